@@ -1,0 +1,80 @@
+// Engine costs that every frame pays.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/prefs.h"
+#include "platform/world.h"
+#include "state/keys.h"
+
+using namespace brawl;
+
+namespace {
+
+// Writes every stored key once with the value it already holds, as the owners
+// do every frame, then runs the end-of-frame commit check.
+void PrefsUnchangedFrame(benchmark::State& st) {
+  auto dir = std::filesystem::temp_directory_path() / ("brawl-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto prefs = openSqlitePrefs(dir, [](const std::string&) {});
+  for (auto& k : keys::allKeys()) {
+    switch (k.type) {
+      case keys::KeyType::Int: prefs->setInt(k.name, 1); break;
+      case keys::KeyType::Float: prefs->setFloat(k.name, 1.5f); break;
+      case keys::KeyType::String: prefs->setString(k.name, "2026-12-23"); break;
+    }
+  }
+  prefs->commit();
+  auto db = dir / "prefs.sqlite";
+  auto before = std::filesystem::last_write_time(db);
+  for (auto _ : st) {
+    for (auto& k : keys::allKeys()) {
+      switch (k.type) {
+        case keys::KeyType::Int: prefs->setInt(k.name, 1); break;
+        case keys::KeyType::Float: prefs->setFloat(k.name, 1.5f); break;
+        case keys::KeyType::String: prefs->setString(k.name, "2026-12-23"); break;
+      }
+    }
+    if (prefs->dirty()) prefs->commit();
+  }
+  if (prefs->dirty() || std::filesystem::last_write_time(db) != before)
+    st.SkipWithError("an unchanged write reached the disk");
+  st.counters["keys"] = static_cast<double>(keys::allKeys().size());
+  prefs.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(PrefsUnchangedFrame)->Unit(benchmark::kMicrosecond);
+
+// Keeps one delayed call outstanding: asks again each time it fires.
+struct Asker : Component {
+  void onStart() override { invoke("Tick", 0.25); }
+  void Tick() { invoke("Tick", 0.25); }
+};
+// Asks for the same delayed call in every frame (the timed-removal pattern).
+struct EveryFrameAsker : Component {
+  void onFrame() override { invoke("Tick", 0.5); }
+  void Tick() {}
+};
+const bool registered = [] {
+  ComponentRegistry::global().add<Asker>("BenchAsker").op("Tick", &Asker::Tick);
+  ComponentRegistry::global().add<EveryFrameAsker>("BenchEveryFrameAsker")
+      .op("Tick", &EveryFrameAsker::Tick);
+  return true;
+}();
+
+template <class C>
+void FrameWith200(benchmark::State& st) {
+  World w(WorldOptions{.clockStartTicks = 1});
+  for (int i = 0; i < 200; ++i) w.create("c" + std::to_string(i)).add<C>();
+  for (int i = 0; i < 120; ++i) w.frame(1.0 / 60.0);  // reach the steady state
+  for (auto _ : st) w.frame(1.0 / 60.0);
+  st.counters["pending"] = static_cast<double>(w.pendingTimerCount());
+}
+// A frame of 200 small components, each with one delayed call.
+BENCHMARK(FrameWith200<Asker>)->Name("FrameWith200DelayedCalls")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWith200<EveryFrameAsker>)
+    ->Name("FrameWith200AskingEveryFrame")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

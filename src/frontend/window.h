@@ -1,0 +1,27 @@
+// The game in an SDL2 window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace brawl {
+
+class World;
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  // Save what the window shows after this many seconds, then exit.
+  std::optional<std::filesystem::path> screenshot;
+  double screenshotAfter = 3.0;
+};
+
+// Runs the game loop on `world` (already set up, first scene loaded) until the
+// player quits. Returns the process exit code: 0, or 1 when no display can be
+// opened (after one line on stderr that suggests `brawl sim`).
+int runWindow(World& world, const WindowOptions& options);
+
+}  // namespace brawl

@@ -1,0 +1,510 @@
+#include "platform/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+
+namespace brawl {
+
+namespace {
+
+constexpr int kLayerCount = 32;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr float kDegToRad = b2_pi / 180.0f;
+constexpr float kRadToDeg = 180.0f / b2_pi;
+
+// The solver leaves residues of about 1e-9..1e-6 m/s on a body supported from
+// below (mostly in the steps after it lands). Anything under this is snapped to
+// zero; one step of gravity is far larger, so real falls and jumps keep their
+// true velocity.
+constexpr float kRestingSpeed = 1e-3f;
+// A support counts as flat ground when its contact normal is within about
+// 5.7 degrees of straight up.
+constexpr float kFlatNormalY = 0.995f;
+// Box2D cannot compute mass for a degenerate polygon or circle.
+constexpr float kMinExtent = 0.005f;
+
+b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+b2BodyType toB2(BodyKind k) {
+  switch (k) {
+    case BodyKind::Static:
+      return b2_staticBody;
+    case BodyKind::Kinematic:
+      return b2_kinematicBody;
+    case BodyKind::Dynamic:
+      break;
+  }
+  return b2_dynamicBody;
+}
+
+BodyKind fromB2(b2BodyType t) {
+  switch (t) {
+    case b2_staticBody:
+      return BodyKind::Static;
+    case b2_kinematicBody:
+      return BodyKind::Kinematic;
+    case b2_dynamicBody:
+      break;
+  }
+  return BodyKind::Dynamic;
+}
+
+bool validLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
+
+// Box2D's user-data accessors are non-const, hence the non-const fixtures below.
+BodyId bodyIdOf(b2Fixture* f) { return static_cast<BodyId>(f->GetBody()->GetUserData().pointer); }
+int colliderIndexOf(b2Fixture* f) { return static_cast<int>(f->GetUserData().pointer); }
+
+}  // namespace
+
+// The world's contact filter and listener. Box2D's own category bits are only
+// 16 wide, so layer filtering is done here against the 32x32 matrix.
+//
+// Box2D only creates contacts when at least one of the two bodies is dynamic:
+// a trigger on a static or kinematic body never reports a static or kinematic
+// visitor.
+struct Physics::Impl final : b2ContactFilter, b2ContactListener {
+  struct Collider {
+    ColliderDef def;
+    b2Fixture* fixture = nullptr;
+  };
+  struct Body {
+    b2Body* body = nullptr;  // null for a free slot
+    ObjectRef owner;
+    int layer = 0;
+    std::uint64_t serial = 0;  // creation order; ids are reused, this is not
+    std::vector<Collider> colliders;
+  };
+  // Kept as body ids rather than owners so destroyBody can drop them.
+  struct Began {
+    BodyId trigger = kNoBody;
+    BodyId other = kNoBody;
+    int triggerCollider = 0;
+    int otherCollider = 0;
+  };
+
+  b2World world;
+  std::vector<Body> bodies;    // slot id-1
+  std::deque<BodyId> freeIds;  // oldest freed first, so a stale id lingers less
+  std::uint64_t nextSerial = 1;
+  std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: a and b collide
+  std::vector<Began> began;
+
+  explicit Impl(Vec2 gravity) : world(toB2(gravity)) {
+    matrix.fill(kAllLayers);
+    world.SetContactFilter(this);
+    world.SetContactListener(this);
+  }
+
+  Body* find(BodyId id) {
+    if (id == kNoBody || id > bodies.size()) return nullptr;
+    Body& b = bodies[id - 1];
+    return b.body ? &b : nullptr;
+  }
+  const Body* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
+
+  Collider* findCollider(BodyId id, int index) {
+    Body* b = find(id);
+    if (!b || index < 0 || index >= static_cast<int>(b->colliders.size())) return nullptr;
+    return &b->colliders[static_cast<std::size_t>(index)];
+  }
+  const Collider* findCollider(BodyId id, int index) const {
+    return const_cast<Impl*>(this)->findCollider(id, index);
+  }
+
+  bool colliderLive(b2Fixture* f) const {
+    const Collider* c = findCollider(bodyIdOf(f), colliderIndexOf(f));
+    return c && c->def.enabled;
+  }
+
+  // Enabled collider on an enabled body whose layer is in the mask.
+  bool queryAccepts(b2Fixture* f, std::uint32_t mask) const {
+    const Body* b = find(bodyIdOf(f));
+    return b && b->body->IsEnabled() && (mask & layerBit(b->layer)) != 0 && colliderLive(f);
+  }
+
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    const Body* ba = find(bodyIdOf(a));
+    const Body* bb = find(bodyIdOf(b));
+    if (!ba || !bb) return false;
+    if ((matrix[static_cast<std::size_t>(ba->layer)] & layerBit(bb->layer)) == 0) return false;
+    return colliderLive(a) && colliderLive(b);
+  }
+
+  void BeginContact(b2Contact* contact) override {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    if (!a->IsSensor() && !b->IsSensor()) return;
+    if (!a->IsSensor()) std::swap(a, b);  // a is now a trigger
+    began.push_back({bodyIdOf(a), bodyIdOf(b), colliderIndexOf(a), colliderIndexOf(b)});
+  }
+
+  void createFixture(Body& body, int index) {
+    Collider& c = body.colliders[static_cast<std::size_t>(index)];
+    const ColliderDef& d = c.def;
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef fd;
+    if (d.shape == ColliderDef::Shape::Circle) {
+      circle.m_radius = std::max(d.radius, kMinExtent);
+      circle.m_p = toB2(d.offset);
+      fd.shape = &circle;
+    } else {
+      box.SetAsBox(std::max(d.size.x * 0.5f, kMinExtent), std::max(d.size.y * 0.5f, kMinExtent),
+                   toB2(d.offset), 0.0f);
+      fd.shape = &box;
+    }
+    fd.density = d.density;
+    fd.friction = d.friction;
+    fd.restitution = d.restitution;
+    fd.isSensor = d.trigger;
+    fd.userData.pointer = static_cast<std::uintptr_t>(index);
+    c.fixture = body.body->CreateFixture(&fd);
+  }
+
+  // Box2D skips contacts where neither body is awake and moving, so a sleeping
+  // body would keep resting on ground that was moved, refiltered or rebuilt.
+  static void wakeWithNeighbours(b2Body* body) {
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+      if (e->other->GetType() != b2_staticBody) e->other->SetAwake(true);
+    }
+  }
+
+  // Re-run the filter on the body's contacts (and look for new pairs) after a
+  // layer or collider change.
+  static void refilter(Body& body) {
+    wakeWithNeighbours(body.body);
+    for (Collider& c : body.colliders) c.fixture->Refilter();
+  }
+
+  // Changes between steps (teleports, refilters, kind switches) only touch
+  // broad-phase proxies; Box2D would pair them at the end of the next step and
+  // report their contacts one step late. Pairing them first keeps every change
+  // visible in the very next step. The manager belongs to our own non-const
+  // world, so dropping the const is sound.
+  void pairMovedProxies() {
+    const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+  }
+
+  bool restsOnFlatSupport(b2Body* body) const {
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+      b2Contact* c = e->contact;
+      if (!c->IsTouching() || !c->IsEnabled()) continue;
+      if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+      if (c->GetManifold()->pointCount == 0) continue;
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      // The manifold normal points from A to B; we want it from the support to the body.
+      const float up = c->GetFixtureB()->GetBody() == body ? wm.normal.y : -wm.normal.y;
+      if (up < kFlatNormalY) continue;
+      const float supportVy = e->other->GetLinearVelocityFromWorldPoint(wm.points[0]).y;
+      if (std::fabs(supportVy) < kRestingSpeed) return true;
+    }
+    return false;
+  }
+
+  // A body standing or running on flat ground must report a vertical velocity
+  // of exactly zero: the solver's residue is removed here.
+  void snapRestingVelocities() {
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+      if (b->GetType() != b2_dynamicBody || !b->IsEnabled() || !b->IsAwake()) continue;
+      const b2Vec2 v = b->GetLinearVelocity();
+      if (v.y == 0.0f || std::fabs(v.y) >= kRestingSpeed) continue;
+      if (restsOnFlatSupport(b)) b->SetLinearVelocity({v.x, 0.0f});
+    }
+  }
+
+  void wakeDynamicBodies() {
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+      if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+    }
+  }
+};
+
+Physics::Physics(Vec2 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
+Physics::~Physics() = default;
+
+Vec2 Physics::gravity() const { return fromB2(impl_->world.GetGravity()); }
+
+void Physics::setGravity(Vec2 g) {
+  impl_->world.SetGravity(toB2(g));
+  impl_->wakeDynamicBodies();  // sleeping bodies would otherwise ignore the change
+}
+
+void Physics::setLayersCollide(int a, int b, bool collide) {
+  if (!validLayer(a) || !validLayer(b)) return;
+  auto set = [&](int row, int col) {
+    auto& bits = impl_->matrix[static_cast<std::size_t>(row)];
+    bits = collide ? (bits | layerBit(col)) : (bits & ~layerBit(col));
+  };
+  set(a, b);
+  set(b, a);
+  for (Impl::Body& body : impl_->bodies) {
+    if (body.body && (body.layer == a || body.layer == b)) Impl::refilter(body);
+  }
+}
+
+bool Physics::layersCollide(int a, int b) const {
+  if (!validLayer(a) || !validLayer(b)) return false;
+  return (impl_->matrix[static_cast<std::size_t>(a)] & layerBit(b)) != 0;
+}
+
+BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, float rotationDeg,
+                           int layer) {
+  BodyId id;
+  if (!impl_->freeIds.empty()) {
+    id = impl_->freeIds.front();
+    impl_->freeIds.pop_front();
+  } else {
+    impl_->bodies.emplace_back();
+    id = static_cast<BodyId>(impl_->bodies.size());
+  }
+  b2BodyDef bd;
+  bd.type = toB2(def.kind);
+  bd.position = toB2(position);
+  bd.angle = rotationDeg * kDegToRad;
+  bd.gravityScale = def.gravityScale;
+  bd.fixedRotation = def.fixedRotation;
+  bd.linearDamping = def.linearDamping;
+  bd.bullet = def.bullet;
+  bd.userData.pointer = id;
+
+  Impl::Body& body = impl_->bodies[id - 1];
+  body = Impl::Body{};
+  body.body = impl_->world.CreateBody(&bd);
+  body.owner = owner;
+  body.layer = validLayer(layer) ? layer : 0;
+  body.serial = impl_->nextSerial++;
+  return id;
+}
+
+void Physics::destroyBody(BodyId id) {
+  Impl::Body* body = impl_->find(id);
+  if (!body) return;
+  // Contacts that began this step must not outlive either of their bodies.
+  std::erase_if(impl_->began,
+                [id](const Impl::Began& c) { return c.trigger == id || c.other == id; });
+  impl_->world.DestroyBody(body->body);
+  *body = Impl::Body{};
+  impl_->freeIds.push_back(id);
+}
+
+bool Physics::exists(BodyId id) const { return impl_->find(id) != nullptr; }
+
+ObjectRef Physics::owner(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? b->owner : ObjectRef{};
+}
+
+int Physics::addCollider(BodyId id, const ColliderDef& def) {
+  Impl::Body* body = impl_->find(id);
+  if (!body) return -1;
+  const int index = static_cast<int>(body->colliders.size());
+  body->colliders.push_back({def, nullptr});
+  impl_->createFixture(*body, index);
+  return index;
+}
+
+int Physics::colliderCount(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? static_cast<int>(b->colliders.size()) : 0;
+}
+
+// A disabled collider keeps its fixture (and its share of the body's mass); the
+// contact filter rejects it and the queries skip it.
+void Physics::setColliderEnabled(BodyId id, int collider, bool enabled) {
+  Impl::Collider* c = impl_->findCollider(id, collider);
+  if (!c || c->def.enabled == enabled) return;
+  c->def.enabled = enabled;
+  Impl::refilter(*impl_->find(id));
+}
+
+bool Physics::colliderEnabled(BodyId id, int collider) const {
+  const Impl::Collider* c = impl_->findCollider(id, collider);
+  return c && c->def.enabled;
+}
+
+// Box2D keeps an existing contact touching across a sensor switch without a new
+// begin, so the fixture is rebuilt: its contacts start afresh and a collider
+// that turns into a trigger reports what it already overlaps.
+void Physics::setColliderTrigger(BodyId id, int collider, bool trigger) {
+  Impl::Collider* c = impl_->findCollider(id, collider);
+  if (!c || c->def.trigger == trigger) return;
+  Impl::Body& body = *impl_->find(id);
+  c->def.trigger = trigger;
+  Impl::wakeWithNeighbours(body.body);
+  body.body->DestroyFixture(c->fixture);
+  c->fixture = nullptr;
+  impl_->createFixture(body, collider);
+}
+
+bool Physics::colliderTrigger(BodyId id, int collider) const {
+  const Impl::Collider* c = impl_->findCollider(id, collider);
+  return c && c->def.trigger;
+}
+
+void Physics::setLayer(BodyId id, int layer) {
+  Impl::Body* body = impl_->find(id);
+  if (!body || !validLayer(layer) || body->layer == layer) return;
+  body->layer = layer;
+  Impl::refilter(*body);
+}
+
+int Physics::layer(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? b->layer : 0;
+}
+
+void Physics::setBodyEnabled(BodyId id, bool enabled) {
+  if (Impl::Body* b = impl_->find(id)) b->body->SetEnabled(enabled);
+}
+
+BodyKind Physics::kind(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? fromB2(b->body->GetType()) : BodyKind::Static;
+}
+
+void Physics::setKind(BodyId id, BodyKind kind) {
+  if (Impl::Body* b = impl_->find(id)) b->body->SetType(toB2(kind));
+}
+
+void Physics::setTransform(BodyId id, Vec2 position, float rotationDeg) {
+  Impl::Body* b = impl_->find(id);
+  if (!b) return;
+  b->body->SetTransform(toB2(position), rotationDeg * kDegToRad);
+  Impl::wakeWithNeighbours(b->body);  // nothing may hang in the air after a teleport
+}
+
+Vec2 Physics::position(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? fromB2(b->body->GetPosition()) : Vec2{};
+}
+
+float Physics::rotation(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? b->body->GetAngle() * kRadToDeg : 0.0f;
+}
+
+Vec2 Physics::velocity(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? fromB2(b->body->GetLinearVelocity()) : Vec2{};
+}
+
+void Physics::setVelocity(BodyId id, Vec2 v) {
+  if (Impl::Body* b = impl_->find(id)) b->body->SetLinearVelocity(toB2(v));
+}
+
+float Physics::angularVelocity(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? b->body->GetAngularVelocity() * kRadToDeg : 0.0f;
+}
+
+void Physics::setAngularVelocity(BodyId id, float degPerSec) {
+  if (Impl::Body* b = impl_->find(id)) b->body->SetAngularVelocity(degPerSec * kDegToRad);
+}
+
+float Physics::mass(BodyId id) const {
+  const Impl::Body* b = impl_->find(id);
+  return b ? b->body->GetMass() : 0.0f;
+}
+
+void Physics::addForce(BodyId id, Vec2 force, ForceMode mode) {
+  Impl::Body* b = impl_->find(id);
+  if (!b) return;
+  // Box2D clears accumulated forces after each step, so a force lasts one step.
+  if (mode == ForceMode::Impulse) {
+    b->body->ApplyLinearImpulseToCenter(toB2(force), true);
+  } else {
+    b->body->ApplyForceToCenter(toB2(force), true);
+  }
+}
+
+void Physics::setGravityScale(BodyId id, float scale) {
+  Impl::Body* b = impl_->find(id);
+  if (!b) return;
+  b->body->SetGravityScale(scale);
+  if (b->body->GetType() == b2_dynamicBody) b->body->SetAwake(true);
+}
+
+void Physics::step(float dt) {
+  impl_->pairMovedProxies();
+  impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+  impl_->snapRestingVelocities();
+}
+
+std::vector<TriggerContact> Physics::takeBeganTriggers() {
+  std::vector<TriggerContact> out;
+  out.reserve(impl_->began.size());
+  for (const Impl::Began& c : impl_->began) {
+    out.push_back({owner(c.trigger), owner(c.other), c.triggerCollider, c.otherCollider});
+  }
+  impl_->began.clear();
+  return out;
+}
+
+std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
+  if (from == to) return std::nullopt;  // Box2D rejects zero-length rays
+
+  struct Callback final : b2RayCastCallback {
+    const Impl* impl = nullptr;
+    std::uint32_t mask = 0;
+    std::optional<RayHit> hit;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override {
+      if (!impl->queryAccepts(f, mask)) return -1.0f;  // ignore, keep going
+      const Impl::Body* b = impl->find(bodyIdOf(f));
+      hit = RayHit{b->owner, colliderIndexOf(f), fromB2(point), fromB2(normal), fraction};
+      return fraction;  // clip: only nearer hits follow
+    }
+  } cb;
+  cb.impl = impl_.get();
+  cb.mask = layerMask;
+  impl_->world.RayCast(&cb, toB2(from), toB2(to));
+  return cb.hit;
+}
+
+std::vector<ObjectRef> Physics::overlapCircle(Vec2 centre, float radius,
+                                              std::uint32_t layerMask) const {
+  if (!(radius >= 0.0f)) return {};
+
+  struct Callback final : b2QueryCallback {
+    const Impl* impl = nullptr;
+    std::uint32_t mask = 0;
+    b2CircleShape circle;
+    b2Transform xf;
+    std::vector<BodyId> ids;
+    bool ReportFixture(b2Fixture* f) override {
+      if (!impl->queryAccepts(f, mask)) return true;
+      const BodyId id = bodyIdOf(f);
+      if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+      if (b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) {
+        ids.push_back(id);
+      }
+      return true;
+    }
+  } cb;
+  cb.impl = impl_.get();
+  cb.mask = layerMask;
+  cb.circle.m_radius = radius;
+  cb.xf.Set(toB2(centre), 0.0f);
+  b2AABB box;
+  box.lowerBound = toB2(centre - Vec2{radius, radius});
+  box.upperBound = toB2(centre + Vec2{radius, radius});
+  impl_->world.QueryAABB(&cb, box);
+
+  std::sort(cb.ids.begin(), cb.ids.end(),
+            [this](BodyId a, BodyId b) { return impl_->find(a)->serial < impl_->find(b)->serial; });
+  std::vector<ObjectRef> out;
+  out.reserve(cb.ids.size());
+  for (BodyId id : cb.ids) out.push_back(impl_->find(id)->owner);
+  return out;
+}
+
+}  // namespace brawl

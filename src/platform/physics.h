@@ -1,0 +1,128 @@
+// 2D rigid-body physics on Box2D 2.4, in the game's units (1 unit = 1 metre).
+//
+// Each scene object that takes part in physics owns one body; its colliders are
+// the body's fixtures. Layers are 0..31 with a 32x32 collision matrix (Box2D's
+// own filter bits are only 16 wide, so filtering goes through a contact filter).
+// Box2D headers stay inside physics.cpp: nothing above the engine layer sees them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace brawl {
+
+enum class BodyKind { Static, Kinematic, Dynamic };
+enum class ForceMode { Force, Impulse };
+
+struct BodyDef {
+  BodyKind kind = BodyKind::Dynamic;
+  float gravityScale = 1.0f;
+  bool fixedRotation = true;
+  float linearDamping = 0.0f;
+  bool bullet = false;  // continuous collision, for fast projectiles
+};
+
+struct ColliderDef {
+  enum class Shape { Box, Circle };
+  Shape shape = Shape::Box;
+  Vec2 size{1.0f, 1.0f};  // box: full width and height
+  float radius = 0.5f;    // circle
+  Vec2 offset{};          // centre relative to the body
+  bool trigger = false;
+  bool enabled = true;
+  float density = 1.0f;
+  float friction = 0.0f;
+  float restitution = 0.0f;
+};
+
+using BodyId = std::uint32_t;  // 0 is never a body
+inline constexpr BodyId kNoBody = 0;
+
+// A trigger contact that began during a step: `trigger` is the object whose
+// collider is the trigger, `other` the object it touched. When both colliders
+// are triggers the pair is reported once with either order.
+struct TriggerContact {
+  ObjectRef trigger;
+  ObjectRef other;
+  int triggerCollider = 0;
+  int otherCollider = 0;
+};
+
+struct RayHit {
+  ObjectRef object;
+  int collider = 0;
+  Vec2 point;
+  Vec2 normal;
+  float fraction = 0.0f;  // 0 at `from`, 1 at `to`
+};
+
+inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+inline constexpr std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
+class Physics {
+ public:
+  explicit Physics(Vec2 gravity = {0.0f, -30.0f});
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  Vec2 gravity() const;
+  void setGravity(Vec2 g);
+
+  // Layer matrix: by default every layer collides with every layer.
+  void setLayersCollide(int a, int b, bool collide);
+  bool layersCollide(int a, int b) const;
+
+  BodyId createBody(ObjectRef owner, const BodyDef& def, Vec2 position, float rotationDeg, int layer);
+  void destroyBody(BodyId id);
+  bool exists(BodyId id) const;
+  ObjectRef owner(BodyId id) const;
+
+  int addCollider(BodyId id, const ColliderDef& def);  // returns the collider index on the body
+  int colliderCount(BodyId id) const;
+  void setColliderEnabled(BodyId id, int collider, bool enabled);
+  bool colliderEnabled(BodyId id, int collider) const;
+  void setColliderTrigger(BodyId id, int collider, bool trigger);
+  bool colliderTrigger(BodyId id, int collider) const;
+
+  void setLayer(BodyId id, int layer);
+  int layer(BodyId id) const;
+  // A disabled body takes no part in steps, contacts or queries (its object is hidden).
+  void setBodyEnabled(BodyId id, bool enabled);
+
+  BodyKind kind(BodyId id) const;
+  void setKind(BodyId id, BodyKind kind);  // the kinematic switch
+
+  void setTransform(BodyId id, Vec2 position, float rotationDeg);
+  Vec2 position(BodyId id) const;
+  float rotation(BodyId id) const;  // degrees
+  Vec2 velocity(BodyId id) const;
+  void setVelocity(BodyId id, Vec2 v);
+  float angularVelocity(BodyId id) const;  // degrees per second
+  void setAngularVelocity(BodyId id, float degPerSec);
+  float mass(BodyId id) const;
+  // Force: applied through the next step only. Impulse: changes velocity at once.
+  void addForce(BodyId id, Vec2 force, ForceMode mode = ForceMode::Force);
+  void setGravityScale(BodyId id, float scale);
+
+  // Advance by dt; trigger contacts that began are collected for takeBeganTriggers().
+  void step(float dt);
+  std::vector<TriggerContact> takeBeganTriggers();
+
+  // First collider (solid or trigger) crossed by the segment, on a layer in the mask.
+  std::optional<RayHit> lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask = kAllLayers) const;
+  // Objects whose enabled colliders overlap the circle, on a layer in the mask,
+  // each once, in a stable order (body creation order).
+  std::vector<ObjectRef> overlapCircle(Vec2 centre, float radius,
+                                       std::uint32_t layerMask = kAllLayers) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brawl

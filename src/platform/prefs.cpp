@@ -1,0 +1,566 @@
+#include "platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace brawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The type column holds the variant index, so the two can never disagree.
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+constexpr int kTypeString = 2;
+static_assert(std::is_same_v<std::variant_alternative_t<kTypeInt, PrefValue>, std::int32_t>);
+static_assert(std::is_same_v<std::variant_alternative_t<kTypeFloat, PrefValue>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<kTypeString, PrefValue>, std::string>);
+
+// Bumped whenever the table layout changes; any other value is not ours.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kFileName = "prefs.sqlite";
+
+// Keys are short and about a hundred are written a frame, so hashing and comparing read
+// eight bytes at a time, the last word overlapping the one before it.
+std::uint64_t load64(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+std::uint64_t load32(const char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// Up to eight bytes of p[0..n) folded into one word (n > 0).
+std::uint64_t lastWord(const char* p, std::size_t n) {
+  if (n >= 8) return load64(p + n - 8);
+  if (n >= 4) return load32(p) | (load32(p + n - 4) << 32);
+  return std::uint64_t(std::uint8_t(p[0])) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8) |
+         (std::uint64_t(std::uint8_t(p[n - 1])) << 16);
+}
+
+// Mixes the length with the first, middle and last eight bytes: a constant cost whatever
+// the key's length. Keys that differ only elsewhere share a hash and are told apart by
+// the full comparison.
+std::uint64_t hashKey(std::string_view key) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  const char* p = key.data();
+  const std::size_t n = key.size();
+  std::uint64_t h = (n + 1) * kMul;
+  if (n == 0) return h;
+  if (n > 8) {
+    h = (h ^ load64(p)) * kMul;
+    h ^= h >> 32;
+  }
+  if (n > 16) {
+    h = (h ^ load64(p + n / 2 - 4)) * kMul;
+    h ^= h >> 32;
+  }
+  h = (h ^ lastWord(p, n)) * kMul;
+  return h ^ (h >> 29);
+}
+
+bool sameBytes(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n == 0) return true;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    if (load64(a.data() + i) != load64(b.data() + i)) return false;
+  }
+  // Covers the tail; bytes already compared are compared again, which is harmless.
+  if (n >= 8) return load64(a.data() + n - 8) == load64(b.data() + n - 8);
+  if (n >= 4) {
+    return load32(a.data()) == load32(b.data()) &&
+           load32(a.data() + n - 4) == load32(b.data() + n - 4);
+  }
+  return lastWord(a.data(), n) == lastWord(b.data(), n);
+}
+
+bool sameValue(std::int32_t held, std::int32_t v) { return held == v; }
+// Bitwise, so a stored NaN rewritten with the same NaN stays clean and -0 differs from +0.
+bool sameValue(float held, float v) {
+  return std::bit_cast<std::uint32_t>(held) == std::bit_cast<std::uint32_t>(v);
+}
+bool sameValue(const std::string& held, std::string_view v) { return sameBytes(held, v); }
+
+struct Row {
+  std::string key;
+  std::uint64_t hash;
+  PrefValue value;
+  bool dirty = false;
+};
+
+// Keys are never removed, so rows sit in a deque (their addresses never change) and a
+// power-of-two open-addressing index points at them. A lookup hashes the caller's view
+// and compares in place: no std::string is built and nothing is allocated.
+class RowTable {
+ public:
+  Row* find(std::string_view key, std::uint64_t hash) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+      Row* row = slots_[i];
+      if (!row || (row->hash == hash && sameBytes(row->key, key))) return row;
+    }
+  }
+  Row* find(std::string_view key) const { return find(key, hashKey(key)); }
+
+  // The key must be absent.
+  Row& insert(std::string_view key, std::uint64_t hash, PrefValue value) {
+    if ((rows_.size() + 1) * 2 > slots_.size()) grow();
+    Row& row = rows_.emplace_back(Row{std::string(key), hash, std::move(value)});
+    place(&row);
+    return row;
+  }
+
+  const std::deque<Row>& rows() const { return rows_; }
+
+ private:
+  std::size_t mask() const { return slots_.size() - 1; }
+
+  void place(Row* row) {
+    std::size_t i = row->hash & mask();
+    while (slots_[i]) i = (i + 1) & mask();
+    slots_[i] = row;
+  }
+
+  void grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), nullptr);
+    for (Row& row : rows_) place(&row);
+  }
+
+  std::deque<Row> rows_;
+  std::vector<Row*> slots_;
+};
+
+// The in-memory table both stores share; subclasses decide where a commit goes.
+class TablePrefs : public Prefs {
+ public:
+  std::int32_t getInt(std::string_view key, std::int32_t absent) const override {
+    const auto* v = lookup<std::int32_t>(key);
+    return v ? *v : absent;
+  }
+  float getFloat(std::string_view key, float absent) const override {
+    const auto* v = lookup<float>(key);
+    return v ? *v : absent;
+  }
+  std::string getString(std::string_view key, std::string_view absent) const override {
+    const auto* v = lookup<std::string>(key);
+    return v ? *v : std::string(absent);
+  }
+  void setInt(std::string_view key, std::int32_t value) override { put<std::int32_t>(key, value); }
+  void setFloat(std::string_view key, float value) override { put<float>(key, value); }
+  void setString(std::string_view key, std::string_view value) override {
+    put<std::string>(key, value);
+  }
+  bool has(std::string_view key) const override { return table_.find(key) != nullptr; }
+  std::map<std::string, PrefValue> all() const override {
+    std::map<std::string, PrefValue> out;
+    for (const Row& row : table_.rows()) out.emplace(row.key, row.value);
+    return out;
+  }
+  bool dirty() const override { return !pending_.empty(); }
+  void commit() override {
+    if (pending_.empty()) return;
+    if (!persist(pending_)) return;  // still pending: the next commit retries
+    for (Row* row : pending_) row->dirty = false;
+    pending_.clear();
+  }
+
+ protected:
+  // Writes every row; false leaves them pending.
+  virtual bool persist(const std::vector<Row*>& rows) = 0;
+
+  // A value read from the backing store. A key already held is newer and wins.
+  void adopt(std::string_view key, PrefValue value) {
+    const std::uint64_t hash = hashKey(key);
+    if (!table_.find(key, hash)) table_.insert(key, hash, std::move(value));
+  }
+
+ private:
+  template <class T>
+  const T* lookup(std::string_view key) const {
+    const Row* row = table_.find(key);
+    return row ? std::get_if<T>(&row->value) : nullptr;
+  }
+
+  template <class T, class V>
+  void put(std::string_view key, const V& value) {
+    const std::uint64_t hash = hashKey(key);
+    Row* row = table_.find(key, hash);
+    if (!row) {
+      row = &table_.insert(key, hash, PrefValue(std::in_place_type<T>, value));
+    } else if (T* held = std::get_if<T>(&row->value)) {
+      if (sameValue(*held, value)) return;
+      *held = value;  // assigns in place, so a string keeps its buffer
+    } else {
+      row->value.template emplace<T>(value);
+    }
+    if (!row->dirty) {
+      row->dirty = true;
+      pending_.push_back(row);
+    }
+  }
+
+  RowTable table_;
+  std::vector<Row*> pending_;
+};
+
+class MemoryPrefs final : public TablePrefs {
+ private:
+  bool persist(const std::vector<Row*>&) override { return true; }
+};
+
+struct DbClose {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+bool isDamage(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// Steps a reusable statement to its end and makes it ready for the next use.
+int runToEnd(sqlite3_stmt* st) {
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+  return fs::path(p.native() + std::string(suffix));
+}
+
+// SQLite's side files belong to the main file; a stale one left next to a fresh
+// file would be replayed into it.
+constexpr std::string_view kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+class SqlitePrefs final : public TablePrefs {
+ public:
+  SqlitePrefs(const fs::path& dir, std::function<void(const std::string&)> warn)
+      : dir_(dir), file_(dir / kFileName), warn_(std::move(warn)) {
+    ensureOpen();
+  }
+  ~SqlitePrefs() override {
+    try {
+      commit();
+    } catch (...) {  // out of memory while quitting: nothing better to do
+    }
+    closeDb();
+  }
+
+ private:
+  // What opening the file found.
+  struct Opened {
+    enum Kind { kReady, kNotAStore, kUnavailable } kind;
+    std::string reason;
+  };
+
+  bool persist(const std::vector<Row*>& rows) override {
+    if (!db_ && !ensureOpen()) return false;
+    int rc = runToEnd(begin_.get());
+    for (auto it = rows.begin(); rc == SQLITE_OK && it != rows.end(); ++it) rc = writeRow(**it);
+    if (rc == SQLITE_OK) rc = runToEnd(commit_.get());
+    if (rc != SQLITE_OK) {
+      std::string why = sqlite3_errmsg(db_.get());
+      // Some errors (a full disk) already rolled the transaction back.
+      if (!sqlite3_get_autocommit(db_.get())) runToEnd(rollback_.get());
+      report("cannot save preferences to " + file_.string() + " (" + why +
+             "); changes are kept and saved again later");
+      return false;
+    }
+    failing_ = false;
+    return true;
+  }
+
+  int writeRow(const Row& row) {
+    sqlite3_stmt* st = upsert_.get();
+    const std::string& key = row.key;
+    const PrefValue& value = row.value;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+      sqlite3_bind_int(st, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      // SQLite turns NaN into NULL anyway; say so on purpose so loading can map it back.
+      if (std::isnan(*f)) {
+        sqlite3_bind_null(st, 3);
+      } else {
+        sqlite3_bind_double(st, 3, *f);
+      }
+    } else {
+      const auto& s = std::get<std::string>(value);
+      sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    int rc = runToEnd(st);
+    sqlite3_clear_bindings(st);
+    return rc;
+  }
+
+  // One line per run of failures: a store that cannot save would otherwise
+  // repeat itself every frame.
+  void report(const std::string& line) {
+    if (!failing_) say(line);
+    failing_ = true;
+  }
+
+  // The store runs inside the destructor too, so a throwing callback must not escape.
+  void say(const std::string& line) noexcept {
+    if (!warn_) return;
+    try {
+      warn_(line);
+    } catch (...) {
+    }
+  }
+
+  bool ensureOpen() {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec) {
+      report("cannot create preferences folder " + dir_.string() + " (" + ec.message() +
+             "); changes are kept in memory and saved once it can be made");
+      return false;
+    }
+    Opened opened = openFile();
+    if (opened.kind == Opened::kNotAStore) {
+      closeDb();
+      if (!moveAside(opened.reason)) return false;
+      opened = openFile();
+    }
+    if (opened.kind != Opened::kReady) {
+      closeDb();
+      report("cannot open preferences file " + file_.string() + " (" + opened.reason +
+             "); changes are kept in memory and saved once it opens");
+      return false;
+    }
+    return true;
+  }
+
+  void closeDb() {
+    begin_.reset();
+    upsert_.reset();
+    commit_.reset();
+    rollback_.reset();
+    db_.reset();
+  }
+
+  Opened unavailable() { return {Opened::kUnavailable, sqlite3_errmsg(db_.get())}; }
+  Opened damaged(int rc) {
+    return {isDamage(rc) ? Opened::kNotAStore : Opened::kUnavailable, sqlite3_errmsg(db_.get())};
+  }
+
+  Stmt prepare(const char* sql, int* rc) {
+    sqlite3_stmt* st = nullptr;
+    *rc = sqlite3_prepare_v2(db_.get(), sql, -1, &st, nullptr);
+    return Stmt(st);
+  }
+
+  // Opens the file, checks that it is ours and loads it; creates it when new.
+  Opened openFile() {
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) return unavailable();
+    // Until the file proves to be ours, closing it must not fold a log into it or delete
+    // the log: both are kept as they are when the file is moved aside.
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // No busy handler: a file locked by someone else fails the commit at once and the next
+    // frame retries, instead of stalling the frame.
+
+    // A damaged page anywhere would otherwise surface later, in the middle of a frame.
+    Stmt check = prepare("PRAGMA quick_check", &rc);
+    if (rc != SQLITE_OK) return damaged(rc);
+    rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return damaged(rc);
+    const unsigned char* verdict = sqlite3_column_text(check.get(), 0);
+    if (!verdict || std::string_view(reinterpret_cast<const char*>(verdict)) != "ok") {
+      return {Opened::kNotAStore, "damaged pages"};
+    }
+    check.reset();
+
+    Stmt info = prepare(
+        "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM "
+        "sqlite_master)",
+        &rc);
+    if (rc != SQLITE_OK) return damaged(rc);
+    if ((rc = sqlite3_step(info.get())) != SQLITE_ROW) return damaged(rc);
+    const int version = sqlite3_column_int(info.get(), 0);
+    const bool empty = sqlite3_column_int(info.get(), 1) == 0;
+    info.reset();
+
+    const bool fresh = version == 0 && empty;
+    std::vector<std::pair<std::string, PrefValue>> rows;
+    if (!fresh) {
+      if (version != kSchemaVersion) {
+        return {Opened::kNotAStore, version == 0 ? "tables of another program"
+                                                 : "unknown version " + std::to_string(version)};
+      }
+      Opened loaded = loadRows(rows);
+      if (loaded.kind != Opened::kReady) return loaded;
+    }
+
+    // WAL with NORMAL sync: a commit is a write() without fsync, cheap enough for every
+    // frame, and a killed process loses nothing the kernel already has.
+    Stmt mode = prepare("PRAGMA journal_mode=WAL", &rc);
+    if (rc != SQLITE_OK || (rc = sqlite3_step(mode.get())) != SQLITE_ROW) return damaged(rc);
+    const unsigned char* journal = sqlite3_column_text(mode.get(), 0);
+    const bool wal = journal && sqlite3_stricmp(reinterpret_cast<const char*>(journal), "wal") == 0;
+    mode.reset();
+    if (sqlite3_exec(db_.get(), wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+      return unavailable();
+    }
+    if (fresh) {
+      const std::string schema =
+          "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+          "value); PRAGMA user_version=" +
+          std::to_string(kSchemaVersion) + "; COMMIT;";
+      if ((rc = sqlite3_exec(db_.get(), schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        Opened failed = damaged(rc);
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return failed;
+      }
+    }
+
+    begin_ = prepare("BEGIN", &rc);
+    if (rc == SQLITE_OK)
+      upsert_ = prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &rc);
+    if (rc == SQLITE_OK) commit_ = prepare("COMMIT", &rc);
+    if (rc == SQLITE_OK) rollback_ = prepare("ROLLBACK", &rc);
+    if (rc != SQLITE_OK) return damaged(rc);
+
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    for (auto& [key, value] : rows) adopt(key, std::move(value));
+    failing_ = false;
+    return {Opened::kReady, {}};
+  }
+
+  Opened loadRows(std::vector<std::pair<std::string, PrefValue>>& rows) {
+    int rc = 0;
+    Stmt select = prepare("SELECT key, type, value FROM prefs", &rc);
+    // The version matched but the table does not: someone else's file.
+    if (rc != SQLITE_OK)
+      return {
+          isDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? Opened::kNotAStore : Opened::kUnavailable,
+          sqlite3_errmsg(db_.get())};
+    sqlite3_stmt* st = select.get();
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::optional<PrefValue> value = readValue(st);
+      if (!value || sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+        return {Opened::kNotAStore, "a row of bad type"};
+      }
+      const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      rows.emplace_back(std::string(key, sqlite3_column_bytes(st, 0)), std::move(*value));
+    }
+    if (rc != SQLITE_DONE) return damaged(rc);
+    return {Opened::kReady, {}};
+  }
+
+  static std::optional<PrefValue> readValue(sqlite3_stmt* st) {
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return std::nullopt;
+    const sqlite3_int64 type = sqlite3_column_int64(st, 1);
+    const int column = sqlite3_column_type(st, 2);
+    if (type == kTypeInt && column == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+      if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+      return PrefValue(std::in_place_type<std::int32_t>, static_cast<std::int32_t>(v));
+    }
+    if (type == kTypeFloat && column == SQLITE_NULL) {
+      return PrefValue(std::in_place_type<float>, std::nanf(""));
+    }
+    if (type == kTypeFloat && column == SQLITE_FLOAT) {
+      const double v = sqlite3_column_double(st, 2);
+      if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return std::nullopt;
+      return PrefValue(std::in_place_type<float>, static_cast<float>(v));
+    }
+    if (type == kTypeString && column == SQLITE_TEXT) {
+      const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      return PrefValue(std::in_place_type<std::string>, s, sqlite3_column_bytes(st, 2));
+    }
+    return std::nullopt;
+  }
+
+  // Keeps a bad file (and its side files) for inspection under a dated name.
+  bool moveAside(const std::string& reason) {
+    const std::string stamp = timestamp();
+    fs::path aside = withSuffix(file_, ".corrupt-" + stamp);
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(withSuffix(aside, "-wal"), ec); ++n) {
+      aside = withSuffix(file_, ".corrupt-" + stamp + "-" + std::to_string(n));
+    }
+    fs::rename(file_, aside, ec);
+    if (ec) {
+      report("preferences file " + file_.string() + " is not a valid store (" + reason +
+             ") and cannot be moved aside (" + ec.message() +
+             "); starting with defaults, changes are not saved");
+      return false;
+    }
+    for (std::string_view side : kSideFiles) {
+      const fs::path from = withSuffix(file_, side);
+      std::error_code sideEc;
+      if (fs::exists(from, sideEc)) fs::rename(from, withSuffix(aside, side), sideEc);
+      if (sideEc) fs::remove(from, sideEc);  // never replay it into the new file
+    }
+    say("preferences file " + file_.string() + " is not a valid store (" + reason +
+        "); moved aside to " + aside.string() + "; starting with defaults");
+    return true;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+  std::function<void(const std::string&)> warn_;
+  Db db_;
+  Stmt begin_, upsert_, commit_, rollback_;
+  bool failing_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Prefs> makeMemoryPrefs() { return std::make_unique<MemoryPrefs>(); }
+
+std::unique_ptr<Prefs> openSqlitePrefs(const std::filesystem::path& dir,
+                                       const std::function<void(const std::string&)>& warn) {
+  return std::make_unique<SqlitePrefs>(dir, warn);
+}
+
+std::filesystem::path defaultDataDir() {
+  // Relative XDG paths are invalid by the XDG rules and are ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    std::filesystem::path base(xdg);
+    if (base.is_absolute()) return base / "brawl";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "brawl";
+  }
+  return std::filesystem::path(".") / "brawl-data";
+}
+
+}  // namespace brawl

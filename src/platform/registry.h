@@ -1,0 +1,147 @@
+// The component registry: each component type's name, how to make one, its
+// typed scene fields and its public operations. Buttons bind operations by
+// name ("Pasue.NextLevel") and delayed calls by name go through the same table.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/types.h"
+
+namespace brawl {
+
+class Component;
+
+// A clip or a template named in scene data.
+struct Clip {
+  std::string name;
+  bool isNone() const { return name.empty(); }
+};
+struct TemplateRef {
+  std::string name;
+  bool isNone() const { return name.empty(); }
+};
+
+// What a field value may refer to while it is read from scene data.
+class FieldContext {
+ public:
+  virtual ~FieldContext() = default;
+  // Throws FieldError when no object of that name exists.
+  virtual ObjectRef object(const std::string& name) = 0;
+  virtual bool clipExists(const std::string& name) const = 0;
+  virtual bool templateExists(const std::string& name) const = 0;
+};
+
+// A field value that cannot be used; the scene loader adds file, object and field.
+struct FieldError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class FieldType {
+  Bool, Int, Float, String, Vec2, Color, Object, Clip, Template,
+  Objects, Floats, Ints, Strings, Clips, Templates
+};
+const char* fieldTypeName(FieldType t);
+
+struct FieldInfo {
+  std::string name;
+  FieldType type;
+  std::function<void(Component&, const nlohmann::json&, FieldContext&)> set;
+};
+
+struct ComponentType {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::map<std::string, std::function<void(Component&)>, std::less<>> ops;
+
+  const FieldInfo* field(std::string_view n) const;
+  const std::function<void(Component&)>* op(std::string_view n) const;
+};
+
+// Converts one JSON value to a field's C++ type (throws FieldError).
+Color parseColor(const nlohmann::json& v);
+template <class V>
+V fieldValue(const nlohmann::json& v, FieldContext& ctx);
+template <class V>
+constexpr FieldType fieldTypeOf();
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ComponentType& t) : type_(t) {}
+  template <class V>
+  TypeBuilder& field(std::string name, V T::*member) {
+    type_.fields.push_back(FieldInfo{
+        std::move(name), fieldTypeOf<V>(),
+        [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+          static_cast<T&>(c).*member = fieldValue<V>(j, ctx);
+        }});
+    return *this;
+  }
+  TypeBuilder& op(std::string name, void (T::*fn)()) {
+    type_.ops[std::move(name)] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+    return *this;
+  }
+
+ private:
+  ComponentType& type_;
+};
+
+class ComponentRegistry {
+ public:
+  // The registry every world uses; behaviour folders add their types to it once.
+  static ComponentRegistry& global();
+
+  template <class T>
+  TypeBuilder<T> add(std::string name) {
+    auto t = std::make_unique<ComponentType>();
+    t->name = name;
+    t->create = [] { return std::make_unique<T>(); };
+    auto& ref = *t;
+    byTypeId_[std::type_index(typeid(T))] = &ref;
+    types_[std::move(name)] = std::move(t);
+    return TypeBuilder<T>(ref);
+  }
+  const ComponentType* find(std::string_view name) const;
+  const ComponentType* findFor(const std::type_info& t) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::unordered_map<std::type_index, const ComponentType*> byTypeId_;
+  std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
+};
+
+// ---- field conversions
+template <class V>
+constexpr FieldType fieldTypeOf() {
+  if constexpr (std::is_same_v<V, bool>) return FieldType::Bool;
+  else if constexpr (std::is_same_v<V, int>) return FieldType::Int;
+  else if constexpr (std::is_same_v<V, float>) return FieldType::Float;
+  else if constexpr (std::is_same_v<V, std::string>) return FieldType::String;
+  else if constexpr (std::is_same_v<V, Vec2>) return FieldType::Vec2;
+  else if constexpr (std::is_same_v<V, Color>) return FieldType::Color;
+  else if constexpr (std::is_same_v<V, ObjectRef>) return FieldType::Object;
+  else if constexpr (std::is_same_v<V, Clip>) return FieldType::Clip;
+  else if constexpr (std::is_same_v<V, TemplateRef>) return FieldType::Template;
+  else if constexpr (std::is_same_v<V, std::vector<ObjectRef>>) return FieldType::Objects;
+  else if constexpr (std::is_same_v<V, std::vector<float>>) return FieldType::Floats;
+  else if constexpr (std::is_same_v<V, std::vector<int>>) return FieldType::Ints;
+  else if constexpr (std::is_same_v<V, std::vector<std::string>>) return FieldType::Strings;
+  else if constexpr (std::is_same_v<V, std::vector<Clip>>) return FieldType::Clips;
+  else if constexpr (std::is_same_v<V, std::vector<TemplateRef>>) return FieldType::Templates;
+  else static_assert(sizeof(V) == 0, "field type not supported in scene data");
+}
+
+}  // namespace brawl

@@ -1,0 +1,127 @@
+#include "platform/services.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+namespace brawl {
+
+// ---- Input
+float Input::axis(std::string_view name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
+bool Input::pressed(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second.pressed;
+}
+bool Input::held(std::string_view name) const {
+  auto it = buttons_.find(name);
+  return it != buttons_.end() && it->second.held;
+}
+void Input::setAxis(std::string_view name, float value) {
+  axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+}
+void Input::press(std::string_view name) {
+  auto& b = buttons_[std::string(name)];
+  if (!b.held) b.pressed = true;
+  b.held = true;
+}
+void Input::release(std::string_view name) {
+  auto it = buttons_.find(name);
+  if (it != buttons_.end()) it->second.held = false;
+}
+void Input::endFrame() {
+  for (auto& [name, b] : buttons_) b.pressed = false;
+}
+
+// ---- WallClock
+std::int64_t WallClock::realNowTicks() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  // Ticks from 0001-01-01 to 1970-01-01.
+  constexpr std::int64_t kEpochTicks = 621'355'968'000'000'000LL;
+  auto sinceEpoch = duration_cast<microseconds>(now.time_since_epoch()).count();
+  return kEpochTicks + (sinceEpoch + static_cast<std::int64_t>(local.tm_gmtoff) * 1'000'000) * 10;
+}
+
+void WallClock::advance(double seconds) {
+  if (seconds <= 0) return;
+  carry_ += seconds * static_cast<double>(kTicksPerSecond);
+  auto whole = static_cast<std::int64_t>(carry_);
+  elapsedTicks_ += whole;
+  carry_ -= static_cast<double>(whole);
+}
+
+void WallClock::shift(double seconds) {
+  offset_ += static_cast<std::int64_t>(seconds * static_cast<double>(kTicksPerSecond));
+}
+
+// ---- Adverts
+const char* adResultName(AdResult r) {
+  switch (r) {
+    case AdResult::Failed: return "Failed";
+    case AdResult::Skipped: return "Skipped";
+    case AdResult::Finished: return "Finished";
+  }
+  return "?";
+}
+
+void Adverts::initialize(std::string_view gameId) {
+  initialized_ = true;
+  gameId_ = std::string(gameId);
+}
+
+void Adverts::show(std::string_view placement, Handler handler) {
+  if (!initialized_ || (scripted_ == AdResult::Failed && !showing_)) {
+    // Reported on a later frame, as a real service would.
+    if (handler) pendingFailures_.emplace_back(std::move(handler), AdResult::Failed);
+    return;
+  }
+  if (showing_) return;
+  showing_ = std::string(placement);
+  handler_ = std::move(handler);
+  elapsed_ = 0.0;
+  shown.push_back({*showing_, frame_});
+}
+
+void Adverts::update(double unscaledSeconds, std::uint64_t frame) {
+  frame_ = frame;
+  auto failures = std::move(pendingFailures_);
+  pendingFailures_.clear();
+  for (auto& [h, r] : failures) h(r);
+  if (!showing_) return;
+  elapsed_ += unscaledSeconds;
+  if (elapsed_ + 1e-9 >= duration_) finish(scripted_);
+}
+
+void Adverts::closeEarly() {
+  if (!showing_) return;
+  finish(*showing_ == "rewardedVideo" ? AdResult::Skipped : AdResult::Finished);
+}
+
+std::optional<std::string> Adverts::showingPlacement() const { return showing_; }
+
+void Adverts::finish(AdResult r) {
+  auto h = std::move(handler_);
+  handler_ = {};
+  showing_.reset();
+  elapsed_ = 0.0;
+  if (h) h(r);
+}
+
+// ---- Analytics
+void Analytics::checkDependencies(std::function<void(bool)> done) {
+  pending_.push_back(std::move(done));
+}
+
+void Analytics::update() {
+  auto ready = std::move(pending_);
+  pending_.clear();
+  for (auto& f : ready) f(true);
+}
+
+}  // namespace brawl

@@ -1,0 +1,507 @@
+// The world: the current scene's objects, the objects kept across scene
+// changes, the services and game time.
+//
+// One frame, in this order:
+//   1. start step of components created since the last frame (their creation
+//      step ran when they were created);
+//   2. fixed steps for the scaled time accumulated (0.02 s each): fixed step of
+//      components, positions set by components pushed into bodies, physics
+//      step, trigger contacts that began;
+//   3. frame step;
+//   4. delayed calls and timed sequences that are due;
+//   5. late step;
+//   6. removal of objects destroyed during the frame;
+//   7. scene change, if one was requested;
+//   8. one preferences commit, if anything changed.
+// Delayed calls and sequences run on game time: at time scale 0 none runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <set>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/parts.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/sequence.h"
+#include "platform/services.h"
+#include "platform/types.h"
+
+namespace brawl {
+
+class World;
+class GameObject;
+
+// A spec that cannot be built: which object and which field, and why.
+struct SpawnError : std::runtime_error {
+  SpawnError(std::string object_, std::string field_, std::string why)
+      : std::runtime_error(why), object(std::move(object_)), field(std::move(field_)) {}
+  std::string object;  // path of names from the root, "Arena/Player/Head"
+  std::string field;   // "Pasue.scecnes", "components", ...
+};
+
+// What a trigger contact step receives: the other collider's object, its tag
+// and position.
+struct Contact {
+  ObjectRef other;
+  std::string_view otherTag;
+  Vec2 otherPosition;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  // Steps, in the order the world runs them (see world.h).
+  virtual void onCreate() {}
+  virtual void onStart() {}
+  virtual void onFixed() {}
+  virtual void onFrame() {}
+  virtual void onLate() {}
+  virtual void onTrigger(const Contact&) {}
+
+  GameObject& object() const { return *object_; }
+  World& world() const { return *world_; }
+  const ComponentType* type() const { return type_; }
+  std::string_view typeName() const;
+
+  bool alive() const { return alive_; }
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on) { enabled_ = on; }
+  bool started() const { return started_; }
+  std::uint64_t serial() const { return serial_; }
+
+  // Calls one of this component's registered operations by name after `delay`
+  // seconds of game time (0 or less: the next frame).
+  void invoke(std::string_view op, double delay);
+  void invokeRepeating(std::string_view op, double firstDelay, double period);
+  void cancelInvoke(std::string_view op = {});
+  bool isInvoking(std::string_view op = {}) const;
+  // Starts a timed sequence; it runs at once up to its first wait.
+  void startSequence(Sequence s);
+  void stopSequences();
+
+  // Wraps a callback so that it does nothing once this component is gone
+  // (advert and analytics handlers that may outlive the scene).
+  template <class F>
+  auto guarded(F f);
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  World* world_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  std::uint64_t serial_ = 0;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool alive_ = true;
+};
+
+// A body attached to an object; a thin handle over the physics layer.
+class Body {
+ public:
+  Body(World* w, BodyId id) : world_(w), id_(id) {}
+  BodyId id() const { return id_; }
+  Vec2 velocity() const;
+  void setVelocity(Vec2 v);
+  void addForce(Vec2 f, ForceMode mode = ForceMode::Force);
+  BodyKind kind() const;
+  void setKinematic(bool on);
+  bool isKinematic() const { return kind() == BodyKind::Kinematic; }
+  float mass() const;
+  void setGravityScale(float s);
+  int colliderCount() const;
+  void setColliderEnabled(int i, bool on);
+  bool colliderEnabled(int i) const;
+  void setColliderTrigger(int i, bool on);
+  bool colliderTrigger(int i) const;
+
+ private:
+  World* world_;
+  BodyId id_;
+};
+
+// A plain description of an object tree: what scene files and templates hold.
+struct ComponentSpec {
+  std::string type;
+  nlohmann::json fields = nlohmann::json::object();
+};
+struct ObjectSpec {
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+  Vec2 position;
+  float rotation = 0.0f;
+  Vec2 scale{1.0f, 1.0f};
+  bool shown = true;
+  bool keep = false;  // kept across scene changes
+  std::optional<Sprite> sprite;
+  std::optional<BodyDef> body;
+  std::vector<ColliderDef> colliders;
+  bool animator = false;
+  std::optional<AudioSourcePart> audio;
+  std::optional<Widget> widget;
+  // Button bindings by target object name ("" = first component of the type).
+  std::vector<std::pair<std::string, std::string>> bindings;
+  std::vector<ComponentSpec> components;
+  std::vector<ObjectSpec> children;
+};
+
+class GameObject {
+ public:
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  std::string_view tag() const;
+  int tagId() const { return tag_; }
+  void setTag(std::string_view tag);
+  bool compareTag(std::string_view tag) const { return this->tag() == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer);
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+
+  ObjectRef ref() const { return ref_; }
+  World& world() const { return *world_; }
+  GameObject* parent() const;
+  const std::vector<ObjectRef>& children() const { return children_; }
+  void setParent(GameObject* parent);  // keeps the world position
+
+  // World transform.
+  Vec2 position() const;
+  void setPosition(Vec2 p);
+  float rotation() const;  // degrees about z
+  void setRotation(float deg);
+  Vec2 lossyScale() const;
+  // Local transform (relative to the parent; the world one for a root object).
+  Vec2 localPosition() const { return localPos_; }
+  void setLocalPosition(Vec2 p);
+  float localRotation() const { return localRot_; }
+  void setLocalRotation(float deg);
+  Vec2 localScale() const { return localScale_; }
+  void setLocalScale(Vec2 s) { localScale_ = s; }
+  // Maps a point given relative to this object into the world.
+  Vec2 transformPoint(Vec2 local) const;
+
+  bool kept() const { return keep_; }
+  void keepAcrossScenes() { keep_ = true; }
+  bool destroyed() const { return destroyed_; }
+
+  // Parts.
+  Body* body() { return body_ ? &*body_ : nullptr; }
+  Sprite* sprite() { return sprite_ ? &*sprite_ : nullptr; }
+  Animator* animator() { return animator_ ? &*animator_ : nullptr; }
+  AudioSourcePart* audio() { return audio_ ? &*audio_ : nullptr; }
+  Widget* widget() { return widget_ ? &*widget_ : nullptr; }
+  Sprite& addSprite(Sprite s = {});
+  Animator& addAnimator();
+  AudioSourcePart& addAudio(AudioSourcePart a = {});
+  Widget& addWidget(Widget w = {});
+  Body& addBody(const BodyDef& def, const std::vector<ColliderDef>& colliders);
+
+  // Components.
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (c->alive_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getInChildren() const;  // this object first, then children depth-first
+  Component* getByType(std::string_view typeName) const;
+  template <class T>
+  T& add() {
+    return static_cast<T&>(addComponent(std::make_unique<T>(), nullptr));
+  }
+  Component& addByType(const ComponentType& type);
+  Component& addComponent(std::unique_ptr<Component> c, const ComponentType* type);
+
+ private:
+  friend class World;
+  friend class Body;
+  World* world_ = nullptr;
+  ObjectRef ref_;
+  std::string name_;
+  int tag_ = 0;
+  int layer_ = 0;
+  bool active_ = true;
+  bool keep_ = false;
+  bool destroyed_ = false;
+  ObjectRef parent_;
+  std::vector<ObjectRef> children_;
+  Vec2 localPos_;
+  float localRot_ = 0.0f;
+  Vec2 localScale_{1.0f, 1.0f};
+  bool transformDirty_ = true;
+  std::optional<Body> body_;
+  std::optional<Sprite> sprite_;
+  std::optional<Animator> animator_;
+  std::optional<AudioSourcePart> audio_;
+  std::optional<Widget> widget_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+struct GameTime {
+  double delta = 0.0;          // scaled frame time
+  double unscaledDelta = 0.0;  // frame time as the clock gave it
+  double time = 0.0;           // game clock (scaled)
+  double unscaledTime = 0.0;
+  double scale = 1.0;
+  static constexpr double kFixedDelta = 0.02;
+  std::uint64_t frame = 0;
+};
+
+// Builds the objects of a scene by build index (scene data loader, test fixtures).
+using SceneBuilder = std::function<void(World&, int buildIndex)>;
+
+struct WorldOptions {
+  std::uint64_t seed = 1;
+  std::int64_t clockStartTicks = 0;  // 0: the real local clock
+  std::unique_ptr<Prefs> prefs;      // null: a memory store
+  Vec2 gravity{0.0f, -30.0f};
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- frame
+  void frame(double unscaledDelta);
+  const GameTime& time() const { return time_; }
+  double timeScale() const { return time_.scale; }
+  void setTimeScale(double s) { time_.scale = s < 0 ? 0 : s; }
+
+  // ---- objects
+  GameObject& create(std::string name, GameObject* parent = nullptr);
+  GameObject* get(ObjectRef r) const;
+  Component* get(const ComponentRef& r) const;
+  bool alive(ObjectRef r) const { return get(r) != nullptr; }
+  // Objects named by a spec, created under `parent` (or as roots). Field values
+  // are read once the whole tree exists, so references between its objects
+  // resolve; then every new component's creation step runs. Throws SpawnError.
+  GameObject& spawn(const ObjectSpec& spec, GameObject* parent = nullptr);
+  // Several root trees at once: references may cross between them (a scene).
+  std::vector<GameObject*> spawnAll(const std::vector<ObjectSpec>& specs);
+  // A copy of a template at a position and rotation (a root object).
+  GameObject* instantiate(std::string_view templateName, Vec2 position, float rotationDeg);
+  void addTemplate(std::string name, ObjectSpec spec);
+  const ObjectSpec* findTemplate(std::string_view name) const;
+  // Removes the object and its children now: references read as none at once.
+  void destroyNow(GameObject& o);
+  // Removes it at the end of this frame, or after a delay of game time.
+  void destroy(GameObject& o, double delay = 0.0);
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  GameObject* findByName(std::string_view name) const;
+  std::vector<GameObject*> objects() const;  // live objects in creation order
+  template <class T>
+  T* findComponent() const {
+    for (auto* o : objects())
+      if (auto* c = o->get<T>()) return c;
+    return nullptr;
+  }
+  Component* findComponentByType(std::string_view typeName) const;
+
+  int internTag(std::string_view tag);
+  std::string_view tagName(int id) const;
+
+  // ---- scenes
+  void setSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
+  // Loads the scene at the end of this frame (the first request in a frame wins).
+  void loadScene(int buildIndex);
+  // Loads at once, outside a frame (start-up and tests).
+  void loadSceneNow(int buildIndex);
+  int sceneIndex() const { return sceneIndex_; }
+  std::uint64_t sceneLoads() const { return sceneLoads_; }
+  using SceneLoadHook = std::function<void(int buildIndex, std::uint64_t frame)>;
+  void onSceneLoaded(SceneLoadHook h) { sceneLoadHooks_.push_back(std::move(h)); }
+
+  // ---- buttons
+  // Runs every bound operation of a button. Returns false when nothing ran.
+  bool click(GameObject& button);
+  // The first shown, interactable button bound to `op` ("Type.Operation").
+  GameObject* findButton(std::string_view op) const;
+  bool callOperation(GameObject* target, std::string_view op);
+
+  // ---- services
+  Physics& physics() { return *physics_; }
+  Prefs& prefs() { return *prefs_; }
+  Input& input() { return input_; }
+  WallClock& clock() { return *clock_; }
+  Audio& audio() { return *audio_; }
+  void setAudio(std::unique_ptr<Audio> a) { audio_ = std::move(a); }
+  Adverts& adverts() { return adverts_; }
+  Analytics& analytics() { return analytics_; }
+  UrlOpener& urls() { return *urls_; }
+  void setUrlOpener(std::unique_ptr<UrlOpener> u) { urls_ = std::move(u); }
+
+  // The clips scene data may name; empty: any name is accepted.
+  void setClipCatalogue(std::set<std::string> clips) { clipCatalogue_ = std::move(clips); }
+  const std::set<std::string>& clipCatalogue() const { return clipCatalogue_; }
+  void playClip(GameObject& source, const Clip& clip, double delay = 0.0);
+  void playClipAt(const Clip& clip, Vec2 position);
+
+  // ---- randomness: one seeded source
+  int randomRange(int min, int maxExclusive);  // min when the bounds are equal
+  float randomRange(float min, float max);     // inclusive of both ends
+  void reseed(std::uint64_t seed) { rng_.seed(seed); }
+
+  // ---- log and quit
+  void log(std::string line);
+  const std::vector<std::string>& logLines() const { return log_; }
+  void setLogSink(std::function<void(const std::string&)> s) { logSink_ = std::move(s); }
+  void quit();
+  bool quitRequested() const { return quit_; }
+
+  // ---- timers (used through Component)
+  void scheduleCall(Component& c, std::string_view op, double delay, double period);
+  void cancelCalls(Component& c, std::string_view op);
+  bool hasCalls(const Component& c, std::string_view op) const;
+  void startSequence(Component& c, Sequence s);
+  void stopSequences(Component& c);
+  std::size_t pendingTimerCount() const { return calls_.size() + sequences_.size(); }
+  bool componentAlive(std::uint64_t serial) const;
+
+  // Commits the preferences (also done by frame(), scene change and quit).
+  void commitPrefs();
+
+ private:
+  friend class GameObject;
+  friend class Body;
+  struct Slot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<GameObject> object;
+  };
+  struct Call {
+    std::uint64_t serial;
+    Component* component;
+    const std::function<void(Component&)>* fn;
+    std::string_view op;  // the registry's own key: lives as long as the program
+    double due;
+    double period;  // < 0: once
+    std::uint64_t notBeforeFrame;
+  };
+  struct HeapEntry {
+    double due;
+    std::uint64_t id;
+    bool operator>(const HeapEntry& o) const { return due != o.due ? due > o.due : id > o.id; }
+  };
+  struct RunningSequence {
+    std::uint64_t serial;
+    Component* component;
+    Sequence::Handle handle;
+    double due;
+    std::uint64_t notBeforeFrame;
+    bool dead;
+    bool running = false;
+  };
+  struct PendingDestroy {
+    ObjectRef object;
+    double due;
+  };
+
+  void registerComponent(Component& c, GameObject& o, const ComponentType* type);
+  void startPending();
+  void fixedStep();
+  void runTimers();
+  void runSequence(RunningSequence& rs);
+  void sweepSequences();
+  void endOfFrameRemoval();
+  void doSceneChange(int index);
+  void killObject(GameObject& o);
+  void killComponent(Component& c);
+  void syncBodiesIn();
+  void syncBodiesOut();
+  void dispatchTriggers();
+  void refreshBodyEnabled(GameObject& o);
+  struct SpawnBatch;
+  GameObject& spawnTree(const ObjectSpec& spec, GameObject* parent, const std::string& path,
+                        SpawnBatch& batch);
+  void finishSpawn(SpawnBatch& batch);
+
+  GameTime time_;
+  double fixedAccumulator_ = 0.0;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<ObjectRef> order_;  // creation order (dead entries skipped, compacted)
+  std::vector<Component*> components_;
+  std::vector<Component*> toStart_;
+  std::unordered_map<std::uint64_t, Component*> bySerial_;
+  std::uint64_t nextSerial_ = 1;
+  // Delayed calls by id, a min-heap of due times (entries of cancelled or
+  // rescheduled calls are skipped when they surface), and each component's ids.
+  std::unordered_map<std::uint64_t, Call> calls_;
+  std::vector<HeapEntry> callHeap_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> callsByComponent_;
+  void pushHeap(HeapEntry e);
+  void eraseCallId(std::uint64_t serial, std::uint64_t id);
+  std::list<RunningSequence> sequences_;  // stable while sequences start others
+  std::uint64_t nextCallId_ = 1;
+  bool sweeping_ = false;
+  std::set<std::string> clipCatalogue_;
+  std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  std::map<std::string, ObjectSpec, std::less<>> templates_;
+  std::vector<std::string> tagNames_;
+  std::unordered_map<std::string, int> tagIds_;
+  std::unordered_map<int, std::vector<ObjectRef>> byTag_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<WallClock> clock_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<UrlOpener> urls_;
+  Input input_;
+  Adverts adverts_;
+  Analytics analytics_;
+  std::mt19937_64 rng_;
+  SceneBuilder sceneBuilder_;
+  std::vector<SceneLoadHook> sceneLoadHooks_;
+  std::optional<int> pendingScene_;
+  int sceneIndex_ = -1;
+  std::uint64_t sceneLoads_ = 0;
+  std::vector<std::string> log_;
+  std::function<void(const std::string&)> logSink_;
+  bool quit_ = false;
+  bool inFrame_ = false;
+};
+
+template <class F>
+auto Component::guarded(F f) {
+  World* w = world_;
+  std::uint64_t s = serial_;
+  return [w, s, f = std::move(f)](auto&&... args) {
+    if (w->componentAlive(s)) f(std::forward<decltype(args)>(args)...);
+  };
+}
+
+template <class T>
+T* GameObject::getInChildren() const {
+  if (auto* t = get<T>()) return t;
+  for (auto r : children_)
+    if (auto* c = world_->get(r))
+      if (auto* t = c->getInChildren<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace brawl

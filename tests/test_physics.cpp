@@ -1,0 +1,713 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace brawl {
+namespace {
+
+constexpr float kDt = 0.02f;
+
+ObjectRef ref(std::uint32_t index) { return {index, 1}; }
+
+ColliderDef boxDef(Vec2 size, Vec2 offset = {}, bool trigger = false) {
+  return {.shape = ColliderDef::Shape::Box, .size = size, .offset = offset, .trigger = trigger};
+}
+
+ColliderDef circleDef(float radius, Vec2 offset = {}, bool trigger = false) {
+  return {
+      .shape = ColliderDef::Shape::Circle, .radius = radius, .offset = offset, .trigger = trigger};
+}
+
+BodyId addBody(Physics& p, ObjectRef owner, BodyKind kind, Vec2 pos, const ColliderDef& collider,
+               int layer = 0, bool fixedRotation = true) {
+  BodyDef def;
+  def.kind = kind;
+  def.fixedRotation = fixedRotation;
+  const BodyId id = p.createBody(owner, def, pos, 0.0f, layer);
+  p.addCollider(id, collider);
+  return id;
+}
+
+// Wide static ground whose top surface is y = 0.
+BodyId addGround(Physics& p, ObjectRef owner = ref(99)) {
+  return addBody(p, owner, BodyKind::Static, {0.0f, -0.5f}, boxDef({400.0f, 1.0f}));
+}
+
+void stepN(Physics& p, int n) {
+  for (int i = 0; i < n; ++i) p.step(kDt);
+}
+
+// ---------------------------------------------------------------------------
+// Triggers
+
+// A static trigger zone and a dynamic visitor in a world without gravity, so
+// the visitor stays wherever it is placed.
+struct TriggerScene {
+  Physics p{{0.0f, 0.0f}};
+  BodyId zone = addBody(p, ref(1), BodyKind::Static, {0.0f, 0.0f}, boxDef({2.0f, 2.0f}, {}, true));
+  BodyId visitor = addBody(p, ref(2), BodyKind::Dynamic, {-5.0f, 0.0f}, circleDef(0.25f), 3);
+
+  void enter() { p.setTransform(visitor, {0.0f, 0.0f}, 0.0f); }
+  void leave() { p.setTransform(visitor, {-5.0f, 0.0f}, 0.0f); }
+  std::vector<TriggerContact> stepAndTake() {
+    p.step(kDt);
+    return p.takeBeganTriggers();
+  }
+};
+
+TEST(PhysicsTriggers, ReportedOncePerEntry) {
+  TriggerScene s;
+  EXPECT_TRUE(s.stepAndTake().empty());
+
+  s.enter();
+  const auto first = s.stepAndTake();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].trigger, ref(1));
+  EXPECT_EQ(first[0].other, ref(2));
+  EXPECT_EQ(first[0].triggerCollider, 0);
+  EXPECT_EQ(first[0].otherCollider, 0);
+
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(s.stepAndTake().empty()) << "still inside, step " << i;
+
+  s.leave();
+  EXPECT_TRUE(s.stepAndTake().empty());
+  s.enter();
+  EXPECT_EQ(s.stepAndTake().size(), 1u);
+}
+
+TEST(PhysicsTriggers, CollectedAcrossStepsUntilTaken) {
+  TriggerScene s;
+  s.enter();
+  s.p.step(kDt);
+  s.leave();
+  s.p.step(kDt);
+  s.enter();
+  s.p.step(kDt);
+  EXPECT_EQ(s.p.takeBeganTriggers().size(), 2u);
+  EXPECT_TRUE(s.p.takeBeganTriggers().empty());
+}
+
+TEST(PhysicsTriggers, TwoTriggersReportedOnce) {
+  TriggerScene s;
+  s.p.setColliderTrigger(s.visitor, 0, true);
+  s.enter();
+  const auto began = s.stepAndTake();
+  ASSERT_EQ(began.size(), 1u);
+  const bool zoneFirst = began[0].trigger == ref(1) && began[0].other == ref(2);
+  const bool visitorFirst = began[0].trigger == ref(2) && began[0].other == ref(1);
+  EXPECT_TRUE(zoneFirst || visitorFirst);
+}
+
+TEST(PhysicsTriggers, ReportsTheColliderThatIsTheTrigger) {
+  TriggerScene s;
+  // A second, solid collider on the zone's body, far from the visitor's path.
+  s.p.addCollider(s.zone, boxDef({1.0f, 1.0f}, {0.0f, 20.0f}));
+  const int sensor = s.p.addCollider(s.zone, circleDef(0.5f, {10.0f, 0.0f}, true));
+  s.p.setTransform(s.visitor, {10.0f, 0.0f}, 0.0f);
+  const auto began = s.stepAndTake();
+  ASSERT_EQ(began.size(), 1u);
+  EXPECT_EQ(began[0].trigger, ref(1));
+  EXPECT_EQ(began[0].triggerCollider, sensor);
+}
+
+// Each row blocks an overlapping pair from reporting, then lifts the block:
+// the pair must begin on the next step.
+struct BlockRow {
+  std::string name;
+  std::function<void(TriggerScene&)> block;
+  std::function<void(TriggerScene&)> unblock;
+};
+
+TEST(PhysicsTriggers, NoneWhileBlockedThenReportedWhenLifted) {
+  const std::vector<BlockRow> rows = {
+      {"layers do not collide", [](TriggerScene& s) { s.p.setLayersCollide(0, 3, false); },
+       [](TriggerScene& s) { s.p.setLayersCollide(3, 0, true); }},
+      {"visitor moved to a non-colliding layer",
+       [](TriggerScene& s) {
+         s.p.setLayersCollide(0, 5, false);
+         s.p.setLayer(s.visitor, 5);
+       },
+       [](TriggerScene& s) { s.p.setLayer(s.visitor, 3); }},
+      {"trigger collider disabled",
+       [](TriggerScene& s) { s.p.setColliderEnabled(s.zone, 0, false); },
+       [](TriggerScene& s) { s.p.setColliderEnabled(s.zone, 0, true); }},
+      {"visitor collider disabled",
+       [](TriggerScene& s) { s.p.setColliderEnabled(s.visitor, 0, false); },
+       [](TriggerScene& s) { s.p.setColliderEnabled(s.visitor, 0, true); }},
+      {"visitor body disabled", [](TriggerScene& s) { s.p.setBodyEnabled(s.visitor, false); },
+       [](TriggerScene& s) { s.p.setBodyEnabled(s.visitor, true); }},
+      // Contacts exist only when one of the two bodies is dynamic.
+      {"visitor kinematic against a static zone",
+       [](TriggerScene& s) { s.p.setKind(s.visitor, BodyKind::Kinematic); },
+       [](TriggerScene& s) { s.p.setKind(s.visitor, BodyKind::Dynamic); }},
+  };
+  for (const BlockRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TriggerScene s;
+    row.block(s);
+    s.enter();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.stepAndTake().empty());
+    row.unblock(s);
+    EXPECT_EQ(s.stepAndTake().size(), 1u);
+  }
+}
+
+TEST(PhysicsTriggers, BlockingAnExistingContactEndsIt) {
+  // Blocking after the pair began drops the contact, so lifting the block is a
+  // new beginning rather than a continuation.
+  TriggerScene s;
+  s.enter();
+  ASSERT_EQ(s.stepAndTake().size(), 1u);
+  s.p.setLayersCollide(0, 4, false);
+  s.p.setLayer(s.visitor, 4);
+  EXPECT_TRUE(s.stepAndTake().empty());
+  s.p.setLayer(s.visitor, 0);
+  EXPECT_EQ(s.stepAndTake().size(), 1u);
+}
+
+TEST(PhysicsTriggers, SwitchingASolidToTriggerReportsWhatItTouches) {
+  Physics p;
+  const BodyId ground = addGround(p);
+  const BodyId crate = addBody(p, ref(2), BodyKind::Dynamic, {0.0f, 0.5f}, boxDef({1.0f, 1.0f}));
+  stepN(p, 10);
+  EXPECT_TRUE(p.takeBeganTriggers().empty());
+  const float restY = p.position(crate).y;
+
+  p.setColliderTrigger(ground, 0, true);
+  EXPECT_TRUE(p.colliderTrigger(ground, 0));
+  p.step(kDt);
+  const auto began = p.takeBeganTriggers();
+  ASSERT_EQ(began.size(), 1u);
+  EXPECT_EQ(began[0].trigger, ref(99));
+  EXPECT_EQ(began[0].other, ref(2));
+  stepN(p, 10);
+  EXPECT_LT(p.position(crate).y, restY - 0.5f) << "a trigger does not hold the crate up";
+
+  p.setColliderTrigger(ground, 0, false);
+  EXPECT_FALSE(p.colliderTrigger(ground, 0));
+  EXPECT_EQ(p.colliderCount(ground), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Layers and colliders
+
+TEST(PhysicsLayers, MatrixIsSymmetricAndDefaultsToAll) {
+  Physics p;
+  for (int a : {0, 7, 31}) {
+    for (int b : {0, 12, 31}) EXPECT_TRUE(p.layersCollide(a, b)) << a << "," << b;
+  }
+  p.setLayersCollide(2, 7, false);
+  EXPECT_FALSE(p.layersCollide(2, 7));
+  EXPECT_FALSE(p.layersCollide(7, 2));
+  EXPECT_TRUE(p.layersCollide(2, 2));
+  EXPECT_TRUE(p.layersCollide(7, 7));
+  p.setLayersCollide(31, 31, false);
+  EXPECT_FALSE(p.layersCollide(31, 31));
+  EXPECT_FALSE(p.layersCollide(-1, 0));
+  EXPECT_FALSE(p.layersCollide(0, 32));
+}
+
+TEST(PhysicsLayers, SolidContactFollowsLayerChanges) {
+  Physics p;
+  addGround(p);
+  const BodyId crate = addBody(p, ref(2), BodyKind::Dynamic, {0.0f, 0.5f}, boxDef({1.0f, 1.0f}), 6);
+  stepN(p, 60);  // long enough to fall asleep
+  const float restY = p.position(crate).y;
+  EXPECT_NEAR(restY, 0.5f, 0.05f);
+
+  p.setLayersCollide(0, 6, false);  // the resting contact must go, asleep or not
+  stepN(p, 10);
+  EXPECT_LT(p.position(crate).y, restY - 0.5f);
+  EXPECT_EQ(p.layer(crate), 6);
+}
+
+TEST(PhysicsColliders, DisabledColliderNoLongerSupports) {
+  Physics p;
+  const BodyId ground = addGround(p);
+  const BodyId crate = addBody(p, ref(2), BodyKind::Dynamic, {0.0f, 0.5f}, boxDef({1.0f, 1.0f}));
+  stepN(p, 60);
+  const float restY = p.position(crate).y;
+
+  p.setColliderEnabled(ground, 0, false);
+  EXPECT_FALSE(p.colliderEnabled(ground, 0));
+  stepN(p, 10);
+  EXPECT_LT(p.position(crate).y, restY - 0.5f);
+}
+
+TEST(PhysicsColliders, DisablingKeepsIndicesAndMass) {
+  Physics p;
+  BodyDef def;
+  const BodyId id = p.createBody(ref(1), def, {}, 0.0f, 0);
+  EXPECT_EQ(p.addCollider(id, boxDef({1.0f, 1.0f})), 0);
+  EXPECT_EQ(p.addCollider(id, boxDef({1.0f, 2.0f})), 1);
+  const float massBefore = p.mass(id);
+  EXPECT_NEAR(massBefore, 3.0f, 1e-4f);
+
+  p.setColliderEnabled(id, 0, false);
+  p.setColliderTrigger(id, 1, true);
+  EXPECT_EQ(p.colliderCount(id), 2);
+  EXPECT_FALSE(p.colliderEnabled(id, 0));
+  EXPECT_TRUE(p.colliderEnabled(id, 1));
+  EXPECT_FALSE(p.colliderTrigger(id, 0));
+  EXPECT_TRUE(p.colliderTrigger(id, 1));
+  EXPECT_FLOAT_EQ(p.mass(id), massBefore);
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+// Along the x axis from 0 to 10: a solid box on layer 1 (faces at 2.5/3.5), a
+// trigger box on layer 3 (4.0/5.0), and on layer 2 a body whose collider 1 is
+// a box (5.5/6.5) and whose collider 0 sits off the axis.
+struct RayScene {
+  Physics p{{0.0f, 0.0f}};
+  BodyId nearBox = addBody(p, ref(1), BodyKind::Static, {3.0f, 0.0f}, boxDef({1.0f, 1.0f}), 1);
+  BodyId trigger =
+      addBody(p, ref(3), BodyKind::Static, {4.5f, 0.0f}, boxDef({1.0f, 1.0f}, {}, true), 3);
+  BodyId farBody = [this] {
+    const BodyId id =
+        addBody(p, ref(2), BodyKind::Static, {6.0f, 0.0f}, circleDef(0.5f, {0.0f, 3.0f}), 2);
+    p.addCollider(id, boxDef({1.0f, 1.0f}));
+    return id;
+  }();
+};
+
+struct RayRow {
+  std::string name;
+  Vec2 from, to;
+  std::uint32_t mask;
+  std::uint32_t owner;  // 0: no hit
+  int collider;
+  float pointX;
+  float normalX;
+  float fraction;
+};
+
+TEST(PhysicsQueries, LineCastTable) {
+  const std::vector<RayRow> rows = {
+      {"nearest wins", {0, 0}, {10, 0}, kAllLayers, 1, 0, 2.5f, -1.0f, 0.25f},
+      {"near layer masked out: trigger is hit",
+       {0, 0},
+       {10, 0},
+       ~layerBit(1),
+       3,
+       0,
+       4.0f,
+       -1.0f,
+       0.4f},
+      {"only the far layer", {0, 0}, {10, 0}, layerBit(2), 2, 1, 5.5f, -1.0f, 0.55f},
+      {"from the other side", {10, 0}, {0, 0}, kAllLayers, 2, 1, 6.5f, 1.0f, 0.35f},
+      {"segment stops short", {0, 0}, {2, 0}, kAllLayers, 0, 0, 0, 0, 0},
+      {"no layer in the mask", {0, 0}, {10, 0}, layerBit(5), 0, 0, 0, 0, 0},
+      {"zero length", {1, 0}, {1, 0}, kAllLayers, 0, 0, 0, 0, 0},
+  };
+  RayScene s;
+  for (const RayRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto hit = s.p.lineCast(row.from, row.to, row.mask);
+    if (row.owner == 0) {
+      EXPECT_FALSE(hit.has_value());
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, ref(row.owner));
+    EXPECT_EQ(hit->collider, row.collider);
+    EXPECT_NEAR(hit->point.x, row.pointX, 1e-4f);
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit->normal.x, row.normalX, 1e-4f);
+    EXPECT_NEAR(hit->normal.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit->fraction, row.fraction, 1e-4f);
+  }
+}
+
+TEST(PhysicsQueries, LineCastSkipsDisabledCollidersAndBodies) {
+  RayScene s;
+  s.p.setColliderEnabled(s.nearBox, 0, false);
+  auto hit = s.p.lineCast({0, 0}, {10, 0});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, ref(3));
+
+  s.p.setBodyEnabled(s.trigger, false);
+  hit = s.p.lineCast({0, 0}, {10, 0});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, ref(2));
+
+  s.p.setColliderEnabled(s.nearBox, 0, true);
+  hit = s.p.lineCast({0, 0}, {10, 0});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, ref(1));
+}
+
+// A box at the origin (layer 0), a circle at x = 1.5 (layer 2), a far box at
+// x = 5, and below them one body with two adjacent boxes.
+struct OverlapScene {
+  Physics p{{0.0f, 0.0f}};
+  BodyId a = addBody(p, ref(10), BodyKind::Static, {0.0f, 0.0f}, boxDef({1.0f, 1.0f}));
+  BodyId b = addBody(p, ref(11), BodyKind::Dynamic, {1.5f, 0.0f}, circleDef(0.5f), 2);
+  BodyId c = addBody(p, ref(12), BodyKind::Static, {5.0f, 0.0f}, boxDef({1.0f, 1.0f}));
+  BodyId d = [this] {
+    const BodyId id =
+        addBody(p, ref(13), BodyKind::Static, {0.0f, -3.0f}, boxDef({1.0f, 1.0f}, {-0.5f, 0.0f}));
+    p.addCollider(id, boxDef({1.0f, 1.0f}, {0.5f, 0.0f}));
+    return id;
+  }();
+};
+
+struct OverlapRow {
+  std::string name;
+  Vec2 centre;
+  float radius;
+  std::uint32_t mask;
+  std::vector<std::uint32_t> owners;
+};
+
+std::vector<ObjectRef> refs(const std::vector<std::uint32_t>& owners) {
+  std::vector<ObjectRef> out;
+  for (std::uint32_t o : owners) out.push_back(ref(o));
+  return out;
+}
+
+TEST(PhysicsQueries, OverlapCircleTable) {
+  const std::vector<OverlapRow> rows = {
+      {"box and circle", {0.75f, 0.0f}, 0.5f, kAllLayers, {10, 11}},
+      {"circle's layer masked out", {0.75f, 0.0f}, 0.5f, ~layerBit(2), {10}},
+      {"two colliders, one owner", {0.0f, -3.0f}, 0.3f, kAllLayers, {13}},
+      {"empty space", {10.0f, 10.0f}, 1.0f, kAllLayers, {}},
+      {"near but apart", {0.0f, 1.2f}, 0.6f, kAllLayers, {}},
+      {"everything, in creation order", {1.0f, 0.0f}, 10.0f, kAllLayers, {10, 11, 12, 13}},
+  };
+  OverlapScene s;
+  for (const OverlapRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(s.p.overlapCircle(row.centre, row.radius, row.mask), refs(row.owners));
+  }
+}
+
+TEST(PhysicsQueries, OverlapCircleSkipsDisabledAndKeepsCreationOrder) {
+  OverlapScene s;
+  s.p.setColliderEnabled(s.b, 0, false);
+  EXPECT_EQ(s.p.overlapCircle({0.75f, 0.0f}, 0.5f), refs({10}));
+  s.p.setBodyEnabled(s.a, false);
+  EXPECT_TRUE(s.p.overlapCircle({0.75f, 0.0f}, 0.5f).empty());
+
+  // A body created later comes later, even when it takes a freed id.
+  s.p.destroyBody(s.a);
+  addBody(s.p, ref(14), BodyKind::Static, {0.0f, 0.0f}, boxDef({1.0f, 1.0f}));
+  s.p.setColliderEnabled(s.b, 0, true);
+  EXPECT_EQ(s.p.overlapCircle({1.0f, 0.0f}, 10.0f), refs({11, 12, 13, 14}));
+}
+
+// ---------------------------------------------------------------------------
+// Vertical velocity on the ground
+
+struct GroundRow {
+  std::string name;
+  ColliderDef collider;
+  float density;
+  float dt;
+  float dropHeight;  // of the collider's bottom above the ground
+  float runSpeed;    // 0: stand still
+  float startX;
+  float gravityScale;
+};
+
+TEST(PhysicsGround, VerticalVelocityIsExactlyZeroOnceLanded) {
+  const std::vector<GroundRow> rows = {
+      {"box resting", boxDef({1.0f, 1.0f}), 1.0f, kDt, 0.0f, 0.0f, 0.0f, 1.0f},
+      {"tall box resting", boxDef({0.8f, 1.8f}), 1.3f, kDt, 0.0f, 0.0f, 3.7f, 1.0f},
+      {"box running right", boxDef({0.8f, 1.8f}), 1.3f, kDt, 0.0f, 6.3f, 3.7f, 1.0f},
+      {"box running left", boxDef({0.74f, 1.66f}), 0.77f, kDt, 0.0f, -7.7f, 1.1f, 1.7f},
+      {"circle running", circleDef(0.45f), 2.1f, kDt, 0.0f, 3.3f, 0.3f, 1.0f},
+      {"offset box landing, then running", boxDef({0.74f, 1.66f}, {0.1f, 0.2f}), 0.77f,
+       1.0f / 60.0f, 2.3f, 4.1f, -12.3f, 1.0f},
+      {"box landing, then resting", boxDef({0.74f, 1.66f}), 0.77f, 1.0f / 60.0f, 2.3f, 0.0f, -12.3f,
+       1.0f},
+      {"heavy box landing hard, then running", boxDef({1.22f, 2.26f}), 0.33f, 0.0137f, 1.1f, 9.9f,
+       17.3f, 2.3f},
+  };
+  for (const GroundRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Physics p;
+    addGround(p);
+    ColliderDef collider = row.collider;
+    collider.density = row.density;
+    const float halfHeight =
+        collider.shape == ColliderDef::Shape::Box ? collider.size.y * 0.5f : collider.radius;
+    BodyDef def;
+    def.gravityScale = row.gravityScale;
+    const BodyId body = p.createBody(
+        ref(1), def, {row.startX, halfHeight - collider.offset.y + row.dropHeight + 0.013f}, 0.0f,
+        0);
+    p.addCollider(body, collider);
+
+    int landedAt = -1;
+    float landedY = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+      if (row.runSpeed != 0.0f) p.setVelocity(body, {row.runSpeed, p.velocity(body).y});
+      p.step(row.dt);
+      const float vy = p.velocity(body).y;
+      if (landedAt < 0) {
+        if (vy == 0.0f) {
+          landedAt = i;
+          landedY = p.position(body).y;
+        } else {
+          EXPECT_LT(vy, 0.0f) << "falling, step " << i;
+        }
+        continue;
+      }
+      ASSERT_EQ(vy, 0.0f) << "step " << i;
+      // The position solver may still push a landed body out of the ground by a
+      // hair; that is not a vertical velocity.
+      EXPECT_NEAR(p.position(body).y, landedY, 0.01f);
+      if (row.runSpeed != 0.0f) {
+        EXPECT_FLOAT_EQ(p.velocity(body).x, row.runSpeed);
+      }
+    }
+    ASSERT_GE(landedAt, 0);
+    EXPECT_LT(landedAt, 60);
+    if (row.dropHeight > 0.0f) {
+      EXPECT_GT(landedAt, 0) << "a drop must fall before it lands";
+    }
+  }
+}
+
+TEST(PhysicsGround, FallingAndJumpingReportTrueVelocity) {
+  Physics p;
+  addGround(p);
+  const BodyId body = addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 0.5f}, boxDef({1.0f, 1.0f}));
+  stepN(p, 60);
+  ASSERT_EQ(p.velocity(body).y, 0.0f);
+
+  p.setVelocity(body, {0.0f, 12.0f});
+  p.step(kDt);
+  EXPECT_NEAR(p.velocity(body).y, 12.0f - 30.0f * kDt, 1e-4f);
+
+  // Up and down again takes 2 * 12 / 30 s = 40 steps; vy must not read zero
+  // anywhere in the flight, and must once it is back down.
+  int flightSteps = 1;
+  bool sawDescent = false;
+  while (flightSteps < 100) {
+    p.step(kDt);
+    const float vy = p.velocity(body).y;
+    if (vy == 0.0f) break;
+    sawDescent = sawDescent || vy < 0.0f;
+    ++flightSteps;
+  }
+  EXPECT_TRUE(sawDescent);
+  EXPECT_NEAR(flightSteps, 40, 2);
+  EXPECT_NEAR(p.position(body).y, 0.5f, 0.03f);
+
+  Physics air;
+  const BodyId faller = addBody(air, ref(2), BodyKind::Dynamic, {0.0f, 50.0f}, circleDef(0.5f));
+  for (int i = 1; i <= 20; ++i) {
+    air.step(kDt);
+    EXPECT_NEAR(air.velocity(faller).y, -30.0f * kDt * static_cast<float>(i), 1e-3f);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Motion
+
+struct ForceRow {
+  ForceMode mode;
+  bool immediate;  // velocity changes before the step
+  bool scaledByDt;
+};
+
+TEST(PhysicsMotion, ImpulseAndForceModes) {
+  const std::vector<ForceRow> rows = {
+      {ForceMode::Impulse, true, false},
+      {ForceMode::Force, false, true},
+  };
+  const Vec2 push{4.0f, -2.0f};
+  for (const ForceRow& row : rows) {
+    SCOPED_TRACE(row.mode == ForceMode::Impulse ? "impulse" : "force");
+    Physics p{{0.0f, 0.0f}};
+    const BodyId id = addBody(p, ref(1), BodyKind::Dynamic, {}, boxDef({1.0f, 2.0f}));
+    const float m = p.mass(id);
+    ASSERT_NEAR(m, 2.0f, 1e-4f);
+    const Vec2 dv = push * ((row.scaledByDt ? kDt : 1.0f) / m);
+
+    p.addForce(id, push, row.mode);
+    const Vec2 before = p.velocity(id);
+    EXPECT_NEAR(before.x, row.immediate ? dv.x : 0.0f, 1e-5f);
+    EXPECT_NEAR(before.y, row.immediate ? dv.y : 0.0f, 1e-5f);
+    for (int i = 0; i < 3; ++i) {  // the change is made once, then carried
+      p.step(kDt);
+      EXPECT_NEAR(p.velocity(id).x, dv.x, 1e-5f) << "step " << i;
+      EXPECT_NEAR(p.velocity(id).y, dv.y, 1e-5f) << "step " << i;
+    }
+  }
+}
+
+TEST(PhysicsMotion, KinematicSwitch) {
+  Physics p;
+  addGround(p);
+  const BodyId id = addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 5.0f}, boxDef({1.0f, 1.0f}));
+  p.step(kDt);
+  ASSERT_LT(p.velocity(id).y, 0.0f);
+
+  p.setKind(id, BodyKind::Kinematic);
+  EXPECT_EQ(p.kind(id), BodyKind::Kinematic);
+  EXPECT_EQ(p.mass(id), 0.0f);
+  p.setVelocity(id, {1.0f, -5.0f});
+  const Vec2 start = p.position(id);
+  stepN(p, 100);  // ignores gravity and passes through the static ground
+  EXPECT_EQ(p.velocity(id), (Vec2{1.0f, -5.0f}));
+  EXPECT_NEAR(p.position(id).x, start.x + 2.0f, 1e-3f);
+  EXPECT_NEAR(p.position(id).y, start.y - 10.0f, 1e-3f);
+
+  p.setKind(id, BodyKind::Dynamic);
+  EXPECT_EQ(p.kind(id), BodyKind::Dynamic);
+  EXPECT_GT(p.mass(id), 0.0f);
+  p.setVelocity(id, {0.0f, 0.0f});
+  p.step(kDt);
+  EXPECT_LT(p.velocity(id).y, 0.0f);
+}
+
+TEST(PhysicsMotion, SetTransformTakesEffectBeforeTheNextStep) {
+  Physics p{{0.0f, 0.0f}};
+  const BodyId id = addBody(p, ref(1), BodyKind::Dynamic, {}, boxDef({2.0f, 1.0f}));
+  p.setTransform(id, {3.0f, 4.0f}, 90.0f);
+  EXPECT_EQ(p.position(id), (Vec2{3.0f, 4.0f}));
+  EXPECT_NEAR(p.rotation(id), 90.0f, 1e-4f);
+  // Standing on end, the box now reaches up to y = 5.
+  const auto hit = p.lineCast({3.0f, 10.0f}, {3.0f, 0.0f});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, ref(1));
+  EXPECT_NEAR(hit->point.y, 5.0f, 1e-4f);
+  EXPECT_EQ(p.overlapCircle({3.0f, 4.0f}, 0.1f), refs({1}));
+  EXPECT_TRUE(p.overlapCircle({0.0f, 0.0f}, 0.1f).empty());
+}
+
+TEST(PhysicsMotion, TeleportsWakeSleepingBodies) {
+  // Move the sleeping body into the air, or its ground out from under it:
+  // either way it must fall.
+  for (bool moveGround : {false, true}) {
+    SCOPED_TRACE(moveGround ? "ground moved" : "body moved");
+    Physics p;
+    const BodyId ground = addGround(p);
+    const BodyId body = addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 0.5f}, boxDef({1.0f, 1.0f}));
+    stepN(p, 100);  // well past the time it takes to fall asleep
+    const float y0 = p.position(body).y;
+    if (moveGround) {
+      p.setTransform(ground, {0.0f, -20.0f}, 0.0f);
+    } else {
+      p.setTransform(body, {0.0f, 5.0f}, 0.0f);
+    }
+    const float yTeleported = p.position(body).y;
+    stepN(p, 5);
+    EXPECT_LT(p.velocity(body).y, 0.0f);
+    EXPECT_LT(p.position(body).y, yTeleported);
+    if (moveGround) {
+      EXPECT_LT(p.position(body).y, y0);
+    }
+  }
+}
+
+TEST(PhysicsMotion, RotationAndAngularVelocityInDegrees) {
+  Physics p{{0.0f, 0.0f}};
+  BodyDef def;
+  def.fixedRotation = false;
+  const BodyId id = p.createBody(ref(1), def, {}, 30.0f, 0);
+  p.addCollider(id, circleDef(0.5f));
+  EXPECT_NEAR(p.rotation(id), 30.0f, 1e-4f);
+  p.setAngularVelocity(id, 90.0f);
+  EXPECT_NEAR(p.angularVelocity(id), 90.0f, 1e-3f);
+  stepN(p, 50);  // one second
+  EXPECT_NEAR(p.rotation(id), 120.0f, 1e-2f);
+}
+
+TEST(PhysicsMotion, GravityScaleAndWorldGravity) {
+  Physics p;
+  EXPECT_EQ(p.gravity(), (Vec2{0.0f, -30.0f}));
+  const BodyId floating = addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 10.0f}, circleDef(0.5f));
+  p.setGravityScale(floating, 0.0f);
+  stepN(p, 50);  // long enough to fall asleep
+  EXPECT_EQ(p.velocity(floating).y, 0.0f);
+  p.setGravityScale(floating, 0.5f);
+  p.step(kDt);
+  EXPECT_NEAR(p.velocity(floating).y, -15.0f * kDt, 1e-4f);
+
+  p.setGravityScale(floating, 1.0f);
+  p.setVelocity(floating, {});
+  p.setGravity({5.0f, 0.0f});
+  EXPECT_EQ(p.gravity(), (Vec2{5.0f, 0.0f}));
+  p.step(kDt);
+  EXPECT_NEAR(p.velocity(floating).x, 5.0f * kDt, 1e-4f);
+  EXPECT_NEAR(p.velocity(floating).y, 0.0f, 1e-6f);
+}
+
+// ---------------------------------------------------------------------------
+// Lifetime
+
+TEST(PhysicsLifetime, DestroyedBodyLeavesNoPendingContacts) {
+  for (bool destroyZone : {false, true}) {
+    SCOPED_TRACE(destroyZone ? "zone destroyed" : "visitor destroyed");
+    TriggerScene s;
+    // A second visitor whose contact must survive the first one's removal.
+    const BodyId bystander =
+        addBody(s.p, ref(5), BodyKind::Dynamic, {0.5f, 0.5f}, circleDef(0.25f));
+    s.enter();
+    s.p.step(kDt);
+    s.p.destroyBody(destroyZone ? s.zone : s.visitor);
+    const auto began = s.p.takeBeganTriggers();
+    if (destroyZone) {
+      EXPECT_TRUE(began.empty());
+    } else {
+      ASSERT_EQ(began.size(), 1u);
+      EXPECT_EQ(began[0].other, ref(5));
+    }
+    // A new body taking the freed id is not mistaken for the old one.
+    addBody(s.p, ref(7), BodyKind::Dynamic, {-20.0f, 0.0f}, circleDef(0.25f));
+    stepN(s.p, 3);
+    EXPECT_TRUE(s.p.takeBeganTriggers().empty());
+    EXPECT_TRUE(s.p.exists(bystander));
+  }
+}
+
+TEST(PhysicsLifetime, DestroyedBodyIsGoneEverywhere) {
+  Physics p;
+  const BodyId ground = addGround(p);
+  const BodyId crate = addBody(p, ref(2), BodyKind::Dynamic, {0.0f, 0.5f}, boxDef({1.0f, 1.0f}));
+  EXPECT_NE(ground, kNoBody);
+  EXPECT_NE(crate, kNoBody);
+  EXPECT_NE(ground, crate);
+  stepN(p, 100);
+
+  p.destroyBody(ground);
+  EXPECT_FALSE(p.exists(ground));
+  EXPECT_EQ(p.owner(ground), ObjectRef{});
+  EXPECT_FALSE(p.lineCast({0.0f, -0.2f}, {0.0f, -5.0f}).has_value());
+  stepN(p, 10);
+  EXPECT_LT(p.position(crate).y, 0.0f) << "the sleeping crate falls once its ground is gone";
+}
+
+TEST(PhysicsLifetime, UnknownIdsAreHarmless) {
+  Physics p;
+  const BodyId gone = addBody(p, ref(1), BodyKind::Dynamic, {1.0f, 2.0f}, circleDef(0.5f));
+  p.destroyBody(gone);
+  for (BodyId id : {kNoBody, gone, BodyId{42}}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(p.exists(id));
+    EXPECT_EQ(p.addCollider(id, circleDef(0.5f)), -1);
+    EXPECT_EQ(p.colliderCount(id), 0);
+    EXPECT_FALSE(p.colliderEnabled(id, 0));
+    EXPECT_EQ(p.position(id), Vec2{});
+    p.setVelocity(id, {1.0f, 1.0f});
+    p.addForce(id, {1.0f, 1.0f}, ForceMode::Impulse);
+    p.setTransform(id, {3.0f, 3.0f}, 0.0f);
+    p.destroyBody(id);
+  }
+  const BodyId live = addBody(p, ref(2), BodyKind::Dynamic, {}, circleDef(0.5f));
+  EXPECT_FALSE(p.colliderEnabled(live, 5));
+  p.setColliderEnabled(live, -1, false);
+  EXPECT_TRUE(p.colliderEnabled(live, 0));
+}
+
+}  // namespace
+}  // namespace brawl

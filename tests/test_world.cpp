@@ -1,0 +1,333 @@
+// The engine's frame: step order, timers and sequences on game time, object
+// lifetimes, scene changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+
+using namespace brawl;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+void trace(std::string s) {
+  if (gTrace) gTrace->push_back(std::move(s));
+}
+
+struct Probe : Component {
+  std::string id = "p";
+  void onCreate() override { trace(id + ".create"); }
+  void onStart() override { trace(id + ".start"); }
+  void onFixed() override { trace(id + ".fixed"); }
+  void onFrame() override { trace(id + ".frame"); }
+  void onLate() override { trace(id + ".late"); }
+  void Ping() { trace(id + ".Ping"); }
+};
+
+struct Counter : Component {
+  int pings = 0;
+  int frames = 0;
+  bool askEveryFrame = false;
+  double delay = 1.0;
+  void onFrame() override {
+    frames++;
+    if (askEveryFrame) invoke("Ping", delay);
+  }
+  void Ping() { pings++; }
+};
+
+struct Sequencer : Component {
+  std::vector<double> marks;
+  bool chain = false;
+  void onStart() override { startSequence(run()); }
+  Sequence run() {
+    marks.push_back(world().time().time);
+    co_await wait(1.0);
+    marks.push_back(world().time().time);
+    co_await wait(0.5);
+    marks.push_back(world().time().time);
+  }
+};
+
+struct Toucher : Component {
+  std::vector<std::string> tags;
+  void onTrigger(const Contact& c) override { tags.emplace_back(c.otherTag); }
+};
+
+const bool registered = [] {
+  auto& r = ComponentRegistry::global();
+  r.add<Probe>("TestProbe").field("id", &Probe::id).op("Ping", &Probe::Ping);
+  r.add<Counter>("TestCounter").op("Ping", &Counter::Ping);
+  r.add<Sequencer>("TestSequencer");
+  r.add<Toucher>("TestToucher");
+  return true;
+}();
+
+constexpr double kDt = 1.0 / 60.0;
+
+void run(World& w, double seconds) {
+  int frames = static_cast<int>(seconds * 60.0 + 0.5);
+  for (int i = 0; i < frames; ++i) w.frame(kDt);
+}
+
+struct WorldTest : ::testing::Test {
+  std::vector<std::string> log;
+  void SetUp() override { gTrace = &log; }
+  void TearDown() override { gTrace = nullptr; }
+};
+
+}  // namespace
+
+TEST_F(WorldTest, StepsRunInTheDocumentedOrder) {
+  World w;
+  auto& o = w.create("a");
+  auto& p = o.add<Probe>();
+  EXPECT_EQ(log, std::vector<std::string>{"p.create"});  // creation step at once
+  p.invoke("Ping", 0.0);
+  log.clear();
+  // 0.04 s of game time: exactly two fixed steps fall in this frame.
+  w.frame(0.04);
+  EXPECT_EQ(log, (std::vector<std::string>{"p.start", "p.fixed", "p.fixed", "p.frame", "p.Ping",
+                                           "p.late"}));
+}
+
+TEST_F(WorldTest, DelayOfZeroRunsOnTheNextFrameNotThisOne) {
+  World w;
+  auto& c = w.create("a").add<Counter>();
+  w.frame(kDt);
+  c.invoke("Ping", 0.0);
+  EXPECT_EQ(c.pings, 0);
+  w.frame(kDt);
+  EXPECT_EQ(c.pings, 1);
+  c.invoke("Ping", -3.0);
+  w.frame(kDt);
+  EXPECT_EQ(c.pings, 2);
+}
+
+TEST_F(WorldTest, TimersAndSequencesStopAtTimeScaleZeroAndResume) {
+  World w;
+  auto& o = w.create("a");
+  auto& c = o.add<Counter>();
+  auto& s = o.add<Sequencer>();
+  c.invoke("Ping", 0.5);
+  c.invokeRepeating("Ping", 1.0, 1.0);
+  w.frame(kDt);  // sequence starts at t = 1/60
+  ASSERT_EQ(s.marks.size(), 1u);
+  w.setTimeScale(0.0);
+  run(w, 5.0);
+  EXPECT_EQ(c.pings, 0);
+  EXPECT_EQ(s.marks.size(), 1u);
+  EXPECT_NEAR(w.time().time, kDt, 1e-9);
+  w.setTimeScale(1.0);
+  run(w, 1.0);
+  EXPECT_EQ(c.pings, 2);  // the 0.5 s call and the first repeat
+  ASSERT_EQ(s.marks.size(), 2u);
+  EXPECT_NEAR(s.marks[1] - s.marks[0], 1.0, kDt + 1e-6);
+  run(w, 2.0);
+  EXPECT_EQ(c.pings, 4);
+  ASSERT_EQ(s.marks.size(), 3u);
+  EXPECT_NEAR(s.marks[2] - s.marks[1], 0.5, kDt + 1e-6);
+}
+
+TEST_F(WorldTest, SameDelayedCallAskedEveryFrameStaysBounded) {
+  World w;
+  auto& c = w.create("a").add<Counter>();
+  c.askEveryFrame = true;
+  c.delay = 1.0;
+  run(w, 10.0);
+  // Calls fire as they fall due, so the queue holds about one second's worth.
+  EXPECT_LE(w.pendingTimerCount(), 62u);
+  EXPECT_GT(c.pings, 500);
+  // While paused time does not move, so each frame's request is the same one.
+  w.setTimeScale(0.0);
+  std::size_t before = w.pendingTimerCount();
+  run(w, 10.0);
+  EXPECT_LE(w.pendingTimerCount(), before + 1);
+}
+
+TEST_F(WorldTest, DestroyVariantsAndStaleReferences) {
+  World w;
+  auto& a = w.create("a");
+  auto& child = w.create("child", &a);
+  ObjectRef ra = a.ref(), rc = child.ref();
+  w.destroy(a);  // end of frame
+  EXPECT_NE(w.get(ra), nullptr);
+  w.frame(kDt);
+  EXPECT_EQ(w.get(ra), nullptr);
+  EXPECT_EQ(w.get(rc), nullptr);  // children go with it
+
+  auto& b = w.create("b");
+  ObjectRef rb = b.ref();
+  w.destroyNow(b);
+  EXPECT_EQ(w.get(rb), nullptr);
+  auto& reused = w.create("reuse");  // may take the same slot: old handles stay none
+  EXPECT_EQ(w.get(rb), nullptr);
+  EXPECT_EQ(w.get(reused.ref()), &reused);
+
+  auto& d = w.create("d");
+  ObjectRef rd = d.ref();
+  for (int i = 0; i < 30; ++i) {
+    w.destroy(d, 1.0 + i);  // asked every frame: the earliest stands
+    w.frame(kDt);
+  }
+  // The first request (at 1/60 s, for 1 s) decides: gone at about 1.017 s.
+  run(w, 0.45);
+  EXPECT_NE(w.get(rd), nullptr);
+  run(w, 0.1);
+  EXPECT_EQ(w.get(rd), nullptr);
+}
+
+TEST_F(WorldTest, DestroyedComponentsLoseTheirTimersAndSequences) {
+  World w;
+  auto& o = w.create("a");
+  auto& c = o.add<Counter>();
+  o.add<Sequencer>();
+  c.invokeRepeating("Ping", 0.1, 0.1);
+  w.frame(kDt);
+  EXPECT_GT(w.pendingTimerCount(), 0u);
+  w.destroyNow(o);
+  w.frame(kDt);
+  EXPECT_EQ(w.pendingTimerCount(), 0u);
+  run(w, 2.0);  // nothing runs on freed components (the sanitizers would see it)
+}
+
+TEST_F(WorldTest, SceneChangeDestroysAllButKeptObjectsAndEndsTheirTimers) {
+  World w;
+  int builds = 0;
+  w.setSceneBuilder([&](World& world, int index) {
+    builds++;
+    auto& o = world.create("scene" + std::to_string(index));
+    o.setTag("Wall");
+    o.add<Counter>().invoke("Ping", 0.5);
+  });
+  w.loadSceneNow(1);
+  auto& kept = w.create("music");
+  kept.keepAcrossScenes();
+  auto& keptCounter = kept.add<Counter>();
+  ObjectRef first = w.findByName("scene1")->ref();
+  auto* firstCounter = w.findByName("scene1")->get<Counter>();
+  (void)firstCounter;
+  w.frame(kDt);
+  w.loadScene(2);
+  w.loadScene(3);  // the first request in a frame wins
+  EXPECT_EQ(w.sceneIndex(), 1);
+  w.frame(kDt);
+  EXPECT_EQ(w.sceneIndex(), 2);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(w.get(first), nullptr);
+  EXPECT_EQ(w.get(kept.ref()), &kept);
+  EXPECT_EQ(w.findAllWithTag("Wall").size(), 1u);
+  EXPECT_EQ(w.pendingTimerCount(), 1u);  // only the new scene's call
+  run(w, 1.0);
+  EXPECT_GT(keptCounter.frames, 60);
+}
+
+TEST_F(WorldTest, FindByTagSkipsHiddenAndFollowsTagChanges) {
+  World w;
+  auto& a = w.create("a");
+  auto& b = w.create("b");
+  a.setTag("Player");
+  b.setTag("Player");
+  EXPECT_EQ(w.findWithTag("Player"), &a);
+  a.setActive(false);
+  EXPECT_EQ(w.findWithTag("Player"), &b);
+  b.setTag("Wall");
+  EXPECT_EQ(w.findWithTag("Player"), nullptr);
+  EXPECT_EQ(w.findWithTag("NoSuchTag"), nullptr);
+}
+
+TEST_F(WorldTest, DisabledAndHiddenComponentsDoNotStep) {
+  World w;
+  auto& o = w.create("a");
+  auto& c = o.add<Counter>();
+  c.setEnabled(false);
+  run(w, 0.5);
+  EXPECT_EQ(c.frames, 0);
+  EXPECT_FALSE(c.started());
+  c.setEnabled(true);
+  w.frame(kDt);
+  EXPECT_TRUE(c.started());
+  EXPECT_EQ(c.frames, 1);
+  o.setActive(false);
+  run(w, 0.5);
+  EXPECT_EQ(c.frames, 1);
+}
+
+TEST_F(WorldTest, ChildTransformFollowsParentScaleAndRotation) {
+  World w;
+  auto& p = w.create("p");
+  auto& c = w.create("c", &p);
+  c.setLocalPosition({1.0f, 0.0f});
+  p.setPosition({5.0f, 2.0f});
+  EXPECT_NEAR(c.position().x, 6.0f, 1e-5);
+  p.setLocalScale({-1.0f, 1.0f});  // facing left mirrors the hand point
+  EXPECT_NEAR(c.position().x, 4.0f, 1e-5);
+  p.setLocalScale({1.0f, 1.0f});
+  p.setRotation(90.0f);
+  EXPECT_NEAR(c.position().x, 5.0f, 1e-5);
+  EXPECT_NEAR(c.position().y, 3.0f, 1e-5);
+  c.setPosition({0.0f, 0.0f});
+  EXPECT_NEAR(c.position().x, 0.0f, 1e-4);
+  EXPECT_NEAR(c.position().y, 0.0f, 1e-4);
+}
+
+TEST_F(WorldTest, RandomDrawIsSeededAndHalfOpen) {
+  World a(WorldOptions{.seed = 7}), b(WorldOptions{.seed = 7});
+  for (int i = 0; i < 200; ++i) {
+    int x = a.randomRange(1, 11);
+    EXPECT_EQ(x, b.randomRange(1, 11));
+    EXPECT_GE(x, 1);
+    EXPECT_LT(x, 11);
+  }
+  EXPECT_EQ(a.randomRange(1, 1), 1);
+  EXPECT_EQ(a.randomRange(5, 2), 5);
+  float f = a.randomRange(-2.0f, 2.0f);
+  EXPECT_GE(f, -2.0f);
+  EXPECT_LE(f, 2.0f);
+}
+
+TEST_F(WorldTest, TriggerContactsReachBothObjectsComponents) {
+  World w(WorldOptions{.gravity = {0.0f, 0.0f}});
+  auto& zone = w.create("zone");
+  zone.setTag("Saw");
+  ColliderDef trig;
+  trig.trigger = true;
+  trig.size = {2, 2};
+  zone.addBody(BodyDef{.kind = BodyKind::Static}, {trig});
+  auto& zoneSide = zone.add<Toucher>();
+  auto& mover = w.create("mover");
+  mover.setTag("Player");
+  mover.setPosition({-5.0f, 0.0f});
+  mover.addBody(BodyDef{.kind = BodyKind::Dynamic, .gravityScale = 0.0f}, {ColliderDef{}});
+  auto& moverSide = mover.add<Toucher>();
+  w.frame(kDt);
+  mover.setPosition({0.0f, 0.0f});  // a position set by a component reaches the body
+  run(w, 0.1);
+  EXPECT_EQ(zoneSide.tags, std::vector<std::string>{"Player"});
+  EXPECT_EQ(moverSide.tags, std::vector<std::string>{"Saw"});
+}
+
+TEST_F(WorldTest, ClickRunsEveryBoundOperationOfAShownInteractableButton) {
+  World w;
+  auto& target = w.create("target");
+  auto& probe = target.add<Probe>();
+  auto& button = w.create("button");
+  auto& widget = button.addWidget(Widget{.kind = WidgetKind::Button});
+  widget.onClick.push_back({target.ref(), "TestProbe.Ping"});
+  widget.onClick.push_back({{}, "TestCounter.Ping"});  // no such component: skipped
+  log.clear();
+  EXPECT_EQ(w.findButton("TestProbe.Ping"), &button);
+  EXPECT_TRUE(w.click(button));
+  EXPECT_EQ(log, std::vector<std::string>{probe.id + ".Ping"});
+  widget.interactable = false;
+  EXPECT_EQ(w.findButton("TestProbe.Ping"), nullptr);
+  EXPECT_FALSE(w.click(button));
+}
+
+TEST_F(WorldTest, InvokeOfAnUnknownOperationIsAProgrammingError) {
+  World w;
+  auto& c = w.create("a").add<Counter>();
+  EXPECT_THROW(c.invoke("NoSuchOp", 1.0), std::logic_error);
+}
