@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -507,6 +508,46 @@ TEST(PhysicsGround, FallingAndJumpingReportTrueVelocity) {
     air.step(kDt);
     EXPECT_NEAR(air.velocity(faller).y, -30.0f * kDt * static_cast<float>(i), 1e-3f);
   }
+}
+
+// A jump-through platform: passed from below, stood on from above, and a body
+// resting on it reads vy exactly 0 like on the ground.
+TEST(PhysicsGround, OneWayPlatformIsPassedFromBelowAndStoodOnFromAbove) {
+  Physics p;
+  constexpr int kPlatform = 17;
+  p.setLayerOneWay(kPlatform, true);
+  EXPECT_TRUE(p.layerOneWay(kPlatform));
+  EXPECT_FALSE(p.layerOneWay(0));
+  addGround(p);
+  // Platform top at y = 4.
+  addBody(p, ref(50), BodyKind::Static, {0.0f, 3.75f}, boxDef({6.0f, 0.5f}), kPlatform);
+  const BodyId body = addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 1.0f}, boxDef({0.9f, 2.0f}));
+  stepN(p, 30);
+  ASSERT_EQ(p.velocity(body).y, 0.0f);
+  p.setVelocity(body, {0.0f, 17.0f});  // a jump: 17^2 / 60 = 4.8 units, through the platform
+  float highest = 0.0f;
+  for (int i = 0; i < 120; ++i) {
+    p.step(kDt);
+    highest = std::max(highest, p.position(body).y);
+  }
+  EXPECT_GT(highest, 5.0f);                          // went up through it
+  EXPECT_NEAR(p.position(body).y, 5.0f, 0.05f);      // came down onto its top
+  EXPECT_EQ(p.velocity(body).y, 0.0f);
+
+  // The same platform on a two-way layer is a ceiling.
+  Physics solid;
+  addGround(solid);
+  addBody(solid, ref(50), BodyKind::Static, {0.0f, 3.75f}, boxDef({6.0f, 0.5f}), kPlatform);
+  const BodyId bumper =
+      addBody(solid, ref(1), BodyKind::Dynamic, {0.0f, 1.0f}, boxDef({0.9f, 2.0f}));
+  stepN(solid, 30);
+  solid.setVelocity(bumper, {0.0f, 17.0f});
+  float top = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    solid.step(kDt);
+    top = std::max(top, solid.position(bumper).y);
+  }
+  EXPECT_LT(top, 2.6f);
 }
 
 // ---------------------------------------------------------------------------

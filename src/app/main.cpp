@@ -1,6 +1,65 @@
+// brawl: the game in a window; `brawl sim ...` runs it headless (see sim.h).
+#include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "frontend/window.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+#include "sim/game.h"
+#include "sim/sim.h"
 
 int main(int argc, char** argv) {
-  std::fprintf(stderr, "usage: brawl [sim ...]\n");
-  return 2;
+  if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) return brawl::runSim(argc - 1, argv + 1);
+
+  CLI::App app{"Brawl: a 2D arena fighting game. `brawl sim --help` for the headless simulator.",
+               "brawl"};
+  brawl::GameConfig config;
+  brawl::WindowOptions window;
+  std::string dataDir;
+  std::string screenshot;
+  app.add_option("--scene", config.firstScene, "build index of the first scene (default 0)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--seed", config.seed, "random seed (default 1)")
+      ->type_name("S")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--data-dir", dataDir, "folder of the preferences store (default: the player's)")
+      ->type_name("DIR");
+  app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+  auto* shot =
+      app.add_option("--screenshot", screenshot, "save what the window shows to FILE, then exit")
+          ->type_name("FILE");
+  app.add_option("--after", window.screenshotAfter, "seconds before the screenshot (default 3)")
+      ->type_name("SECONDS")
+      ->needs(shot)
+      ->check(CLI::NonNegativeNumber);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "brawl: " << e.what() << "\n" << app.help();
+    return 2;
+  }
+  if (!dataDir.empty()) config.prefsDir = dataDir;
+  if (!screenshot.empty()) window.screenshot = screenshot;
+
+  std::unique_ptr<brawl::World> world;
+  try {
+    world = brawl::makeGame(config);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  try {
+    return brawl::runWindow(*world, window);
+  } catch (const std::exception& e) {
+    // A scene that fails to load mid-game: the same one line as at start-up.
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
 }

@@ -1,8 +1,19 @@
+#include "enemy/dash.h"
+#include "enemy/head.h"
+#include "enemy/health.h"
+#include "enemy/jump.h"
+#include "enemy/move.h"
 #include "platform/components.h"
 #include "platform/registry.h"
 
 namespace brawl {
 
-void registerEnemyComponents(ComponentRegistry& r) { (void)r; }
+void registerEnemyComponents(ComponentRegistry& r) {
+  enemy::registerMoves(r);
+  enemy::registerJumps(r);
+  enemy::registerDashes(r);
+  enemy::registerHealths(r);
+  enemy::registerHeads(r);
+}
 
 }  // namespace brawl

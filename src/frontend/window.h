@@ -17,6 +17,10 @@ struct WindowOptions {
   // Save what the window shows after this many seconds, then exit.
   std::optional<std::filesystem::path> screenshot;
   double screenshotAfter = 3.0;
+  // Seconds a house advert stays up before it ends by itself.
+  double advertSeconds = 4.0;
+  // The arena is drawn this many times larger, then scaled down: smooth edges.
+  int supersample = 2;
 };
 
 // Runs the game loop on `world` (already set up, first scene loaded) until the

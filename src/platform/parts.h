@@ -20,6 +20,8 @@ struct Sprite {
   Color color{};
   Vec2 size{1.0f, 1.0f};
   int order = 0;  // higher draws later
+  // A disabled sprite is not drawn (a dead fighter's picture).
+  bool enabled = true;
 };
 
 // Animator parameters set by name. Triggers are remembered with the frame that

@@ -94,6 +94,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::deque<BodyId> freeIds;  // oldest freed first, so a stale id lingers less
   std::uint64_t nextSerial = 1;
   std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: a and b collide
+  std::uint32_t oneWayLayers = 0;
   std::vector<Began> began;
 
   explicit Impl(Vec2 gravity) : world(toB2(gravity)) {
@@ -135,6 +136,29 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     if (!ba || !bb) return false;
     if ((matrix[static_cast<std::size_t>(ba->layer)] & layerBit(bb->layer)) == 0) return false;
     return colliderLive(a) && colliderLive(b);
+  }
+
+  // Jump-through platforms: the contact counts only while the visitor's lowest
+  // point is at or above the platform's top and it is not moving up.
+  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+    if (oneWayLayers == 0) return;
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    if (a->IsSensor() || b->IsSensor()) return;
+    const Body* ba = find(bodyIdOf(a));
+    const Body* bb = find(bodyIdOf(b));
+    if (!ba || !bb) return;
+    bool aOneWay = (oneWayLayers & layerBit(ba->layer)) != 0;
+    bool bOneWay = (oneWayLayers & layerBit(bb->layer)) != 0;
+    if (aOneWay == bOneWay) return;
+    b2Fixture* platform = aOneWay ? a : b;
+    b2Fixture* visitor = aOneWay ? b : a;
+    constexpr float kTolerance = 0.15f;
+    float top = platform->GetAABB(0).upperBound.y;
+    float bottom = visitor->GetAABB(0).lowerBound.y;
+    b2Vec2 v = visitor->GetBody()->GetLinearVelocity() -
+               platform->GetBody()->GetLinearVelocity();
+    if (bottom < top - kTolerance || v.y > 1e-3f) contact->SetEnabled(false);
   }
 
   void BeginContact(b2Contact* contact) override {
@@ -249,6 +273,16 @@ void Physics::setLayersCollide(int a, int b, bool collide) {
   for (Impl::Body& body : impl_->bodies) {
     if (body.body && (body.layer == a || body.layer == b)) Impl::refilter(body);
   }
+}
+
+void Physics::setLayerOneWay(int layer, bool oneWay) {
+  if (!validLayer(layer)) return;
+  auto& bits = impl_->oneWayLayers;
+  bits = oneWay ? (bits | layerBit(layer)) : (bits & ~layerBit(layer));
+}
+
+bool Physics::layerOneWay(int layer) const {
+  return validLayer(layer) && (impl_->oneWayLayers & layerBit(layer)) != 0;
 }
 
 bool Physics::layersCollide(int a, int b) const {

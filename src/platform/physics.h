@@ -76,6 +76,10 @@ class Physics {
   // Layer matrix: by default every layer collides with every layer.
   void setLayersCollide(int a, int b, bool collide);
   bool layersCollide(int a, int b) const;
+  // Solid colliders on a one-way layer (jump-through platforms) stop only what
+  // comes down onto their top; anything below them or moving up passes.
+  void setLayerOneWay(int layer, bool oneWay);
+  bool layerOneWay(int layer) const;
 
   BodyId createBody(ObjectRef owner, const BodyDef& def, Vec2 position, float rotationDeg, int layer);
   void destroyBody(BodyId id);

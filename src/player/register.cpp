@@ -1,8 +1,67 @@
 #include "platform/components.h"
 #include "platform/registry.h"
+#include "player/area_strike.h"
+#include "player/contact_damage.h"
+#include "player/player_attck.h"
+#include "player/player_dash.h"
+#include "player/player_dublejump.h"
+#include "player/player_health.h"
+#include "player/player_move.h"
+#include "player/shotgun_player.h"
 
 namespace brawl {
 
-void registerPlayerComponents(ComponentRegistry& r) { (void)r; }
+namespace {
+template <class Strike>
+TypeBuilder<Strike> addStrike(ComponentRegistry& r, std::string name) {
+  auto b = r.add<Strike>(std::move(name));
+  b.field("Damage", &Strike::Damage)
+      .field("Player", &Strike::Player)
+      .field("Player2", &Strike::Player2)
+      .field("Player3", &Strike::Player3)
+      .field("Player4", &Strike::Player4)
+      .field("Point", &Strike::Point)
+      .field("Dis", &Strike::Dis)
+      .op("DamageRPG", &Strike::DamageRPG);
+  return b;
+}
+}  // namespace
+
+void registerPlayerComponents(ComponentRegistry& r) {
+  r.add<PlayerMove>("PlayerMove")
+      .field("Spped", &PlayerMove::Spped)
+      .field("Jump", &PlayerMove::Jump)
+      .field("soundjump", &PlayerMove::soundjump)
+      .field("Jumping", &PlayerMove::Jumping)
+      .op("DubleJump", &PlayerMove::DubleJump)
+      .op("TimeDublejump", &PlayerMove::TimeDublejump);
+  r.add<PlayerDublejump>("PlayerDublejump").field("EffectJump", &PlayerDublejump::EffectJump);
+  r.add<PlayerDash>("PlayerDash")
+      .field("dashspeed", &PlayerDash::dashspeed)
+      .field("Effectdash", &PlayerDash::Effectdash)
+      .field("dash", &PlayerDash::dash)
+      .op("timeanim", &PlayerDash::timeanim)
+      .op("button", &PlayerDash::button);
+  r.add<PlayerHealth>("PlayerHealth")
+      .field("Health", &PlayerHealth::Health)
+      .field("MaxHealth", &PlayerHealth::MaxHealth)
+      .field("HealthSlider", &PlayerHealth::HealthSlider)
+      .field("HealthPos", &PlayerHealth::HealthPos)
+      .field("Pos", &PlayerHealth::Pos)
+      .field("Head", &PlayerHealth::Head)
+      .field("Isground", &PlayerHealth::Isground)
+      .field("EffectDeath", &PlayerHealth::EffectDeath)
+      .op("_Health", &PlayerHealth::_Health);
+  r.add<PlayerAttck>("PlayerAttck").field("StarTimeBtwShot", &PlayerAttck::StarTimeBtwShot);
+  addStrike<DamageAttackMelee>(r, "DamageAttackMelee").field("Sound", &DamageAttackMelee::Sound);
+  addStrike<PlayerDamageRPG>(r, "PlayerDamageRPG");
+  r.add<AttackMeleeDamage>("AttackMeleeDamage");
+  r.add<Playerdamage>("Playerdamage")
+      .field("Damage", &Playerdamage::Damage)
+      .field("DamageHead", &Playerdamage::DamageHead)
+      .field("Stop", &Playerdamage::Stop)
+      .op("Box", &Playerdamage::Box);
+  r.add<ShotgunPlayer>("ShotgunPlayer").field("AmmoShotgun", &ShotgunPlayer::AmmoShotgun);
+}
 
 }  // namespace brawl

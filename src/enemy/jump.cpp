@@ -1,0 +1,122 @@
+#include "enemy/jump.h"
+
+#include <string>
+
+namespace brawl::enemy {
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::onStart() {
+  rb = object().body();
+  anim = object().animator();
+  JumpSpeed = kJumpSpeed;
+  Jumpanim = false;
+  DubleJumpStop = true;
+  Shared::Jump::Jump = false;
+  Shared::Jump::Jump2 = false;
+}
+
+template <int Slot>
+bool EnemyJumpSlot<Slot>::ISHittingWall() const {
+  const GameObject* from = world().get(PoaintJump);
+  const GameObject* to = world().get(PoaintJump2);
+  if (!from || !to) return false;
+  return world()
+      .physics()
+      .lineCast(from->position(), to->position(), maskBits(IsGround))
+      .has_value();
+}
+
+template <int Slot>
+bool EnemyJumpSlot<Slot>::OSNearEdge() const {
+  const GameObject* from = world().get(PoaintJump);
+  if (!from) return false;
+  const Vec2 p = from->position();
+  return !world().physics().lineCast(p, p + Vec2{0.0f, -kLedgeProbe}, maskBits(IsGround));
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::onFixed() {
+  if (Shared::Health::StopPlayer && !state::Winner::StopWin) {
+    const bool wall = ISHittingWall();
+    if (wall || OSNearEdge()) Shared::Jump::Jump = true;
+    if (wall && !DubleJumpStop && vy() < kWallJumpFallSpeed) Shared::Jump::Jump2 = true;
+    Jump1();
+    Jump2_();
+  }
+  if constexpr (kRow.jumpAnimationInFixedStep) animateJump();
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::onFrame() {
+  animateJump();
+  if (vy() == 0.0f) clearJumpPoses();
+}
+
+template <int Slot>
+bool EnemyJumpSlot<Slot>::spend(bool& request, bool canPush, float impulse) {
+  if (!request) {
+    clearJumpPoses();
+    return false;
+  }
+  Jumpanim = true;
+  request = false;
+  if (!rb || !canPush) return false;
+  rb->addForce({0.0f, impulse}, ForceMode::Impulse);
+  setJumpPoses();
+  return true;
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::Jump1() {
+  // Only from a standstill: the first jump of a life needs the fighter resting.
+  if (spend(Shared::Jump::Jump, vy() == 0.0f, JumpSpeed)) DubleJumpStop = false;
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::Jump2_() {
+  if (!spend(Shared::Jump::Jump2, vy() < 0.0f, 2.0f * JumpSpeed)) return;
+  if (const GameObject* at = world().get(PointJumpEffect))
+    spawnEffect(world(), EffectDubleJump, at->position());
+  DubleJumpStop = true;  // one wall jump per ground jump
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::setJumpPoses() {
+  const bool pose = armed();
+  setBool(anim, anim::IsJumpingPastol, pose);
+  setBool(anim, anim::isJumping, !pose);
+  setBool(anim, anim::JumpingSwitch, pose);
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::clearJumpPoses() {
+  setBool(anim, anim::IsJumpingPastol, false);
+  setBool(anim, anim::isJumping, false);
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::animateJump() {
+  if (!Jumpanim) return;
+  setJumpPoses();
+  setBool(anim, armed() ? anim::isIdleing : anim::IsIdelWeapon, false);
+  if (vy() == 0.0f) Jumpanim = false;
+}
+
+template class EnemyJumpSlot<1>;
+template class EnemyJumpSlot<2>;
+template class EnemyJumpSlot<3>;
+
+void registerJumps(ComponentRegistry& r) {
+  forEachSlot([&]<int Slot>() {
+    using J = EnemyJumpSlot<Slot>;
+    r.add<J>(std::string(J::Shared::Jump::kClass))
+        .field("JumpSpeed", &J::JumpSpeed)
+        .field("PoaintJump", &J::PoaintJump)
+        .field("PoaintJump2", &J::PoaintJump2)
+        .field("IsGround", &J::IsGround)
+        .field("EffectDubleJump", &J::EffectDubleJump)
+        .field("PointJumpEffect", &J::PointJumpEffect);
+  });
+}
+
+}  // namespace brawl::enemy

@@ -1,0 +1,111 @@
+#include "flow/respown.h"
+
+#include <array>
+
+#include "flow/fighters.h"
+#include "flow/scene_refs.h"
+#include "state/keys.h"
+#include "state/shared.h"
+
+namespace brawl {
+
+namespace {
+
+constexpr int kArrangements = 4;
+// Spawn point of each combatant slot, per arrangement A to D.
+constexpr std::array<std::array<int, flow::kFighterSlots>, kArrangements> kSpawnPoint{{
+    {0, 1, 2, 3},
+    {1, 2, 0, 3},
+    {2, 1, 0, 3},
+    {2, 1, 3, 0},
+}};
+// Each match takes the arrangement after the last one used.
+constexpr int nextArrangement(int a) { return (a + 1) % kArrangements; }
+constexpr bool isArrangement(int v) { return v >= 0 && v < kArrangements; }
+
+constexpr float kWaveSeconds = 10.0f;
+
+}  // namespace
+
+void Respown::onStart() {
+  auto& prefs = world().prefs();
+  for (int s = 0; s < flow::kFighterSlots; ++s) flow::revivalRequest(s) = false;
+
+  NumperRespown = keys::read(prefs, keys::NumperRespown);
+  if (isArrangement(NumperRespown)) setFlagsFrom(NumperRespown);
+  if (int a = raisedArrangement(); a >= 0) {
+    NumperRespown = nextArrangement(a);
+    keys::write(prefs, keys::NumperRespown, NumperRespown);
+    for (int s = 0; s < flow::kFighterSlots; ++s) place(s, a);
+  }
+
+  int mode = keys::read(prefs, keys::CollectTheBalls);
+  state::ButtonCollectTheBalls::CollectTheBalls = mode;
+  if (mode == 1 || mode == 0) {
+    flow::show(world(), Time, mode == 1);
+    state::CollectTheBalls::GoToBall = mode == 1;
+  }
+  if (state::CollectTheBalls::GoToBall && !Menu) startSequence(StartGame());
+}
+
+void Respown::onFrame() {
+  if (NumperRespown < 0) NumperRespown = 0;
+}
+
+void Respown::numper() { NumperRespown++; }
+
+void Respown::Balls() {
+  if (!state::CollectTheBalls::GoToBall) return;
+  if (isArrangement(NumperRespown)) setFlagsFrom(NumperRespown);
+  const int a = raisedArrangement();
+  for (int s = 0; s < flow::kFighterSlots; ++s) {
+    if (flow::fighterHealth(s) > 0.0f) continue;
+    flow::revivalRequest(s) = true;
+    if (a < 0) continue;
+    NumperRespown = nextArrangement(a);
+    keys::write(world().prefs(), keys::NumperRespown, NumperRespown);
+    place(s, a);
+  }
+}
+
+Sequence Respown::StartGame() { return waveCountdown(true); }
+Sequence Respown::StartGame2() { return waveCountdown(false); }
+
+Sequence Respown::waveCountdown(bool thenSecond) {
+  TimeRespown = kWaveSeconds;
+  flow::setText(world(), Time, flow::generalFormat(TimeRespown));
+  for (;;) {
+    co_await wait(1.0);
+    TimeRespown -= 1.0f;
+    if (TimeRespown <= 0.0f) break;
+    flow::setText(world(), Time, flow::generalFormat(TimeRespown));
+  }
+  Balls();
+  flow::setText(world(), Time, "Respown!");
+  co_await wait(1.0);
+  startSequence(thenSecond ? StartGame2() : StartGame());
+}
+
+int Respown::raisedArrangement() const {
+  const std::array<bool, kArrangements> flags{Respown1, Respown2, Respown3, Respown4};
+  for (int a = 0; a < kArrangements; ++a)
+    if (flags[a]) return a;
+  return -1;
+}
+
+void Respown::setFlagsFrom(int arrangement) {
+  Respown1 = arrangement == 0;
+  Respown2 = arrangement == 1;
+  Respown3 = arrangement == 2;
+  Respown4 = arrangement == 3;
+}
+
+void Respown::place(int slot, int arrangement) {
+  const int point = kSpawnPoint[arrangement][slot];
+  if (slot >= static_cast<int>(Player.size()) || point >= static_cast<int>(Pos.size())) return;
+  GameObject* fighter = world().get(Player[slot]);
+  GameObject* spawn = world().get(Pos[point]);
+  if (fighter && spawn) fighter->setPosition(spawn->position());
+}
+
+}  // namespace brawl

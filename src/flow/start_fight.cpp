@@ -1,0 +1,58 @@
+#include "flow/start_fight.h"
+
+#include "flow/fighters.h"
+#include "flow/scene_refs.h"
+#include "state/keys.h"
+#include "state/shared.h"
+
+namespace brawl {
+
+namespace {
+constexpr int kEnglish = 0;
+constexpr int kArabic = 1;
+}  // namespace
+
+void StartFight::onStart() {
+  state::LanugueManager::Lanugue = keys::read(world().prefs(), keys::Lanugue);
+  flow::show(world(), Fight, true);
+  As = object().audio();
+  if (state::LanugueManager::Lanugue == kArabic) {
+    flow::show(world(), FightArabic, true);
+    flow::show(world(), Fight, false);
+  } else if (state::LanugueManager::Lanugue == kEnglish) {
+    flow::show(world(), Fight, true);
+    flow::show(world(), FightArabic, false);
+  }
+  startSequence(countdown());
+}
+
+void StartFight::Audio() {
+  if (As) world().playClip(object(), Sound);
+}
+
+ObjectRef StartFight::label() const {
+  switch (state::LanugueManager::Lanugue) {
+    case kEnglish:
+      return Fight;
+    case kArabic:
+      return FightArabic;
+    default:
+      return {};
+  }
+}
+
+Sequence StartFight::countdown() {
+  while (FightTime > 0.0f) {
+    Audio();
+    flow::setText(world(), label(), flow::generalFormat(FightTime));
+    co_await wait(1.0);
+    FightTime -= 1.0f;
+  }
+  if (As) world().playClip(object(), SoundFight);
+  flow::setText(world(), label(), state::LanugueManager::Lanugue == kArabic ? "قتال!" : "Fight!");
+  co_await wait(1.0);
+  flow::releaseFighters();
+  flow::show(world(), label(), false);
+}
+
+}  // namespace brawl

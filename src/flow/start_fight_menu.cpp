@@ -1,0 +1,24 @@
+#include "flow/start_fight_menu.h"
+
+#include "flow/fighters.h"
+#include "state/shared.h"
+
+namespace brawl {
+
+namespace {
+constexpr double kReleaseDelay = 2.0;
+}
+
+void StartFightMenu::onStart() {
+  invoke("_Start", kReleaseDelay);
+  state::StopRunToBalllllllls::StopruntoBall = false;
+}
+
+void StartFightMenu::onFrame() { state::StopRunToBalllllllls::StopruntoBall = false; }
+
+void StartFightMenu::_Start() {
+  state::Winner::StopWin = false;
+  flow::releaseFighters();
+}
+
+}  // namespace brawl

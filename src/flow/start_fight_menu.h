@@ -1,0 +1,16 @@
+// Releases the menu scene's fighters 2 s after the scene starts, without a
+// countdown, and keeps them off the balls.
+#pragma once
+
+#include "platform/world.h"
+
+namespace brawl {
+
+class StartFightMenu : public Component {
+ public:
+  void onStart() override;
+  void onFrame() override;
+  void _Start();
+};
+
+}  // namespace brawl

@@ -1,0 +1,335 @@
+#include "frontend/arena.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "frontend/shapes.h"
+#include "platform/world.h"
+
+namespace brawl::fe {
+
+namespace {
+
+std::uint64_t keyOf(const GameObject& o) {
+  return (std::uint64_t{o.ref().index} << 32) | o.ref().generation;
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool isProjectile(const std::string& shape) {
+  std::string s = lower(shape);
+  return s == "bullet" || s == "projectile" || s == "ammo" || s == "shot" || s == "pellet" ||
+         s == "rocket" || s == "missile" || s == "rpgrocket";
+}
+
+float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+GameObject* fighterAncestor(World& w, GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (p->sprite() && p->sprite()->shape == "fighter") return p;
+  return nullptr;
+}
+
+}  // namespace
+
+ArenaRenderer::Memory& ArenaRenderer::memoryOf(GameObject& o) {
+  auto [it, fresh] = memory_.try_emplace(keyOf(o));
+  if (fresh) {
+    it->second.firstSeen = time_;
+    it->second.lastPos = o.position();
+    it->second.seed = static_cast<float>((o.ref().index * 7919u) % 1000) / 100.0f;
+    it->second.fighter.seed = it->second.seed;
+  }
+  return it->second;
+}
+
+void ArenaRenderer::sceneChanged(World& world, const SceneInfo* info) {
+  memory_.clear();
+  fx_.clear();
+  layers_.clear();
+  stars_.clear();
+  clouds_.clear();
+  drift_ = 0;
+  int index = std::max(0, world.sceneIndex());
+  std::string name = info ? lower(info->name) : std::string();
+  auto has = [&](std::initializer_list<const char*> words) {
+    for (const char* w : words)
+      if (name.find(w) != std::string::npos) return true;
+    return false;
+  };
+  if (has({"roof", "city", "street", "neon", "town", "dock", "factory", "menu"}))
+    style_ = 0;
+  else if (has({"mount", "peak", "snow", "ice", "cliff"}))
+    style_ = 1;
+  else if (has({"forest", "wood", "jungle", "temple", "garden"}))
+    style_ = 2;
+  else if (has({"desert", "dune", "canyon", "sand", "mesa", "lava", "volcano"}))
+    style_ = 3;
+  else
+    style_ = index % 4;
+
+  std::mt19937 rng(1000u + static_cast<unsigned>(index) * 77u + static_cast<unsigned>(style_));
+  auto rnd = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  for (int layer = 0; layer < 3; ++layer) {
+    Silhouette s;
+    s.layer = layer;
+    s.parallax = 0.06f + 0.12f * layer;
+    float base = 0.42f - 0.12f * layer;   // typical height above the bottom of the view
+    float rough = 0.12f + 0.03f * layer;  // how much it varies
+    float x = -0.35f;
+    bool blocks = style_ == 0 || (style_ == 3 && layer == 0);
+    if (blocks) {
+      while (x < 1.35f) {
+        float w = rnd(0.035f, 0.09f) * (1 + 0.4f * layer);
+        float h = base + rnd(-rough, rough) * (style_ == 3 ? 0.4f : 1.0f);
+        s.top.push_back({x, h});
+        s.top.push_back({x + w, h});
+        if (style_ == 0 && layer > 0) {
+          // Lit windows in a grid on the nearer towers.
+          for (float wy = h - 0.03f; wy > 0.08f; wy -= 0.045f)
+            for (float wx = x + 0.012f; wx < x + w - 0.015f; wx += 0.022f)
+              if (rnd(0, 1) < 0.33f)
+                s.windows.insert(s.windows.end(), {wx, wy - 0.018f, wx + 0.01f, wy});
+          if (rnd(0, 1) < 0.3f) {  // an antenna
+            float ax = x + w * rnd(0.3f, 0.7f);
+            s.top.back() = {x + w, h};
+            s.windows.insert(s.windows.end(), {ax, h, ax + 0.003f, h + 0.05f});
+          }
+        }
+        x += w + (style_ == 0 ? rnd(0.0f, 0.012f) : 0.0f);
+      }
+    } else {
+      int kind = style_ == 1 ? (layer == 2 ? 2 : 0) : style_ == 2 ? (layer == 0 ? 1 : 2) : 1;
+      // 0 jagged peaks, 1 rolling hills, 2 pine trees
+      float step = kind == 0 ? rnd(0.05f, 0.09f) : kind == 1 ? 0.02f : 0.0f;
+      float phase = rnd(0, 6.28f);
+      while (x < 1.35f) {
+        if (kind == 0) {
+          float h = base + rnd(-rough, rough * 1.3f);
+          s.top.push_back({x, h});
+          x += step;
+          step = rnd(0.04f, 0.1f);
+        } else if (kind == 1) {
+          float h = base + rough * 0.5f * std::sin(x * 7.0f + phase) +
+                    rough * 0.3f * std::sin(x * 17.0f + phase * 2);
+          s.top.push_back({x, h});
+          x += step;
+        } else {
+          float w = rnd(0.025f, 0.045f) * (1 + 0.5f * layer);
+          float h = base * 0.7f + rnd(0, rough);
+          float trunk = base * 0.55f;
+          s.top.push_back({x, trunk});
+          s.top.push_back({x + w * 0.5f, h + rough * 0.6f});
+          s.top.push_back({x + w, trunk});
+          x += w * rnd(0.55f, 0.9f);
+        }
+      }
+    }
+    layers_.push_back(std::move(s));
+  }
+  for (int i = 0; i < 90; ++i) stars_.push_back({rnd(0, 1), rnd(0.5f, 1.0f)});
+  for (int i = 0; i < 5; ++i) clouds_.push_back({rnd(0, 1.2f), rnd(0.62f, 0.9f)});
+}
+
+void ArenaRenderer::update(World& world, double dt) {
+  time_ = world.time().time;
+  lastDt_ = dt;
+  fx_.update(dt);
+  float sumX = 0;
+  int fighters = 0;
+  std::uint64_t frame = world.time().frame;
+  for (GameObject* o : world.objects()) {
+    Sprite* sp = o->sprite();
+    if (!sp || !o->activeInHierarchy()) continue;
+    bool fresh = memory_.find(keyOf(*o)) == memory_.end();
+    Memory& m = memoryOf(*o);
+    Vec2 pos = o->position();
+    if (dt > 0 && m.lastFrame != 0 && m.lastFrame != frame) {
+      Vec2 v = (pos - m.lastPos) * static_cast<float>(1.0 / dt);
+      m.vel = m.vel * 0.5f + v * 0.5f;
+    }
+    m.lastPos = pos;
+    m.lastFrame = frame;
+    if (fresh && isProjectile(sp->shape) && world.time().time > 0.3)
+      fx_.flash(pos, 0.45f, RGBA{255, 226, 120, 255});
+    if (sp->shape == "fighter") {
+      sumX += pos.x;
+      ++fighters;
+    }
+    if (sp->shape == "healthbar") {
+      float fill = o->widget() ? std::clamp(o->widget()->fill, 0.0f, 1.0f) : 1.0f;
+      if (m.fill >= 0 && fill < m.fill - 0.001f) {
+        if (GameObject* f = fighterAncestor(world, *o)) {
+          memoryOf(*f).fighter.hurtTime = time_;
+          fx_.sparks(f->position() + Vec2{0, 0.3f}, RGBA{255, 255, 255, 255}, 9);
+        }
+      }
+      if (m.shownFill < fill) m.shownFill = fill;
+      m.shownFill = std::max(fill, m.shownFill - static_cast<float>(dt) * 0.6f);
+      m.fill = fill;
+    }
+  }
+  if (fighters > 0) {
+    float target = sumX / fighters;
+    drift_ += (target - drift_) * std::min(1.0f, static_cast<float>(dt) * 1.5f);
+  }
+  // Forget what has not been seen for a while.
+  if (frame % 120 == 0)
+    for (auto it = memory_.begin(); it != memory_.end();)
+      it = frame - it->second.lastFrame > 240 ? memory_.erase(it) : std::next(it);
+}
+
+void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
+  auto w = static_cast<float>(v.w), h = static_cast<float>(v.h);
+  RGBA top = rgba(look.skyTop), bottom = rgba(look.skyBottom);
+  g.vGradient(0, 0, w, h * 0.62f, top, mix(top, bottom, 0.7f));
+  g.vGradient(0, h * 0.62f, w, h * 0.38f + 1, mix(top, bottom, 0.7f), bottom);
+  auto t = static_cast<float>(time_);
+  if (luminance(look.skyTop) < 90) {
+    for (std::size_t i = 0; i < stars_.size(); ++i) {
+      float tw = 0.5f + 0.5f * std::sin(t * (1.5f + (i % 5) * 0.4f) + i * 1.7f);
+      P s{stars_[i].x * w, (1 - stars_[i].y) * h};
+      float r = std::max(0.8f, h * (i % 7 == 0 ? 0.0024f : 0.0012f));
+      g.circle(s, r, alpha(RGBA{255, 252, 235, 255}, 0.25f + 0.55f * tw * (stars_[i].y - 0.3f)));
+    }
+  }
+  // Sun or moon, low in the sky, with a soft halo.
+  P sun{w * 0.74f, h * 0.26f};
+  RGBA sunCol = mix(bottom, RGBA{255, 248, 220, 255}, 0.82f);
+  g.radial(sun, h * 0.2f, alpha(sunCol, 0.22f), alpha(sunCol, 0));
+  g.radial(sun, h * 0.085f, alpha(sunCol, 0.5f), alpha(sunCol, 0));
+  g.circle(sun, h * 0.05f, sunCol);
+  if (luminance(look.skyTop) < 90) {  // a moon, then
+    g.circle({sun.x - h * 0.014f, sun.y - h * 0.01f}, h * 0.012f, alpha(shade(sunCol, 0.9f), 0.6f));
+    g.circle({sun.x + h * 0.016f, sun.y + h * 0.014f}, h * 0.008f,
+             alpha(shade(sunCol, 0.9f), 0.6f));
+  }
+  // Slow, flat-bottomed clouds.
+  RGBA cloud = alpha(mix(mix(top, bottom, 0.5f), RGBA{255, 255, 255, 255}, 0.22f), 0.5f);
+  for (std::size_t i = 0; i < clouds_.size(); ++i) {
+    float cx = std::fmod(clouds_[i].x + t * 0.003f * (1 + i % 3), 1.4f) - 0.2f;
+    P c{cx * w, (1 - clouds_[i].y) * h};
+    float s = h * (0.022f + 0.008f * (i % 3));
+    g.roundRect(c.x - s * 2.6f, c.y - s * 0.5f, s * 5.2f, s, s * 0.5f, cloud);
+    g.circle({c.x - s * 0.9f, c.y - s * 0.5f}, s * 0.85f, cloud);
+    g.circle({c.x + s * 0.5f, c.y - s * 0.7f}, s * 1.15f, cloud);
+  }
+  RGBA far = mix(rgba(look.far), bottom, 0.4f), near = rgba(look.near);
+  RGBA window = alpha(mix(bottom, RGBA{255, 230, 140, 255}, 0.65f), 0.55f);
+  for (auto& s : layers_) {
+    RGBA col = s.layer == 0 ? far : s.layer == 1 ? mix(far, near, 0.55f) : near;
+    float shift = -(drift_ * 0.6f + v.center.x * 0.5f) * s.parallax * v.ppu;
+    auto X = [&](float fx) { return fx * w + shift; };
+    auto Y = [&](float fy) { return (1 - fy) * h; };
+    for (std::size_t i = 0; i + 1 < s.top.size(); ++i) {
+      P a = s.top[i], b = s.top[i + 1];
+      g.quad({X(a.x), Y(a.y)}, {X(b.x), Y(b.y)}, {X(b.x), h}, {X(a.x), h}, col);
+    }
+    for (std::size_t i = 0; i + 3 < s.windows.size(); i += 4) {
+      float x0 = X(s.windows[i]), x1 = X(s.windows[i + 2]);
+      float y0 = Y(s.windows[i + 3]), y1 = Y(s.windows[i + 1]);
+      bool antenna = s.windows[i + 2] - s.windows[i] < 0.005f;
+      g.rect(x0, y0, std::max(1.0f, x1 - x0), y1 - y0, antenna ? col : window);
+    }
+    // Haze at the foot of each layer keeps the depth.
+    float hazeTop = Y(0.42f - 0.12f * s.layer);
+    g.vGradient(0, hazeTop, w, h - hazeTop, alpha(bottom, 0), alpha(bottom, 0.22f));
+  }
+}
+
+void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& m) {
+  const Sprite& sp = *o.sprite();
+  const Widget* wd = o.widget();
+  float fill = wd ? std::clamp(wd->fill, 0.0f, 1.0f) : 1.0f;
+  RGBA col = wd ? rgba(wd->color) : rgba(sp.color);
+  col.a = 255;
+  Vec2 s = o.lossyScale();
+  float bw = std::max(sp.size.x * std::fabs(s.x) * 1.2f, 1.3f) * v.ppu;
+  float bh = std::max(sp.size.y * std::fabs(s.y) * 1.6f, 0.3f) * v.ppu;
+  P c = v.world(o.position());
+  float x = c.x - bw / 2, y = c.y - bh / 2, ow = std::max(1.5f, bh * 0.16f), r = bh * 0.5f;
+  g.roundRect(x - ow + 1, y - ow + 3, bw + 2 * ow, bh + 2 * ow, r + ow, RGBA{0, 0, 0, 70});
+  g.outlinedRoundRect(x, y, bw, bh, r, ow, RGBA{30, 26, 40, 230}, kInk);
+  float ghost = m.shownFill < 0 ? fill : m.shownFill;
+  if (ghost > fill) g.roundRect(x, y, bw * ghost, bh, r, RGBA{255, 245, 235, 220});
+  if (fill > 0) {
+    g.roundRect(x, y, std::max(bh, bw * fill), bh, r, col);
+    g.roundRect(x + bh * 0.25f, y + bh * 0.14f, std::max(0.0f, bw * fill - bh * 0.5f), bh * 0.28f,
+                bh * 0.14f, alpha(shade(col, 1.5f), 0.7f));
+  }
+}
+
+void ArenaRenderer::drawWorldText(Gfx& g, TextRenderer& text, const View& v, GameObject& o) {
+  const Widget& w = *o.widget();
+  if (w.text.empty()) return;
+  TextStyle st;
+  Vec2 s = o.lossyScale();
+  st.px = std::max(6, static_cast<int>(w.fontSize * v.canvasScale * std::fabs(s.y) + 0.5f));
+  st.color = rgba(w.textColor);
+  st.outline = std::max(1, st.px / 12);
+  st.rightToLeft = w.rightToLeft;
+  P at = v.world(o.position());
+  text.draw(g, w.text, st, at.x, at.y, 0, w.textColor.a / 255.0f);
+}
+
+void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v,
+                         const SceneLook& look) {
+  drawBackdrop(g, v, look);
+  struct Item {
+    int order;
+    std::size_t seq;
+    GameObject* o;
+  };
+  std::vector<Item> items;
+  std::vector<GameObject*> texts;
+  std::size_t seq = 0;
+  for (GameObject* o : world.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (o->sprite()) items.push_back({o->sprite()->order, seq++, o});
+    if (o->widget() && o->widget()->kind == WidgetKind::WorldText) texts.push_back(o);
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.order < b.order; });
+  for (auto& it : items) {
+    GameObject& o = *it.o;
+    const Sprite& sp = *o.sprite();
+    Memory& m = memoryOf(o);
+    if (sp.shape == "fighter") {
+      drawFighter(g, v, world, o, m.fighter, fx_, time_, lastDt_);
+      continue;
+    }
+    if (sp.shape == "healthbar") {
+      drawHealthBar(g, v, o, m);
+      continue;
+    }
+    ShapeContext c;
+    c.time = time_;
+    c.age = time_ - m.firstSeen;
+    c.velocity = o.body() ? o.body()->velocity() : m.vel;
+    c.size = sp.size;
+    c.pixelsPerUnit = v.ppu;
+    c.outline = std::max(1.5f, v.ppu * 0.06f);
+    c.seed = m.seed;
+    Affine tm = v.objectTransform(o.position(), o.rotation(), o.lossyScale());
+    if (weaponKind(sp.shape) != WeaponKind::None && !fighterAncestor(world, o)) {
+      // A weapon lying in the arena glows a little, so it reads as a pick-up.
+      float pulse = 0.8f + 0.2f * static_cast<float>(std::sin(time_ * 4 + m.seed));
+      g.radial(v.world(o.position()), std::max(sp.size.x, 0.8f) * 0.75f * v.ppu,
+               RGBA{255, 244, 200, static_cast<std::uint8_t>(90 * pulse)}, RGBA{255, 244, 200, 0});
+    }
+    if (!drawShape(g, tm, sp.shape, rgba(sp.color), c, look)) {
+      Pen p{g, tm, c.outline};
+      p.box(-sp.size.x / 2, -sp.size.y / 2, sp.size.x / 2, sp.size.y / 2, rgba(sp.color));
+    }
+  }
+  fx_.draw(g, v);
+  for (GameObject* o : texts) drawWorldText(g, text, v, *o);
+}
+
+}  // namespace brawl::fe

@@ -1,0 +1,56 @@
+// The arena as the window draws it: sky, silhouetted parallax layers from the
+// scene's palette, then every shown sprite by draw order (fighters posed in
+// code, health bars, weapons, hazards, projectiles), the window's own effects
+// and the world-space texts.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/fighter.h"
+#include "frontend/text.h"
+#include "platform/scene_loader.h"
+
+namespace brawl::fe {
+
+class ArenaRenderer {
+ public:
+  // Forgets what it remembered of the previous scene and lays out the backdrop.
+  void sceneChanged(World& world, const SceneInfo* info);
+  // Notes what changed since the last frame (new projectiles, falling health)
+  // and advances the effects by `dt` seconds of game time.
+  void update(World& world, double dt);
+  void draw(Gfx& g, TextRenderer& text, World& world, const View& v, const SceneLook& look);
+
+ private:
+  struct Memory {
+    double firstSeen = 0;
+    std::uint64_t lastFrame = 0;
+    Vec2 lastPos{};
+    Vec2 vel{};
+    float fill = -1, shownFill = -1;  // health bars: the value and the trailing ghost
+    FighterMemory fighter;
+    float seed = 0;
+  };
+  struct Silhouette {
+    std::vector<P> top;          // x, y in view fractions (0..1 across, 0 at the bottom)
+    std::vector<float> windows;  // x0, y0, x1, y1 quadruples (view fractions)
+    float parallax = 0.1f;
+    int layer = 0;
+  };
+  Memory& memoryOf(GameObject& o);
+  void drawBackdrop(Gfx& g, const View& v, const SceneLook& look);
+  void drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& m);
+  void drawWorldText(Gfx& g, TextRenderer& text, const View& v, GameObject& o);
+
+  std::unordered_map<std::uint64_t, Memory> memory_;
+  std::vector<Silhouette> layers_;
+  std::vector<P> stars_, clouds_;
+  int style_ = 0;
+  double time_ = 0, lastDt_ = 0;
+  float drift_ = 0;
+  Effects fx_;
+};
+
+}  // namespace brawl::fe

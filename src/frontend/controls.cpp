@@ -1,0 +1,338 @@
+#include "frontend/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/world.h"
+
+namespace brawl::fe {
+
+namespace {
+
+const char* const kButtons[] = {"Jump", "Dash", "AttckHand"};
+
+std::pair<std::uint32_t, std::uint32_t> keyOf(ObjectRef r) { return {r.index, r.generation}; }
+
+GameObject* liveWidget(World& world, ObjectRef r) {
+  GameObject* o = world.get(r);
+  return o && o->widget() && o->activeInHierarchy() ? o : nullptr;
+}
+
+}  // namespace
+
+Controls::Controls() = default;
+
+Controls::~Controls() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+}
+
+void Controls::togglePause(World& world) {
+  if (GameObject* b = world.findButton("Pasue.Resume"))
+    world.click(*b);
+  else if (GameObject* b2 = world.findButton("Pasue.Panel_"))
+    world.click(*b2);
+}
+
+void Controls::press(World& world, const std::string& name) {
+  world.input().press(name);
+  tapped_.insert(name);
+  // A second press in the air is the double jump; the call does nothing
+  // while no player movement exists.
+  if (name == "Jump") world.callOperation(nullptr, "PlayerMove.DubleJump");
+}
+
+bool Controls::keyWants(const std::string& name) const {
+  if (!ui_.focused.isNone()) return false;
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  if (name == "Jump") return k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_SPACE];
+  if (name == "Dash") return k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
+  if (name == "AttckHand") return k[SDL_SCANCODE_J] || k[SDL_SCANCODE_K];
+  return false;
+}
+
+bool Controls::padWants(const std::string& name) const {
+  SDL_GameControllerButton b = name == "Jump"   ? SDL_CONTROLLER_BUTTON_A
+                               : name == "Dash" ? SDL_CONTROLLER_BUTTON_B
+                                                : SDL_CONTROLLER_BUTTON_X;
+  for (auto& [id, pad] : pads_)
+    if (SDL_GameControllerGetButton(pad, b)) return true;
+  return false;
+}
+
+float Controls::padAxis() const {
+  float best = 0;
+  for (auto& [id, pad] : pads_) {
+    float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+    float v = std::fabs(x) < 0.25f ? 0.0f : (x - std::copysign(0.25f, x)) / 0.75f;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v = -1;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v = 1;
+    if (std::fabs(v) > std::fabs(best)) best = v;
+  }
+  return std::clamp(best, -1.0f, 1.0f);
+}
+
+void Controls::beforeFrame(World& world) {
+  // Presses on widgets that went away end there.
+  std::map<std::string, bool> touch;
+  float stick = 0;
+  bool stickActive = false;
+  for (auto& [id, p] : pointers_) {
+    GameObject* o = liveWidget(world, p.target);
+    if (!o) continue;
+    const Widget& w = *o->widget();
+    if (p.mode == Mode::Hold && !w.inputButton.empty()) touch[w.inputButton] = true;
+    if (p.mode == Mode::Joystick) {
+      auto it = ui_.knobs.find(keyOf(p.target));
+      float radius = std::min(w.size.x, w.size.y) * 0.5f;
+      if (it != ui_.knobs.end() && radius > 0) {
+        stick = std::clamp(it->second.x / (radius * 0.7f), -1.0f, 1.0f);
+        stickActive = true;
+      }
+    }
+  }
+  float axis = stick;
+  if (!stickActive) {
+    float keys = 0;
+    if (ui_.focused.isNone()) {
+      const Uint8* k = SDL_GetKeyboardState(nullptr);
+      if (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) keys += 1;
+      if (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) keys -= 1;
+    }
+    float pad = padAxis();
+    axis = std::fabs(pad) > std::fabs(keys) ? pad : keys;
+  }
+  world.input().setAxis("Horizontal", axis);
+  for (const char* name : kButtons) {
+    bool want = keyWants(name) || padWants(name) || touch[name];
+    bool held = world.input().held(name);
+    if (want && !held) world.input().press(name);
+    if (!want && held && !tapped_.count(name)) world.input().release(name);
+  }
+}
+
+void Controls::releaseAll(World& world) {
+  pointers_.clear();
+  ui_.pressed.clear();
+  ui_.knobs.clear();
+  tapped_.clear();
+  for (const char* name : kButtons) world.input().release(name);
+  world.input().setAxis("Horizontal", 0);
+}
+
+void Controls::refreshHover(World& world) {
+  GameObject* o = mouseInside_ ? widgetAt(world, mouse_) : nullptr;
+  ui_.hovered = o ? o->ref() : ObjectRef{};
+  if (!ui_.focused.isNone() && !liveWidget(world, ui_.focused)) {
+    ui_.focused = {};
+    SDL_StopTextInput();
+  }
+}
+
+void Controls::setSlider(World& world, ObjectRef target, Vec2 p) {
+  GameObject* o = liveWidget(world, target);
+  if (!o) return;
+  Widget& w = *o->widget();
+  WidgetRect r = widgetRect(*o);
+  float k = std::clamp((p.x - (r.center.x - r.size.x / 2)) / std::max(1.0f, r.size.x), 0.0f, 1.0f);
+  w.value = w.minValue + (w.maxValue - w.minValue) * k;
+}
+
+void Controls::down(World& world, std::int64_t id, Vec2 p) {
+  Pointer ptr;
+  ptr.at = p;
+  GameObject* o = widgetAt(world, p);
+  if (!o) {
+    if (!ui_.focused.isNone()) {
+      ui_.focused = {};
+      SDL_StopTextInput();
+    }
+    pointers_[id] = ptr;
+    return;
+  }
+  Widget& w = *o->widget();
+  ptr.target = o->ref();
+  ptr.inside = true;
+  switch (w.kind) {
+    case WidgetKind::Joystick: {
+      ptr.mode = Mode::Joystick;
+      pointers_[id] = ptr;
+      move(world, id, p);
+      return;
+    }
+    case WidgetKind::Button:
+      ui_.pressed.insert(keyOf(o->ref()));
+      if (!w.inputButton.empty()) {
+        ptr.mode = Mode::Hold;
+        std::string name = w.inputButton;
+        bool hasOps = !w.onClick.empty();
+        press(world, name);
+        if (hasOps) world.click(*o);
+      } else {
+        ptr.mode = Mode::Click;
+      }
+      break;
+    case WidgetKind::Slider:
+      ptr.mode = Mode::Slider;
+      setSlider(world, o->ref(), p);
+      break;
+    case WidgetKind::InputField:
+      ui_.focused = o->ref();
+      SDL_StartTextInput();
+      break;
+    default:
+      break;
+  }
+  pointers_[id] = ptr;
+}
+
+void Controls::move(World& world, std::int64_t id, Vec2 p) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  Pointer& ptr = it->second;
+  ptr.at = p;
+  GameObject* o = liveWidget(world, ptr.target);
+  if (!o) return;
+  WidgetRect r = widgetRect(*o);
+  switch (ptr.mode) {
+    case Mode::Joystick: {
+      float radius = std::min(r.size.x, r.size.y) * 0.5f;
+      Vec2 d = p - r.center;
+      float l = d.length();
+      if (l > radius && l > 0) d = d * (radius / l);
+      ui_.knobs[keyOf(ptr.target)] = d;
+      break;
+    }
+    case Mode::Click:
+      ptr.inside = r.contains(p);
+      if (ptr.inside)
+        ui_.pressed.insert(keyOf(ptr.target));
+      else
+        ui_.pressed.erase(keyOf(ptr.target));
+      break;
+    case Mode::Slider:
+      setSlider(world, ptr.target, p);
+      break;
+    default:
+      break;
+  }
+}
+
+void Controls::up(World& world, std::int64_t id, Vec2 p) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  move(world, id, p);
+  Pointer ptr = it->second;
+  pointers_.erase(it);
+  ui_.pressed.erase(keyOf(ptr.target));
+  ui_.knobs.erase(keyOf(ptr.target));
+  if (ptr.mode == Mode::Click && ptr.inside)
+    if (GameObject* o = liveWidget(world, ptr.target)) world.click(*o);
+}
+
+void Controls::typeText(World& world, const char* utf8) {
+  if (GameObject* o = liveWidget(world, ui_.focused)) o->widget()->text += utf8;
+}
+
+void Controls::backspace(World& world) {
+  GameObject* o = liveWidget(world, ui_.focused);
+  if (!o) return;
+  std::string& s = o->widget()->text;
+  while (!s.empty()) {
+    bool continuation = (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80;
+    s.pop_back();
+    if (!continuation) break;
+  }
+}
+
+bool Controls::handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas, int windowW,
+                      int windowH) {
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) return true;
+      SDL_Scancode sc = e.key.keysym.scancode;
+      if (!ui_.focused.isNone()) {
+        if (sc == SDL_SCANCODE_BACKSPACE) backspace(world);
+        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_KP_ENTER) {
+          ui_.focused = {};
+          SDL_StopTextInput();
+        }
+        return true;
+      }
+      if (sc == SDL_SCANCODE_ESCAPE)
+        togglePause(world);
+      else if (sc == SDL_SCANCODE_W || sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_SPACE)
+        press(world, "Jump");
+      else if (sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT)
+        press(world, "Dash");
+      else if (sc == SDL_SCANCODE_J || sc == SDL_SCANCODE_K)
+        press(world, "AttckHand");
+      else
+        return false;
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      if (!ui_.focused.isNone()) typeText(world, e.text.text);
+      return true;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+          press(world, "Jump");
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          press(world, "Dash");
+          break;
+        case SDL_CONTROLLER_BUTTON_X:
+          press(world, "AttckHand");
+          break;
+        case SDL_CONTROLLER_BUTTON_START:
+          togglePause(world);
+          break;
+        default:
+          break;
+      }
+      return true;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      mouse_ = toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      mouseInside_ = true;
+      move(world, -1, mouse_);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      mouse_ = toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      down(world, -1, mouse_);
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      mouse_ = toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      up(world, -1, mouse_);
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 p = toCanvas(e.tfinger.x * windowW, e.tfinger.y * windowH);
+      auto id = static_cast<std::int64_t>(e.tfinger.fingerId & 0x7FFFFFFFFFFFLL) + 1;
+      if (e.type == SDL_FINGERDOWN)
+        down(world, id, p);
+      else if (e.type == SDL_FINGERMOTION)
+        move(world, id, p);
+      else
+        up(world, id, p);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace brawl::fe

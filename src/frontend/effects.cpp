@@ -1,0 +1,83 @@
+#include "frontend/effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brawl::fe {
+
+void Effects::dust(Vec2 at, int count, float spread) {
+  for (int i = 0; i < count; ++i) {
+    float dir = i % 2 ? 1.0f : -1.0f;
+    parts_.push_back({Kind::Dust,
+                      {at.x + rnd(-0.2f, 0.2f) * spread, at.y + rnd(0.0f, 0.15f)},
+                      {dir * rnd(0.8f, 2.4f) * spread, rnd(0.2f, 1.0f)},
+                      0,
+                      rnd(0.35f, 0.6f),
+                      rnd(0.14f, 0.3f),
+                      0,
+                      RGBA{236, 228, 214, 200}});
+  }
+}
+
+void Effects::sparks(Vec2 at, RGBA color, int count) {
+  for (int i = 0; i < count; ++i) {
+    float a = rnd(0, 6.283f), s = rnd(4.0f, 10.0f);
+    parts_.push_back({Kind::Spark,
+                      at,
+                      {std::cos(a) * s, std::sin(a) * s + 2},
+                      0,
+                      rnd(0.15f, 0.3f),
+                      rnd(0.05f, 0.09f),
+                      0,
+                      i % 3 ? RGBA{255, 240, 160, 255} : color});
+  }
+  parts_.push_back(
+      {Kind::Flash, at, {}, 0, 0.12f, 0.55f, rnd(0, 6.283f), RGBA{255, 255, 255, 255}});
+}
+
+void Effects::flash(Vec2 at, float size, RGBA color) {
+  parts_.push_back({Kind::Flash, at, {}, 0, 0.09f, size, rnd(0, 6.283f), color});
+}
+
+void Effects::update(double dt) {
+  auto d = static_cast<float>(dt);
+  for (auto& p : parts_) {
+    p.age += d;
+    p.pos += p.vel * d;
+    if (p.kind == Kind::Spark) p.vel.y -= 22.0f * d;
+    if (p.kind == Kind::Dust) p.vel = p.vel * std::max(0.0f, 1.0f - 4.0f * d);
+  }
+  parts_.erase(
+      std::remove_if(parts_.begin(), parts_.end(), [](const Part& p) { return p.age >= p.life; }),
+      parts_.end());
+  if (parts_.size() > 600) parts_.erase(parts_.begin(), parts_.begin() + (parts_.size() - 600));
+}
+
+void Effects::draw(Gfx& g, const View& v) const {
+  for (auto& p : parts_) {
+    float t = p.age / p.life;
+    P at = v.world(p.pos);
+    switch (p.kind) {
+      case Kind::Dust:
+        g.circle(at, p.size * v.ppu * (0.6f + 0.9f * t), alpha(p.color, 1.0f - t));
+        break;
+      case Kind::Spark: {
+        P tail = v.world(p.pos - p.vel * 0.03f);
+        g.line(tail, at, p.size * v.ppu, alpha(p.color, 1.0f - t * 0.7f));
+        break;
+      }
+      case Kind::Flash: {
+        float r = p.size * v.ppu * (0.7f + 0.5f * t);
+        g.radial(at, r * 1.4f, alpha(p.color, 0.7f * (1 - t)), alpha(p.color, 0));
+        for (int i = 0; i < 4; ++i) {
+          float a = p.spin + i * 1.5708f;
+          P tip{at.x + r * std::cos(a), at.y + r * std::sin(a)};
+          g.line(at, tip, r * 0.18f * (1 - t), alpha(p.color, 1 - t));
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace brawl::fe

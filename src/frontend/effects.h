@@ -1,0 +1,35 @@
+// Short-lived flourishes the window adds on its own, from what it sees in the
+// world: dust puffs on jumps and landings, hit sparks, muzzle flashes.
+#pragma once
+
+#include <random>
+#include <vector>
+
+#include "frontend/camera.h"
+#include "frontend/gfx.h"
+
+namespace brawl::fe {
+
+class Effects {
+ public:
+  void dust(Vec2 at, int count, float spread);
+  void sparks(Vec2 at, RGBA color, int count);
+  void flash(Vec2 at, float size, RGBA color);
+  void update(double dt);
+  void draw(Gfx& g, const View& v) const;
+  void clear() { parts_.clear(); }
+
+ private:
+  enum class Kind { Dust, Spark, Flash };
+  struct Part {
+    Kind kind;
+    Vec2 pos, vel;
+    float age = 0, life = 0.5f, size = 0.2f, spin = 0;
+    RGBA color;
+  };
+  float rnd(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
+  std::vector<Part> parts_;
+  std::mt19937 rng_{1234};
+};
+
+}  // namespace brawl::fe

@@ -1,0 +1,248 @@
+#include "frontend/gfx.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brawl::fe {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+std::uint8_t clampByte(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
+}
+}  // namespace
+
+RGBA rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+RGBA hex(std::uint32_t v, std::uint8_t a) {
+  return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v), a};
+}
+RGBA mix(RGBA a, RGBA b, float t) {
+  auto m = [t](std::uint8_t x, std::uint8_t y) { return clampByte(x + (y - x) * t); };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+RGBA shade(RGBA c, float k) {
+  if (k <= 1.0f) return {clampByte(c.r * k), clampByte(c.g * k), clampByte(c.b * k), c.a};
+  return mix(c, RGBA{255, 255, 255, c.a}, std::min(1.0f, k - 1.0f));
+}
+RGBA alpha(RGBA c, float a) { return {c.r, c.g, c.b, clampByte(c.a * a)}; }
+
+float len(P a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+Affine Affine::operator*(const Affine& l) const {
+  Affine o;
+  o.a = a * l.a + c * l.b;
+  o.b = b * l.a + d * l.b;
+  o.c = a * l.c + c * l.d;
+  o.d = b * l.c + d * l.d;
+  o.tx = a * l.tx + c * l.ty + tx;
+  o.ty = b * l.tx + d * l.ty + ty;
+  return o;
+}
+float Affine::scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+Affine Affine::translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
+Affine Affine::rotate(float r) {
+  float cs = std::cos(r), sn = std::sin(r);
+  return {cs, sn, -sn, cs, 0, 0};
+}
+Affine Affine::scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+
+int Gfx::vert(P p, RGBA c) {
+  SDL_Vertex v;
+  v.position = {p.x, p.y};
+  v.color = {c.r, c.g, c.b, c.a};
+  v.tex_coord = {0, 0};
+  v_.push_back(v);
+  return static_cast<int>(v_.size()) - 1;
+}
+
+void Gfx::tri(P a, P b, P c, RGBA ca, RGBA cb, RGBA cc) {
+  if (ca.a == 0 && cb.a == 0 && cc.a == 0) return;
+  idx_.push_back(vert(a, ca));
+  idx_.push_back(vert(b, cb));
+  idx_.push_back(vert(c, cc));
+  if (idx_.size() > 60000) flush();
+}
+
+void Gfx::quad(P a, P b, P c, P d, RGBA col) { quad(a, b, c, d, col, col, col, col); }
+void Gfx::quad(P a, P b, P c, P d, RGBA ca, RGBA cb, RGBA cc, RGBA cd) {
+  if (ca.a == 0 && cb.a == 0 && cc.a == 0 && cd.a == 0) return;
+  int i0 = vert(a, ca), i1 = vert(b, cb), i2 = vert(c, cc), i3 = vert(d, cd);
+  idx_.insert(idx_.end(), {i0, i1, i2, i0, i2, i3});
+  if (idx_.size() > 60000) flush();
+}
+
+void Gfx::poly(const P* pts, int n, RGBA col) {
+  if (n < 3 || col.a == 0) return;
+  int first = vert(pts[0], col);
+  int prev = vert(pts[1], col);
+  for (int i = 2; i < n; ++i) {
+    int cur = vert(pts[i], col);
+    idx_.insert(idx_.end(), {first, prev, cur});
+    prev = cur;
+  }
+  if (idx_.size() > 60000) flush();
+}
+
+void Gfx::rect(float x, float y, float w, float h, RGBA col) {
+  quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, col);
+}
+
+void Gfx::vGradient(float x, float y, float w, float h, RGBA top, RGBA bottom) {
+  quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, top, top, bottom, bottom);
+}
+
+int Gfx::segmentsFor(float r) { return std::clamp(static_cast<int>(r * 0.9f) + 10, 12, 72); }
+
+void Gfx::circle(P c, float r, RGBA col) {
+  if (col.a != 0) radial(c, r, col, col);
+}
+
+void Gfx::radial(P c, float r, RGBA inner, RGBA outer) {
+  if (r <= 0) return;
+  int n = segmentsFor(r);
+  int centre = vert(c, inner);
+  int first = vert({c.x + r, c.y}, outer), prev = first;
+  for (int i = 1; i <= n; ++i) {
+    float t = 2 * kPi * i / n;
+    int cur = i == n ? first : vert({c.x + r * std::cos(t), c.y + r * std::sin(t)}, outer);
+    idx_.insert(idx_.end(), {centre, prev, cur});
+    prev = cur;
+  }
+  if (idx_.size() > 60000) flush();
+}
+
+void Gfx::arc(P c, float r, float w, float from, float to, RGBA col) {
+  if (r <= 0 || w <= 0) return;
+  int n = std::max(4, static_cast<int>(segmentsFor(r) * std::fabs(to - from) / (2 * kPi)) + 1);
+  float ri = std::max(0.0f, r - w * 0.5f), ro = r + w * 0.5f;
+  for (int i = 0; i < n; ++i) {
+    float t0 = from + (to - from) * i / n, t1 = from + (to - from) * (i + 1) / n;
+    P a{c.x + ro * std::cos(t0), c.y + ro * std::sin(t0)};
+    P b{c.x + ro * std::cos(t1), c.y + ro * std::sin(t1)};
+    P d{c.x + ri * std::cos(t0), c.y + ri * std::sin(t0)};
+    P e{c.x + ri * std::cos(t1), c.y + ri * std::sin(t1)};
+    quad(a, b, e, d, col);
+  }
+}
+
+void Gfx::ring(P c, float r, float w, RGBA col) { arc(c, r, w, 0, 2 * kPi, col); }
+
+void Gfx::capsule(P a, P b, float r, RGBA col) {
+  if (r <= 0 || col.a == 0) return;
+  P d = b - a;
+  float l = len(d);
+  if (l < 1e-3f) {
+    circle(a, r, col);
+    return;
+  }
+  // One outline: a half circle at each end joined by the two sides.
+  float ang = std::atan2(d.y, d.x);
+  int half = std::max(6, segmentsFor(r) / 2);
+  std::vector<P> pts;
+  pts.reserve(2 * half + 2);
+  for (int i = 0; i <= half; ++i) {
+    float t = ang - kPi / 2 + kPi * i / half;
+    pts.push_back({b.x + r * std::cos(t), b.y + r * std::sin(t)});
+  }
+  for (int i = 0; i <= half; ++i) {
+    float t = ang + kPi / 2 + kPi * i / half;
+    pts.push_back({a.x + r * std::cos(t), a.y + r * std::sin(t)});
+  }
+  poly(pts.data(), static_cast<int>(pts.size()), col);
+}
+
+void Gfx::line(P a, P b, float w, RGBA col) {
+  P d = b - a;
+  float l = len(d);
+  if (l < 1e-4f) return;
+  P n{-d.y / l * w * 0.5f, d.x / l * w * 0.5f};
+  quad(a + n, b + n, b - n, a - n, col);
+}
+
+void Gfx::roundRect(float x, float y, float w, float h, float radius, RGBA col) {
+  if (w <= 0 || h <= 0 || col.a == 0) return;
+  radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+  if (radius < 0.5f) return rect(x, y, w, h, col);
+  int q = std::max(3, segmentsFor(radius) / 4);
+  std::vector<P> pts;
+  pts.reserve(4 * (q + 1));
+  const P centres[4] = {{x + w - radius, y + radius},
+                        {x + w - radius, y + h - radius},
+                        {x + radius, y + h - radius},
+                        {x + radius, y + radius}};
+  for (int k = 0; k < 4; ++k) {
+    float start = -kPi / 2 + k * kPi / 2;
+    for (int i = 0; i <= q; ++i) {
+      float t = start + (kPi / 2) * i / q;
+      pts.push_back({centres[k].x + radius * std::cos(t), centres[k].y + radius * std::sin(t)});
+    }
+  }
+  poly(pts.data(), static_cast<int>(pts.size()), col);
+}
+
+void Gfx::outlinedCircle(P c, float r, float ow, RGBA fill, RGBA outline) {
+  circle(c, r + ow, outline);
+  circle(c, r, fill);
+}
+
+void Gfx::outlinedCapsule(P a, P b, float r, float ow, RGBA fill, RGBA outline) {
+  capsule(a, b, r + ow, outline);
+  capsule(a, b, r, fill);
+}
+
+void Gfx::outlinedRoundRect(float x, float y, float w, float h, float radius, float ow, RGBA fill,
+                            RGBA outline) {
+  roundRect(x - ow, y - ow, w + 2 * ow, h + 2 * ow, radius + ow, outline);
+  roundRect(x, y, w, h, radius, fill);
+}
+
+void Gfx::outlinedPoly(const P* pts, int n, float ow, RGBA fill, RGBA outline) {
+  if (ow > 0) {
+    for (int i = 0; i < n; ++i) capsule(pts[i], pts[(i + 1) % n], ow, outline);
+  }
+  poly(pts, n, fill);
+}
+
+void Gfx::flush() {
+  if (!idx_.empty())
+    SDL_RenderGeometry(r_, nullptr, v_.data(), static_cast<int>(v_.size()), idx_.data(),
+                       static_cast<int>(idx_.size()));
+  v_.clear();
+  idx_.clear();
+}
+
+void Pen::circle(P c, float r, RGBA fill, bool outline) const {
+  if (outline)
+    g.outlinedCircle(m(c), px(r), ow, fill, ink);
+  else
+    g.circle(m(c), px(r), fill);
+}
+
+void Pen::capsule(P a, P b, float r, RGBA fill, bool outline) const {
+  if (outline)
+    g.outlinedCapsule(m(a), m(b), px(r), ow, fill, ink);
+  else
+    g.capsule(m(a), m(b), px(r), fill);
+}
+
+void Pen::polyN(const P* pts, int n, RGBA fill, bool outline) const {
+  std::vector<P> out(pts, pts + n);
+  for (auto& p : out) p = m(p);
+  if (outline)
+    g.outlinedPoly(out.data(), n, ow, fill, ink);
+  else
+    g.poly(out.data(), n, fill);
+}
+
+void Pen::poly(std::initializer_list<P> pts, RGBA fill, bool outline) const {
+  polyN(pts.begin(), static_cast<int>(pts.size()), fill, outline);
+}
+
+void Pen::box(float x0, float y0, float x1, float y1, RGBA fill, bool outline) const {
+  poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, fill, outline);
+}
+
+void Pen::line(P a, P b, float w, RGBA col) const { g.line(m(a), m(b), px(w), col); }
+
+}  // namespace brawl::fe

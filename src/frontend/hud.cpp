@@ -1,0 +1,300 @@
+#include "frontend/hud.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frontend/shapes.h"
+#include "platform/world.h"
+
+namespace brawl::fe {
+
+namespace {
+
+std::uint64_t keyOf(const GameObject& o) {
+  return (std::uint64_t{o.ref().index} << 32) | o.ref().generation;
+}
+
+bool underFighter(GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (p->sprite()) return true;
+  return false;
+}
+
+bool isWhite(Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+int pxFor(const Widget& w, const View& v, Vec2 scale) {
+  return std::max(6, static_cast<int>(w.fontSize * v.canvasScale * std::fabs(scale.y) + 0.5f));
+}
+
+TextStyle labelStyle(const Widget& w, const View& v, Vec2 scale) {
+  TextStyle st;
+  st.px = pxFor(w, v, scale);
+  st.color = rgba(w.textColor);
+  st.color.a = 255;
+  st.outline = std::max(1, st.px / 14);
+  st.rightToLeft = w.rightToLeft;
+  return st;
+}
+
+}  // namespace
+
+std::vector<GameObject*> screenWidgets(World& world) {
+  std::vector<GameObject*> out;
+  for (GameObject* o : world.objects()) {
+    const Widget* w = o->widget();
+    if (!w || w->kind == WidgetKind::WorldText || o->sprite() || !o->activeInHierarchy()) continue;
+    if (underFighter(*o)) continue;
+    out.push_back(o);
+  }
+  return out;
+}
+
+WidgetRect widgetRect(GameObject& o) {
+  Vec2 s = o.lossyScale();
+  const Widget& w = *o.widget();
+  return {o.position(), {w.size.x * std::fabs(s.x), w.size.y * std::fabs(s.y)}};
+}
+
+GameObject* widgetAt(World& world, Vec2 p) {
+  auto widgets = screenWidgets(world);
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    GameObject* o = *it;
+    const Widget& w = *o->widget();
+    WidgetRect r = widgetRect(*o);
+    if (w.kind == WidgetKind::Joystick) r.size = r.size * 1.25f;  // generous for thumbs
+    if (!r.contains(p)) continue;
+    switch (w.kind) {
+      case WidgetKind::Button:
+      case WidgetKind::Slider:
+      case WidgetKind::InputField:
+      case WidgetKind::Joystick:
+        return w.interactable ? o : nullptr;
+      case WidgetKind::Panel:
+        return nullptr;
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+void drawLabel(Gfx& g, TextRenderer& text, const std::string& s, const TextStyle& st, P at,
+               float opacity, float scale) {
+  const TextImage* img = text.image(s, st);
+  if (!img) return;
+  g.flush();
+  // A soft shadow under the label, then the label.
+  SDL_SetTextureColorMod(img->texture, 0, 0, 0);
+  text.draw(g, s, st, at.x, at.y + std::max(1.0f, st.px * 0.07f), 0, opacity * 0.45f, scale);
+  SDL_SetTextureColorMod(img->texture, 255, 255, 255);
+  text.draw(g, s, st, at.x, at.y, 0, opacity, scale);
+}
+
+void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now) {
+  const Widget& w = *o.widget();
+  if (w.text.empty()) return;
+  auto& mem = texts_[keyOf(o)];
+  if (mem.text != w.text) {
+    mem.text = w.text;
+    mem.changed = now;
+  }
+  TextStyle st = labelStyle(w, v, o.lossyScale());
+  WidgetRect r = widgetRect(o);
+  st.wrap = static_cast<int>(r.size.x * v.canvasScale);
+  // Big labels (the countdown, "Fight!") land with a little punch.
+  float scale = 1.0f;
+  if (w.fontSize >= 80) {
+    auto t = static_cast<float>(now - mem.changed);
+    if (t >= 0 && t < 0.22f) scale = 1.0f + 0.45f * (1 - t / 0.22f) * (1 - t / 0.22f);
+    st.outline = std::max(2, st.px / 10);
+  }
+  drawLabel(g, text, w.text, st, v.canvas(r.center), w.textColor.a / 255.0f, scale);
+}
+
+float Hud::fadeFor(GameObject& o, const WidgetRect& r, double now) {
+  bool behind = false;
+  for (auto& f : fighters_)
+    if (std::abs(f.center.x - r.center.x) * 2 < f.size.x + r.size.x &&
+        std::abs(f.center.y - r.center.y) * 2 < f.size.y + r.size.y)
+      behind = true;
+  auto& [value, last] = fades_[keyOf(o)];
+  float step = static_cast<float>(std::clamp(now - last, 0.0, 0.1)) * 6.0f;
+  last = now;
+  value = behind ? std::min(1.0f, value + step) : std::max(0.0f, value - step);
+  return value;
+}
+
+void Hud::drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, const UiState& ui) {
+  const Widget& w = *o.widget();
+  WidgetRect r = widgetRect(o);
+  P c = v.canvas(r.center);
+  float bw = r.size.x * v.canvasScale, bh = r.size.y * v.canvasScale;
+  bool pressed = ui.isPressed(o.ref());
+  bool hovered = ui.hovered == o.ref();
+  bool enabled = w.interactable;
+  RGBA face = rgba(w.color);
+  if (isWhite(w.color) && isWhite(w.textColor)) face = hex(0x3a86ff);
+  RGBA label = rgba(w.textColor);
+  float ow = std::max(2.0f, 3.0f * v.canvasScale);
+  TextStyle st = labelStyle(w, v, o.lossyScale());
+  st.wrap = static_cast<int>(bw * 0.94f);
+
+  if (!w.inputButton.empty()) {
+    // On-screen control: a round, see-through pad that steps aside (only its
+    // rim stays) while a fighter is behind it.
+    float fade = fadeFor(o, r, o.world().time().unscaledTime);
+    float keep = pressed ? 1.0f - 0.5f * fade : 1.0f - fade;
+    float rad = std::min(bw, bh) * 0.5f * (pressed ? 0.93f : 1.0f);
+    RGBA fill = pressed ? alpha(shade(face, 1.0f), std::min(1.0f, face.a / 255.0f * 2.2f)) : face;
+    g.circle({c.x, c.y + rad * 0.06f}, rad, alpha(RGBA{0, 0, 0, 50}, keep));
+    g.circle(c, rad, alpha(fill, keep));
+    g.ring(c, rad - ow, ow * 1.5f,
+           RGBA{255, 255, 255, static_cast<std::uint8_t>(pressed ? 230 : 150)});
+    drawLabel(g, text, w.text, st, c, (pressed ? 1.0f : 0.9f) * (0.35f + 0.65f * keep),
+              pressed ? 0.95f : 1.0f);
+    return;
+  }
+  if (!enabled) {
+    face = mix(face, RGBA{120, 120, 128, face.a}, 0.7f);
+    face.a = static_cast<std::uint8_t>(face.a * 0.7f);
+  } else if (pressed) {
+    face = shade(face, 0.85f);
+  } else if (hovered) {
+    face = shade(face, 1.12f);
+  }
+  float radius = std::min(bh * 0.32f, 26.0f * v.canvasScale);
+  float depth = (pressed ? 2.0f : 6.0f) * v.canvasScale;
+  float x = c.x - bw / 2, y = c.y - bh / 2 + (pressed ? 4.0f * v.canvasScale : 0.0f);
+  bool solid = face.a > 200;
+  if (solid) {
+    g.roundRect(x - ow, y - ow + depth, bw + 2 * ow, bh + 2 * ow, radius + ow, alpha(kInk, 0.9f));
+    g.outlinedRoundRect(x, y, bw, bh, radius, ow, face, kInk);
+    g.roundRect(x + ow, y + ow, bw - 2 * ow, bh * 0.42f, radius * 0.8f, RGBA{255, 255, 255, 46});
+    g.roundRect(x, y + bh - depth * 0.8f, bw, depth * 0.8f, radius * 0.5f,
+                alpha(shade(face, 0.7f), 0.8f));
+  } else {
+    g.roundRect(x, y, bw, bh, radius, face);
+    g.roundRect(x + ow, y + ow, bw - 2 * ow, bh * 0.4f, radius * 0.8f, RGBA{255, 255, 255, 30});
+  }
+  float op = enabled ? 1.0f : 0.5f;
+  if (!enabled) label = mix(label, RGBA{200, 200, 200, 255}, 0.5f);
+  st.color = label;
+  drawLabel(g, text, w.text, st, {c.x, y + bh / 2}, op);
+}
+
+void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
+  double now = world.time().unscaledTime;
+  fighters_.clear();
+  for (GameObject* o : world.objects()) {
+    const Sprite* sp = o->sprite();
+    if (!sp || sp->shape != "fighter" || !o->activeInHierarchy()) continue;
+    Vec2 s = o->lossyScale();
+    Vec2 half{sp->size.x * std::fabs(s.x) * 0.7f, sp->size.y * std::fabs(s.y) * 0.6f};
+    Vec2 a = v.toCanvas(v.world(o->position() - half)),
+         b = v.toCanvas(v.world(o->position() + half));
+    fighters_.push_back({(a + b) * 0.5f, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}});
+  }
+  for (GameObject* o : screenWidgets(world)) {
+    const Widget& w = *o->widget();
+    WidgetRect r = widgetRect(*o);
+    P c = v.canvas(r.center);
+    float bw = r.size.x * v.canvasScale, bh = r.size.y * v.canvasScale;
+    float ow = std::max(2.0f, 3.0f * v.canvasScale);
+    switch (w.kind) {
+      case WidgetKind::Text:
+        drawText(g, text, *o, v, now);
+        break;
+      case WidgetKind::Button:
+        drawButton(g, text, *o, v, ui);
+        break;
+      case WidgetKind::Panel: {
+        // Big panels dim the game behind them.
+        if (r.size.x >= 700 && r.size.y >= 400)
+          g.rect(0, 0, static_cast<float>(v.w), static_cast<float>(v.h), RGBA{0, 0, 0, 90});
+        float radius = 30 * v.canvasScale;
+        RGBA fill = rgba(w.color);
+        g.roundRect(c.x - bw / 2 + 4, c.y - bh / 2 + 10 * v.canvasScale, bw, bh, radius,
+                    RGBA{0, 0, 0, 80});
+        g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, fill,
+                            alpha(kInk, 0.9f));
+        g.roundRect(c.x - bw / 2 + ow * 2, c.y - bh / 2 + ow * 2, bw - ow * 4, 6 * v.canvasScale,
+                    3 * v.canvasScale, RGBA{255, 255, 255, 40});
+        if (!w.text.empty()) {
+          TextStyle st = labelStyle(w, v, o->lossyScale());
+          drawLabel(g, text, w.text, st, {c.x, c.y - bh / 2 + st.px * 1.1f});
+        }
+        break;
+      }
+      case WidgetKind::Image: {
+        float fill = std::clamp(w.fill, 0.0f, 1.0f);
+        RGBA col = rgba(w.color);
+        float radius = std::min(bh * 0.5f, 10 * v.canvasScale);
+        if (fill < 1.0f) {
+          g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, RGBA{30, 26, 40, 200},
+                              kInk);
+          if (fill > 0) g.roundRect(c.x - bw / 2, c.y - bh / 2, bw * fill, bh, radius, col);
+        } else {
+          g.roundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, col);
+        }
+        if (!w.text.empty()) drawLabel(g, text, w.text, labelStyle(w, v, o->lossyScale()), c);
+        break;
+      }
+      case WidgetKind::Slider: {
+        float span = std::max(1e-6f, w.maxValue - w.minValue);
+        float k = std::clamp((w.value - w.minValue) / span, 0.0f, 1.0f);
+        float th = std::max(6.0f, bh * 0.32f);
+        float x0 = c.x - bw / 2;
+        RGBA accent = isWhite(w.color) ? hex(0x3a86ff) : rgba(w.color);
+        g.outlinedRoundRect(x0, c.y - th / 2, bw, th, th / 2, ow, RGBA{30, 26, 40, 220}, kInk);
+        g.roundRect(x0, c.y - th / 2, std::max(th, bw * k), th, th / 2, accent);
+        float kr = std::max(th * 0.9f, bh * 0.42f);
+        g.outlinedCircle({x0 + bw * k, c.y}, kr, ow,
+                         w.interactable ? RGBA{250, 250, 255, 255} : RGBA{160, 160, 168, 255},
+                         kInk);
+        break;
+      }
+      case WidgetKind::InputField: {
+        bool focused = ui.focused == o->ref();
+        g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, 10 * v.canvasScale, ow,
+                            focused ? RGBA{255, 255, 255, 255} : RGBA{236, 236, 242, 255},
+                            focused ? hex(0x3a86ff) : kInk);
+        TextStyle st = labelStyle(w, v, o->lossyScale());
+        st.color = isWhite(w.textColor) ? hex(0x22222e) : rgba(w.textColor);
+        st.outline = 0;
+        SDL_Rect drawn = text.draw(g, w.text, st, c.x, c.y, 0);
+        if (focused && std::fmod(now, 1.0) < 0.55) {
+          float cx = w.text.empty() ? c.x : static_cast<float>(drawn.x + drawn.w + 2);
+          g.rect(cx, c.y - st.px * 0.5f, std::max(2.0f, 2 * v.canvasScale), st.px * 1.0f,
+                 hex(0x22222e));
+        }
+        break;
+      }
+      case WidgetKind::Joystick: {
+        float rad = std::min(bw, bh) * 0.5f;
+        float fade = fadeFor(*o, r, now);
+        bool held = ui.knobs.count({o->ref().index, o->ref().generation}) != 0;
+        float keep = held ? 1.0f - 0.5f * fade : 1.0f - fade;
+        RGBA base = alpha(rgba(w.color), keep);
+        g.circle(c, rad, base);
+        g.ring(c, rad - ow, ow * 1.5f, RGBA{255, 255, 255, 120});
+        for (float dir : {-1.0f, 1.0f}) {
+          P tip{c.x + dir * rad * 0.82f, c.y};
+          g.tri(tip, {tip.x - dir * rad * 0.16f, c.y - rad * 0.14f},
+                {tip.x - dir * rad * 0.16f, c.y + rad * 0.14f}, RGBA{255, 255, 255, 140});
+        }
+        Vec2 knob{};
+        if (auto it = ui.knobs.find({o->ref().index, o->ref().generation}); it != ui.knobs.end())
+          knob = it->second;
+        P k = v.canvas(r.center + knob);
+        g.circle({k.x, k.y + rad * 0.05f}, rad * 0.42f, alpha(RGBA{0, 0, 0, 60}, keep));
+        g.circle(k, rad * 0.4f, alpha(RGBA{255, 255, 255, 170}, keep));
+        g.ring(k, rad * 0.4f, ow, RGBA{255, 255, 255, 150});
+        break;
+      }
+      case WidgetKind::WorldText:
+        break;
+    }
+  }
+}
+
+}  // namespace brawl::fe

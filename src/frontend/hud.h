@@ -1,0 +1,72 @@
+// Screen widgets (text, buttons, sliders, images, panels, input fields, the
+// on-screen joystick) on the 1600 x 900 canvas, origin at the centre, y up,
+// scaled to the letterbox: drawing and finding what a pointer touches.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/camera.h"
+#include "frontend/gfx.h"
+#include "frontend/text.h"
+#include "platform/world.h"
+
+namespace brawl::fe {
+
+// What the pointers are doing to the widgets, for their looks.
+struct UiState {
+  ObjectRef hovered;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> pressed;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Vec2> knobs;  // joystick offsets, canvas units
+  ObjectRef focused;                                              // input field taking text
+  bool isPressed(ObjectRef r) const { return pressed.count({r.index, r.generation}) != 0; }
+};
+
+// Canvas-space rectangle of a screen widget: centre and full size.
+struct WidgetRect {
+  Vec2 center, size;
+  bool contains(Vec2 p) const {
+    return std::abs(p.x - center.x) <= size.x * 0.5f && std::abs(p.y - center.y) <= size.y * 0.5f;
+  }
+};
+
+// Screen widgets in drawing order (later ones on top).
+std::vector<GameObject*> screenWidgets(World& world);
+WidgetRect widgetRect(GameObject& o);
+// The topmost widget a pointer at `p` acts on: an interactable button,
+// joystick, slider or input field; none when nothing, or something that
+// catches pointers (a panel, a greyed-out button), is on top there.
+GameObject* widgetAt(World& world, Vec2 p);
+
+class Hud {
+ public:
+  void draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui);
+  void sceneChanged() {
+    texts_.clear();
+    fades_.clear();
+  }
+
+ private:
+  struct TextMemory {
+    std::string text;
+    double changed = -10;
+  };
+  void drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now);
+  void drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, const UiState& ui);
+  // How far a touch control has faded to show a fighter behind it (0 to 1).
+  float fadeFor(GameObject& o, const WidgetRect& r, double now);
+  std::unordered_map<std::uint64_t, TextMemory> texts_;
+  std::unordered_map<std::uint64_t, std::pair<float, double>> fades_;  // value, last update
+  std::vector<WidgetRect> fighters_;  // fighters' canvas rectangles this frame
+};
+
+// A label drawn with a dark rim and a soft drop shadow.
+void drawLabel(Gfx& g, TextRenderer& text, const std::string& s, const TextStyle& st, P at,
+               float opacity = 1.0f, float scale = 1.0f);
+
+}  // namespace brawl::fe

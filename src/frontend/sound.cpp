@@ -1,0 +1,157 @@
+#include "frontend/sound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "frontend/synth.h"
+#include "platform/world.h"
+
+namespace brawl::fe {
+
+namespace {
+constexpr int kMusicChannel = 0;
+constexpr std::size_t kRecordLimit = 256;
+}  // namespace
+
+ClipBank::~ClipBank() {
+  for (auto& [name, c] : clips_)
+    if (c.chunk) Mix_FreeChunk(c.chunk);
+}
+
+void ClipBank::prepare(const std::set<std::string>& names) {
+  for (auto& n : names) get(n);
+}
+
+Mix_Chunk* ClipBank::get(const std::string& name) {
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second.chunk;
+  Clip& c = clips_[name];
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
+  std::vector<float> mono = synthesize(name, freq);
+  std::vector<Sint16> pcm(mono.size());
+  for (std::size_t i = 0; i < mono.size(); ++i)
+    pcm[i] = static_cast<Sint16>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, freq, format, static_cast<Uint8>(channels), freq) <
+      0)
+    return nullptr;
+  cvt.len = static_cast<int>(pcm.size() * sizeof(Sint16));
+  c.data.resize(static_cast<std::size_t>(cvt.len) * std::max(1, cvt.len_mult));
+  std::memcpy(c.data.data(), pcm.data(), static_cast<std::size_t>(cvt.len));
+  cvt.buf = c.data.data();
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
+  c.data.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+  c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+  return c.chunk;
+}
+
+MixerAudio::MixerAudio(World& world, bool open) : world_(world), open_(open) {
+  if (!open_) return;
+  Mix_AllocateChannels(32);
+  Mix_ReserveChannels(1);  // the music's own
+  std::set<std::string> names = world.clipCatalogue();
+  if (names.empty())
+    names = {"punch", "hit",   "jump",   "land",      "dash",  "tick", "fight",      "win",
+             "lose",  "click", "pickup", "explosion", "death", "coin", "music_menu", "music_arena"};
+  bank_.prepare(names);
+}
+
+MixerAudio::~MixerAudio() {
+  if (open_) Mix_HaltChannel(-1);
+}
+
+void MixerAudio::play(const SoundEvent& e) {
+  played.push_back(e);
+  if (played.size() > kRecordLimit) played.erase(played.begin(), played.begin() + kRecordLimit / 2);
+  if (!open_ || pausedAll() || e.clip.empty()) return;
+  float volume = 1.0f;
+  if (GameObject* src = world_.get(e.source))
+    if (const AudioSourcePart* a = src->audio()) {
+      if (a->mute) return;
+      volume = a->volume;
+    }
+  if (e.delay > 0) {
+    delayed_.push_back({now_ + e.delay, e.clip, volume, e.position.x, true});
+    return;
+  }
+  start(e.clip, volume, e.position.x, true);
+}
+
+void MixerAudio::start(const std::string& clip, float volume, float x, bool positioned) {
+  // The same clip started a moment ago (a minigun burst) is not stacked.
+  auto last = lastStart_.find(clip);
+  if (last != lastStart_.end() && now_ - last->second < 0.035) return;
+  lastStart_[clip] = now_;
+  Mix_Chunk* chunk = bank_.get(clip);
+  if (!chunk) return;
+  int ch = Mix_PlayChannel(-1, chunk, 0);
+  if (ch < 0) return;
+  Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME * 0.8f));
+  if (positioned) {
+    float pan = std::clamp((x - listenerX_) / std::max(1.0f, halfWidth_), -1.0f, 1.0f);
+    auto left = static_cast<Uint8>(255 * std::min(1.0f, 1.0f - pan * 0.6f));
+    auto right = static_cast<Uint8>(255 * std::min(1.0f, 1.0f + pan * 0.6f));
+    Mix_SetPanning(ch, left, right);
+  } else {
+    Mix_SetPanning(ch, 255, 255);
+  }
+}
+
+void MixerAudio::setPausedAll(bool paused) {
+  Audio::setPausedAll(paused);
+  applyPause();
+}
+
+void MixerAudio::setSuspended(bool on) {
+  suspended_ = on;
+  applyPause();
+}
+
+void MixerAudio::applyPause() {
+  if (!open_) return;
+  if (pausedAll() || suspended_) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
+void MixerAudio::update(double realDt) {
+  now_ += realDt;
+  if (!open_) return;
+  if (!suspended_ && !pausedAll()) {
+    auto due = std::partition(delayed_.begin(), delayed_.end(),
+                              [&](const Delayed& d) { return d.due > now_; });
+    std::vector<Delayed> run(due, delayed_.end());
+    delayed_.erase(due, delayed_.end());
+    for (auto& d : run) start(d.clip, d.volume, d.x, d.positioned);
+  }
+  // Music: the first shown source that loops and plays its own clip.
+  const AudioSourcePart* source = nullptr;
+  for (GameObject* o : world_.objects()) {
+    const AudioSourcePart* a = o->audio();
+    if (a && a->loop && a->playing && !a->clip.empty() && o->activeInHierarchy()) {
+      source = a;
+      break;
+    }
+  }
+  std::string want = source && !source->mute ? source->clip : std::string();
+  if (want != music_) {
+    music_ = want;
+    if (want.empty()) {
+      Mix_FadeOutChannel(kMusicChannel, 400);
+    } else if (Mix_Chunk* chunk = bank_.get(want)) {
+      Mix_HaltChannel(kMusicChannel);
+      Mix_FadeInChannel(kMusicChannel, chunk, -1, 500);
+      if (pausedAll() || suspended_) Mix_Pause(kMusicChannel);
+    }
+  }
+  if (source && !music_.empty())
+    Mix_Volume(kMusicChannel,
+               static_cast<int>(std::clamp(source->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME * 0.55f));
+}
+
+}  // namespace brawl::fe

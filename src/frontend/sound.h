@@ -1,0 +1,82 @@
+// Plays what the world's audio records, through SDL_mixer, with clips
+// synthesized at start-up. Music is the clip of a looping, playing audio
+// source. Without a sound device everything still runs, silently.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace brawl {
+class World;
+}
+
+namespace brawl::fe {
+
+// The synthesized clips in the device's own format.
+class ClipBank {
+ public:
+  ClipBank() = default;
+  ~ClipBank();
+  ClipBank(const ClipBank&) = delete;
+  ClipBank& operator=(const ClipBank&) = delete;
+  // Makes every clip named; needs the mixer open.
+  void prepare(const std::set<std::string>& names);
+  Mix_Chunk* get(const std::string& name);  // made on first use when not prepared
+
+ private:
+  struct Clip {
+    std::vector<std::uint8_t> data;
+    Mix_Chunk* chunk = nullptr;
+  };
+  std::map<std::string, Clip> clips_;
+};
+
+class MixerAudio : public Audio {
+ public:
+  // `open`: the mixer has a device; otherwise nothing is played.
+  MixerAudio(World& world, bool open);
+  ~MixerAudio() override;
+
+  void play(const SoundEvent& e) override;
+  void setPausedAll(bool paused) override;
+
+  // Starts delayed sounds that are due and follows the music source.
+  void update(double realDt);
+  // Where the listener is, for panning.
+  void setListener(float centerX, float halfWidth) {
+    listenerX_ = centerX;
+    halfWidth_ = halfWidth;
+  }
+  // Adverts silence the game while they show.
+  void setSuspended(bool on);
+
+ private:
+  void start(const std::string& clip, float volume, float x, bool positioned);
+  void applyPause();
+
+  World& world_;
+  bool open_;
+  ClipBank bank_;
+  struct Delayed {
+    double due;
+    std::string clip;
+    float volume, x;
+    bool positioned;
+  };
+  std::vector<Delayed> delayed_;
+  std::map<std::string, double> lastStart_;
+  double now_ = 0;
+  std::string music_;
+  float listenerX_ = 0, halfWidth_ = 20;
+  bool suspended_ = false;
+};
+
+}  // namespace brawl::fe

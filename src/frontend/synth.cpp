@@ -1,0 +1,344 @@
+#include "frontend/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace brawl::fe {
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : s_(seed ? seed : 1) {}
+  float next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
+    return static_cast<float>(s_ & 0xFFFFFF) / 8388607.5f - 1.0f;
+  }
+
+ private:
+  std::uint32_t s_;
+};
+
+struct OnePole {  // low-pass; high-pass is the input minus it
+  float y = 0;
+  float run(float x, float cutoff, int rate) {
+    float a = 1.0f - std::exp(static_cast<float>(-kTau * cutoff / rate));
+    y += a * (x - y);
+    return y;
+  }
+};
+
+float square(double phase, double duty = 0.5) {
+  return std::fmod(phase, 1.0) < duty ? 1.0f : -1.0f;
+}
+float saw(double phase) { return static_cast<float>(2.0 * std::fmod(phase, 1.0) - 1.0); }
+float tri(double phase) {
+  double p = std::fmod(phase, 1.0);
+  return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+}
+double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+// A generic one-shot: `voice(t, i)` gives the sample at time t.
+std::vector<float> render(double seconds, int rate,
+                          const std::function<float(double, int)>& voice) {
+  auto n = static_cast<std::size_t>(seconds * rate);
+  std::vector<float> out(n);
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = voice(static_cast<double>(i) / rate, static_cast<int>(i));
+  return out;
+}
+
+void normalize(std::vector<float>& s, float peak) {
+  float m = 0;
+  for (float v : s) m = std::max(m, std::fabs(v));
+  if (m > 1e-6f)
+    for (float& v : s) v *= peak / m;
+  // Short fades at both ends stop clicks.
+  std::size_t f = std::min<std::size_t>(s.size() / 4, 64);
+  for (std::size_t i = 0; i < f; ++i) {
+    float k = static_cast<float>(i) / f;
+    s[i] *= k;
+    s[s.size() - 1 - i] *= k;
+  }
+}
+
+// A thump whose pitch falls from f0 to f1.
+struct Thump {
+  double phase = 0;
+  float run(double t, int rate, double f0, double f1, double fall, double decay) {
+    double f = f1 + (f0 - f1) * std::exp(-t * fall);
+    phase += f / rate;
+    return static_cast<float>(std::sin(kTau * phase) * std::exp(-t * decay));
+  }
+};
+
+std::vector<float> gunshot(int rate, double seconds, float cutoff, double decay, double boomHz,
+                           double boomDecay, std::uint32_t seed) {
+  Noise n(seed);
+  OnePole lp, lp2;
+  Thump th;
+  return render(seconds, rate, [&](double t, int) {
+    float crack = lp.run(n.next(), cutoff, rate) * static_cast<float>(std::exp(-t * decay));
+    float body =
+        lp2.run(n.next(), cutoff * 0.25f, rate) * static_cast<float>(std::exp(-t * decay * 0.45));
+    return crack * 1.2f + body * 0.8f + 0.9f * th.run(t, rate, boomHz * 2, boomHz, 40, boomDecay);
+  });
+}
+
+// ---- music: a tiny step sequencer
+
+struct Song {
+  double bpm;
+  int bars;
+  std::vector<std::vector<int>> chords;  // one chord (MIDI notes) per bar, cycled
+  bool energetic;
+};
+
+void addNote(std::vector<float>& buf, int rate, double start, double length, double hz, float vol,
+             int wave, double decay) {
+  auto n = buf.size();
+  auto s0 = static_cast<std::size_t>(start * rate);
+  auto len = static_cast<std::size_t>((length + 0.05) * rate);
+  double phase = 0;
+  for (std::size_t i = 0; i < len; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double env = std::min(1.0, t / 0.005) * std::exp(-t * decay) *
+                 (t < length ? 1.0 : std::exp(-(t - length) * 60));
+    phase += hz / rate;
+    float v = wave == 0   ? square(phase, 0.25)
+              : wave == 1 ? tri(phase)
+              : wave == 2 ? saw(phase)
+                          : static_cast<float>(std::sin(kTau * phase));
+    buf[(s0 + i) % n] += static_cast<float>(v * env * vol);  // wraps: the loop is seamless
+  }
+}
+
+void addDrum(std::vector<float>& buf, int rate, double start, int kind, float vol, Noise& noise) {
+  auto n = buf.size();
+  auto s0 = static_cast<std::size_t>(start * rate);
+  double len = kind == 0 ? 0.25 : kind == 1 ? 0.18 : 0.05;
+  OnePole lp;
+  Thump th;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(len * rate); ++i) {
+    double t = static_cast<double>(i) / rate;
+    float v;
+    if (kind == 0)
+      v = th.run(t, rate, 150, 48, 30, 14);
+    else if (kind == 1)
+      v = (noise.next() - lp.run(noise.next(), 900, rate)) * static_cast<float>(std::exp(-t * 22)) +
+          0.4f * th.run(t, rate, 240, 180, 20, 30);
+    else
+      v = (noise.next() - lp.run(noise.next(), 6000, rate)) * static_cast<float>(std::exp(-t * 70));
+    buf[(s0 + i) % n] += v * vol;
+  }
+}
+
+std::vector<float> music(const Song& song, int rate) {
+  double beat = 60.0 / song.bpm;
+  double total = song.bars * 4 * beat;
+  std::vector<float> buf(static_cast<std::size_t>(total * rate), 0.0f);
+  Noise noise(99);
+  for (int bar = 0; bar < song.bars; ++bar) {
+    const auto& chord = song.chords[bar % song.chords.size()];
+    double t0 = bar * 4 * beat;
+    int root = chord[0] - 24;
+    if (song.energetic) {
+      for (int e = 0; e < 8; ++e)  // driving eighth-note bass
+        addNote(buf, rate, t0 + e * beat / 2, beat / 2 * 0.8, noteHz(root + (e % 4 == 3 ? 12 : 0)),
+                0.32f, 2, 3);
+      for (int s = 0; s < 16; ++s) {  // arpeggio
+        int note = chord[s % chord.size()] + (s / 8 == 1 && bar % 2 ? 12 : 0);
+        addNote(buf, rate, t0 + s * beat / 4, beat / 4 * 0.6, noteHz(note), 0.11f, 0, 10);
+      }
+      for (int b = 0; b < 4; ++b) {
+        addDrum(buf, rate, t0 + b * beat, b % 2 ? 1 : 0, b % 2 ? 0.38f : 0.7f, noise);
+        addDrum(buf, rate, t0 + b * beat + beat / 2, 2, 0.16f, noise);
+        if (b == 3 && bar % 2) addDrum(buf, rate, t0 + b * beat + beat * 0.75, 0, 0.5f, noise);
+      }
+      if (bar % 4 == 3)
+        addNote(buf, rate, t0 + 2 * beat, 2 * beat, noteHz(chord[0] + 12), 0.08f, 1, 0.5);
+    } else {
+      for (int note : chord) addNote(buf, rate, t0, 4 * beat, noteHz(note), 0.07f, 1, 0.25);  // pad
+      addNote(buf, rate, t0, 2 * beat, noteHz(root), 0.3f, 3, 1.0);
+      addNote(buf, rate, t0 + 2.5 * beat, 1.5 * beat, noteHz(root + 7), 0.22f, 3, 1.5);
+      static const int pattern[8] = {0, 2, 1, 2, 3, 2, 1, 2};
+      for (int e = 0; e < 8; ++e) {
+        int note = chord[pattern[e] % chord.size()] + 12;
+        addNote(buf, rate, t0 + e * beat / 2, beat * 0.45, noteHz(note), 0.07f, 1, 5);
+      }
+      addDrum(buf, rate, t0, 0, 0.45f, noise);
+      addDrum(buf, rate, t0 + 2 * beat, 0, 0.35f, noise);
+      for (int b = 0; b < 4; ++b) addDrum(buf, rate, t0 + b * beat + beat / 2, 2, 0.09f, noise);
+    }
+  }
+  // A gentle low-pass takes the edge off the square waves.
+  OnePole lp;
+  for (int pass = 0; pass < 2; ++pass)
+    for (float& v : buf) v = lp.run(v, song.energetic ? 7000.0f : 4500.0f, rate);
+  float m = 0;
+  for (float v : buf) m = std::max(m, std::fabs(v));
+  if (m > 0)
+    for (float& v : buf) v *= 0.6f / m;
+  return buf;
+}
+
+}  // namespace
+
+bool isMusic(const std::string& clip) { return clip.rfind("music", 0) == 0; }
+
+std::vector<float> synthesize(const std::string& clip, int rate) {
+  std::vector<float> s;
+  auto seed = static_cast<std::uint32_t>(std::hash<std::string>{}(clip));
+  if (clip == "music_arena") {
+    return music(
+        {140, 8, {{57, 60, 64, 69}, {53, 57, 60, 65}, {48, 52, 55, 60}, {55, 59, 62, 67}}, true},
+        rate);
+  }
+  if (isMusic(clip)) {  // the menu, and any other loop
+    return music(
+        {96, 8, {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}, false},
+        rate);
+  }
+  Noise n(seed);
+  OnePole lp, hp;
+  Thump th;
+  if (clip == "punch") {
+    s = render(0.16, rate, [&](double t, int) {
+      return th.run(t, rate, 190, 60, 35, 28) +
+             0.6f * lp.run(n.next(), 1800, rate) * static_cast<float>(std::exp(-t * 55));
+    });
+  } else if (clip == "hit") {
+    s = render(0.24, rate, [&](double t, int) {
+      float x = n.next();
+      float crack = (x - lp.run(x, 1200, rate)) * static_cast<float>(std::exp(-t * 45));
+      return th.run(t, rate, 150, 50, 25, 16) + 0.7f * crack +
+             0.25f * square(t * 95) * static_cast<float>(std::exp(-t * 30));
+    });
+  } else if (clip == "jump") {
+    double ph = 0;
+    s = render(0.18, rate, [&](double t, int) {
+      ph += (280 * std::pow(2.3, t / 0.18)) / rate;
+      return square(ph, 0.25) * static_cast<float>(1 - t / 0.18) * 0.6f;
+    });
+  } else if (clip == "land") {
+    s = render(0.14, rate, [&](double t, int) {
+      return lp.run(n.next(), 420, rate) * 2.5f * static_cast<float>(std::exp(-t * 32)) +
+             0.6f * th.run(t, rate, 90, 50, 30, 28);
+    });
+  } else if (clip == "dash") {
+    s = render(0.34, rate, [&](double t, int) {
+      float cut = static_cast<float>(600 + 3000 * std::sin(kTau * 0.5 * t / 0.34));
+      return lp.run(n.next(), cut, rate) * static_cast<float>(std::sin(kTau * 0.5 * t / 0.34));
+    });
+  } else if (clip == "tick") {
+    s = render(0.08, rate, [&](double t, int) {
+      return static_cast<float>(std::sin(kTau * 1250 * t) * std::exp(-t * 55));
+    });
+  } else if (clip == "click") {
+    s = render(0.05, rate, [&](double t, int) {
+      return static_cast<float>(std::sin(kTau * 1800 * t) * std::exp(-t * 90)) +
+             0.2f * n.next() * static_cast<float>(std::exp(-t * 400));
+    });
+  } else if (clip == "fight") {
+    s = render(1.0, rate, [&](double t, int) {
+      float chord = 0;
+      for (int note : {60, 64, 67, 72}) chord += saw(t * noteHz(note + (t > 0.12 ? 7 : 0)));
+      float env = static_cast<float>(std::exp(-t * 3.0));
+      return lp.run(chord * 0.25f, 3500, rate) * env +
+             0.35f * n.next() * static_cast<float>(std::exp(-t * 5)) +
+             th.run(t, rate, 160, 45, 25, 8);
+    });
+  } else if (clip == "win" || clip == "lose") {
+    bool win = clip == "win";
+    const int notes[4] = {win ? 72 : 67, win ? 76 : 66, win ? 79 : 65, win ? 84 : 64};
+    const double starts[4] = {0, 0.14, 0.28, 0.44};
+    s = render(1.5, rate, [&](double t, int) {
+      float v = 0;
+      for (int k = 0; k < 4; ++k) {
+        double u = t - starts[k];
+        if (u < 0) continue;
+        double len = k == 3 ? 1.0 : 0.16;
+        double env = std::min(1.0, u / 0.01) * (u < len ? std::exp(-u * (k == 3 ? 2.0 : 6.0))
+                                                        : std::exp(-len * 2 - (u - len) * 30));
+        double vib = win ? 0 : 0.006 * std::sin(kTau * 5 * u);
+        v += static_cast<float>(env) * (0.6f * (win ? square(u * noteHz(notes[k]) * (1 + vib), 0.25)
+                                                    : tri(u * noteHz(notes[k]) * (1 + vib))) +
+                                        0.4f * tri(u * noteHz(notes[k] - 12)));
+      }
+      return v;
+    });
+  } else if (clip == "pickup" || clip == "coin") {
+    bool coin = clip == "coin";
+    double f1 = coin ? 988 : 659, f2 = coin ? 1319 : 988;
+    s = render(coin ? 0.4 : 0.28, rate, [&](double t, int) {
+      double f = t < 0.07 ? f1 : f2;
+      double u = t < 0.07 ? t : t - 0.07;
+      return square(t * f, 0.5) * static_cast<float>(std::exp(-u * (coin ? 7 : 12))) * 0.5f;
+    });
+  } else if (clip == "shot_pistol") {
+    s = gunshot(rate, 0.28, 3200, 26, 70, 24, seed);
+  } else if (clip == "shot_smg" || clip == "shot_uzi") {
+    s = gunshot(rate, 0.14, 4200, 45, 90, 40, seed);
+  } else if (clip == "shot_sniper") {
+    s = gunshot(rate, 0.7, 5200, 18, 45, 6, seed);
+  } else if (clip == "shot_shotgun") {
+    s = gunshot(rate, 0.5, 1800, 10, 50, 8, seed);
+  } else if (clip == "shot_ak") {
+    s = gunshot(rate, 0.2, 3600, 32, 65, 28, seed);
+  } else if (clip == "shot_minigun") {
+    s = gunshot(rate, 0.08, 4800, 60, 100, 60, seed);
+  } else if (clip == "rpg_launch") {
+    s = render(0.8, rate, [&](double t, int) {
+      float cut = static_cast<float>(300 + 2500 * std::min(1.0, t / 0.5));
+      return lp.run(n.next(), cut, rate) *
+                 static_cast<float>(std::min(1.0, t / 0.05) * std::exp(-t * 2.5)) +
+             th.run(t, rate, 120, 40, 20, 14);
+    });
+  } else if (clip == "explosion") {
+    OnePole lp2;
+    s = render(1.5, rate, [&](double t, int) {
+      float cut = static_cast<float>(180 + 2200 * std::exp(-t * 4));
+      float rumble = lp2.run(lp.run(n.next(), cut, rate), cut, rate) * 3.0f;
+      float crackle = (n.next() > 0.96f ? n.next() : 0.0f) * static_cast<float>(std::exp(-t * 6));
+      return (rumble + crackle) * static_cast<float>(std::exp(-t * 2.6)) +
+             0.9f * th.run(t, rate, 70, 28, 6, 3.5);
+    });
+  } else if (clip == "flame") {
+    s = render(0.6, rate, [&](double t, int) {
+      float x = lp.run(n.next(), 1400, rate);
+      float band = x - hp.run(x, 350, rate);
+      float flicker =
+          0.7f + 0.3f * static_cast<float>(std::sin(kTau * 13 * t) * std::sin(kTau * 7 * t));
+      return band * 2.0f * flicker *
+             static_cast<float>(std::min(1.0, t / 0.05) * std::min(1.0, (0.6 - t) / 0.15));
+    });
+  } else if (clip == "saw") {
+    s = render(0.7, rate, [&](double t, int) {
+      float trem = 0.75f + 0.25f * static_cast<float>(std::sin(kTau * 28 * t));
+      float v = saw(t * 210) * 0.5f + saw(t * 423) * 0.3f + 0.15f * n.next();
+      return lp.run(v, 3000, rate) * trem *
+             static_cast<float>(std::min(1.0, t / 0.03) * std::min(1.0, (0.7 - t) / 0.1));
+    });
+  } else if (clip == "death") {
+    double ph = 0;
+    s = render(0.9, rate, [&](double t, int) {
+      double f = 440 * std::pow(0.25, t / 0.9) * (1 + 0.03 * std::sin(kTau * 9 * t));
+      ph += f / rate;
+      return lp.run(square(ph, 0.5), 2200, rate) * static_cast<float>(1 - t / 0.9) * 0.7f +
+             0.2f * lp.run(n.next(), 500, rate) * static_cast<float>(std::exp(-t * 8));
+    });
+  } else {
+    s = render(0.1, rate,
+               [&](double t, int) { return tri(t * 660) * static_cast<float>(std::exp(-t * 30)); });
+  }
+  normalize(s, 0.85f);
+  return s;
+}
+
+}  // namespace brawl::fe

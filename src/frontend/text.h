@@ -1,0 +1,104 @@
+// Text on screen with SDL_ttf and the DejaVu fonts. Arabic (any text with
+// Arabic letters, or a label marked right to left) is shaped and laid out
+// right to left: by SDL_ttf's own HarfBuzz shaping when it has it, otherwise by
+// our contextual-form fallback. Rendered labels are cached as textures.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "frontend/gfx.h"
+
+namespace brawl::fe {
+
+// Where the DejaVu fonts are; none when not installed.
+struct FontFiles {
+  std::string regular, bold;
+};
+std::optional<FontFiles> findFonts();
+
+struct TextStyle {
+  int px = 32;  // pixel height asked of the font
+  bool bold = true;
+  RGBA color{255, 255, 255, 255};
+  int outline = 0;  // dark rim in pixels, 0 for none
+  RGBA outlineColor{16, 16, 28, 255};
+  bool rightToLeft = false;  // also set by Arabic letters in the text
+  int wrap = 0;              // wrap width in pixels, 0 for none
+};
+
+struct TextImage {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+};
+
+// Decodes UTF-8 (invalid bytes become U+FFFD) and encodes back.
+std::u32string utf8Decode(const std::string& s);
+std::string utf8Encode(const std::u32string& s);
+bool isArabic(char32_t c);
+bool hasArabic(const std::u32string& s);
+// Arabic letters in their joined presentation forms, lam-alef ligatures
+// included, still in logical order.
+std::u32string arabicPresentationForms(const std::u32string& s);
+
+class TextRenderer {
+ public:
+  TextRenderer(SDL_Renderer* r, FontFiles files);
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  bool shapesWithHarfBuzz() const { return harfbuzz_; }
+  // Forces the fallback shaping (for comparing the two).
+  void setUseHarfBuzz(bool on) { harfbuzz_ = harfbuzz_ && on; }
+
+  const TextImage* image(const std::string& text, const TextStyle& style);
+  // Draws centred on (cx, cy); `align` -1 left, 0 centre, 1 right of cx.
+  // Returns the drawn size. Flushes `gfx` first so the text lands on top.
+  SDL_Rect draw(Gfx& gfx, const std::string& text, const TextStyle& style, float cx, float cy,
+                int align = 0, float opacity = 1.0f, float scale = 1.0f);
+  // Width and height the text would take, in pixels.
+  SDL_Point measure(const std::string& text, const TextStyle& style);
+  // Drops textures and fonts not used for a while.
+  void endFrame();
+
+ private:
+  struct FontKey {
+    int px;
+    bool bold;
+    int outline;
+    bool rtl;
+    auto operator<=>(const FontKey&) const = default;
+  };
+  struct Font {
+    TTF_Font* font = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+  using ImageKey = std::tuple<std::string, int, bool, std::uint32_t, int, std::uint32_t, bool, int>;
+  struct Cached {
+    TextImage image;
+    std::uint64_t lastUsed = 0;
+  };
+  TTF_Font* font(int px, bool bold, int outline, bool rtl);
+  SDL_Surface* renderLine(const std::u32string& line, const TextStyle& style, RGBA color,
+                          int outline, bool paragraphRtl);
+  std::vector<std::u32string> layout(const std::u32string& text, const TextStyle& style, bool rtl);
+  int lineWidth(const std::u32string& line, const TextStyle& style, bool rtl);
+  SDL_Surface* renderAll(const std::string& text, const TextStyle& style);
+
+  SDL_Renderer* r_;
+  FontFiles files_;
+  bool harfbuzz_ = false;
+  std::uint64_t frame_ = 0;
+  std::map<FontKey, Font> fonts_;
+  std::map<ImageKey, Cached> cache_;
+};
+
+}  // namespace brawl::fe

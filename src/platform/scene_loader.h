@@ -1,0 +1,136 @@
+// Scene data: the catalogues (tags, layers, clips), the templates and the scene
+// files of a data folder (format in docs/scene-format.md), turned into object
+// specs and built into a world.
+//
+// Everything is checked before a scene runs; the first fault stops loading with
+// one line that names the file, the object and the field:
+//   data/scenes/3.json: object "GameManager": field "Pasue.scecnes": expected int, got string
+//   data/scenes/3.json:12:5: syntax error: unexpected '}'
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace brawl {
+
+// A fault in scene data; what() is the one-line message.
+struct SceneError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Colours the front end paints a scene's backdrop with.
+struct SceneLook {
+  Color skyTop{29, 43, 83, 255};
+  Color skyBottom{126, 37, 83, 255};
+  Color far{42, 27, 61, 255};
+  Color near{68, 35, 76, 255};
+  Color ground{95, 87, 79, 255};
+  Color groundTop{194, 195, 199, 255};
+};
+
+// The part of the arena the front end shows: its centre and visible height in
+// units (the width follows the window's 16:9 frame).
+struct SceneCamera {
+  Vec2 center{0.0f, 0.0f};
+  float height = 20.0f;
+};
+
+// A scene file's top-level values besides its objects.
+struct SceneInfo {
+  int buildIndex = -1;
+  std::string name;
+  std::filesystem::path file;
+  SceneLook look;
+  SceneCamera camera;
+  Vec2 gravity{0.0f, -30.0f};
+};
+
+// tags.json and clips.json.
+struct Catalogues {
+  std::set<std::string, std::less<>> tags;         // "Untagged" is always among them
+  std::map<std::string, int, std::less<>> layers;  // "Default" is 0 unless listed
+  std::vector<std::pair<int, int>> ignore;         // layer pairs that pass through each other
+  std::vector<int> oneWay;                         // jump-through layers
+  std::set<std::string> clips;
+};
+
+// A scene file read and checked, not built yet.
+struct SceneFile {
+  SceneInfo info;
+  std::vector<ObjectSpec> objects;
+};
+
+// The scene data of one folder. Component types must be registered before it is
+// made: component types, field names and bound operations are checked against
+// the registry.
+class SceneData {
+ public:
+  // Reads the catalogues and every template of `dataDir`. Throws SceneError.
+  explicit SceneData(std::filesystem::path dataDir);
+
+  const std::filesystem::path& dir() const { return dir_; }
+  const Catalogues& catalogues() const { return catalogues_; }
+  // Every template by name, expanded (no "template" keys left).
+  const std::map<std::string, ObjectSpec, std::less<>>& templates() const { return templates_; }
+  std::filesystem::path scenePath(int buildIndex) const;
+
+  // Reads and checks scenes/<buildIndex>.json. Throws SceneError. Field values
+  // and references are checked when the scene is built.
+  SceneFile readScene(int buildIndex) const;
+  // The same on text already read, reported as coming from `file`.
+  SceneFile parseScene(std::string_view text, const std::filesystem::path& file,
+                       int buildIndex) const;
+
+  // Sets the world's gravity and spawns the scene's objects; the world has
+  // already removed the previous scene. Throws SceneError.
+  void build(World& world, int buildIndex);
+  // The values of the last scene built with that index, or nullptr.
+  const SceneInfo* info(int buildIndex) const;
+
+ private:
+  struct RawTemplate;
+  void loadCatalogues();
+  void loadTemplates();
+  const nlohmann::json& expandedTemplate(const std::string& name, std::vector<std::string>& stack);
+
+  std::filesystem::path dir_;
+  Catalogues catalogues_;
+  std::map<std::string, ObjectSpec, std::less<>> templates_;
+  std::map<std::string, std::unique_ptr<RawTemplate>, std::less<>> raw_;
+  std::map<int, SceneInfo> infos_;
+};
+
+// Applies the data folder to the world: the layer matrix, the clip catalogue and
+// the templates (for World::instantiate), and makes the world load scenes from
+// scenes/<buildIndex>.json. Loads no scene. Throws SceneError.
+std::shared_ptr<SceneData> installSceneData(World& world, const std::filesystem::path& dataDir);
+
+// The values of the world's current scene when it came from scene data
+// installed with installSceneData, else nullptr (also after a failed load).
+const SceneInfo* currentSceneInfo(const World& world);
+
+// Parses JSON text read from `file`. A syntax error throws SceneError
+// "FILE:LINE:COL: syntax error: ...", a key given twice in one object
+// "FILE: duplicate key ...".
+nlohmann::json parseJsonText(std::string_view text, const std::filesystem::path& file);
+// The same on a file; one that cannot be read throws SceneError "FILE: file not found".
+nlohmann::json readJsonFile(const std::filesystem::path& file);
+
+// What a JSON value is, for messages: "null", "bool", "int", "float", "string",
+// "array" or "object".
+std::string jsonKindName(const nlohmann::json& v);
+
+// Line and column (both from 1) of a byte offset (from 0) into a text.
+std::pair<int, int> lineColumn(std::string_view text, std::size_t offset);
+
+}  // namespace brawl

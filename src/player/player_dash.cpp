@@ -1,0 +1,48 @@
+#include "player/player_dash.h"
+
+#include "player/fighter_parts.h"
+#include "state/keys.h"
+#include "state/shared.h"
+
+namespace brawl {
+
+void PlayerDash::onStart() {
+  anim = object().animator();
+  dashbutton = true;
+  // A dash just before the last scene ended would otherwise leave the run
+  // poses locked for the whole of this one.
+  state::PlayerDash::timeAnim = false;
+  state::DashUpgrade::DamageweaponUpgrade = keys::read(world().prefs(), keys::DamageDash);
+}
+
+void PlayerDash::onFrame() {
+  if (!player::playerActive() || !dashbutton || !world().input().pressed(player::input::Dash))
+    return;
+  GameObject& fighter = object();
+  player::spawnEffect(world(), Effectdash, fighter.position(), 0.0f);
+  state::PlayerDash::timeAnim = true;
+  invoke("timeanim", kPoseTime);
+  state::CamareShake::Shake = true;
+  // Straight to the new place, not through the physics step.
+  const float dx = state::PlayerMove::facingRight ? dashspeed : -dashspeed;
+  fighter.setPosition(fighter.position() + Vec2{dx, 0.0f});
+  if (anim) anim->setBool(player::kUnarmed.running, true);
+  setButtonInteractable(false);
+  dashbutton = false;
+  // An upgrade of 5 s or more leaves no cooldown: the button is back next frame.
+  invoke("button", kCooldown - state::DashUpgrade::DamageweaponUpgrade);
+}
+
+void PlayerDash::timeanim() { state::PlayerDash::timeAnim = false; }
+
+void PlayerDash::button() {
+  setButtonInteractable(true);
+  dashbutton = true;
+}
+
+void PlayerDash::setButtonInteractable(bool on) {
+  if (auto* o = world().get(dash))
+    if (auto* w = o->widget()) w->interactable = on;
+}
+
+}  // namespace brawl

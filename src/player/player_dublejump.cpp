@@ -1,0 +1,17 @@
+#include "player/player_dublejump.h"
+
+#include "player/fighter_parts.h"
+#include "state/shared.h"
+
+namespace brawl {
+
+void PlayerDublejump::onStart() { state::PlayerDublejump::Duble_jump = false; }
+
+void PlayerDublejump::onFrame() {
+  if (!state::PlayerDublejump::Duble_jump) return;
+  player::spawnEffect(world(), EffectJump, object().position(),
+                      player::templateRotation(world(), EffectJump));
+  state::PlayerDublejump::Duble_jump = false;
+}
+
+}  // namespace brawl

@@ -1,0 +1,36 @@
+// The game's set-up, shared by `brawl sim` and the window: a world with the
+// player's preferences store, every component type, the scene data and the
+// first scene loaded.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace brawl {
+
+class World;
+
+// The scene data folder: $BRAWL_DATA when set, else the build's data/ folder.
+std::filesystem::path sceneDataDir();
+
+struct GameConfig {
+  std::filesystem::path dataDir = sceneDataDir();  // scene data
+  // The preferences store's folder; none: the player's own (defaultDataDir()).
+  std::optional<std::filesystem::path> prefsDir;
+  std::uint64_t seed = 1;
+  std::int64_t clockStartTicks = 0;  // 0: the real local clock
+  int firstScene = 0;
+  // Where warnings of the preferences store go (a line each); none: stderr.
+  std::function<void(const std::string&)> warn;
+  // Runs on the ready world just before the first scene loads.
+  std::function<void(World&)> beforeFirstScene;
+};
+
+// Throws SceneError when the scene data or the first scene does not load.
+std::unique_ptr<World> makeGame(const GameConfig& config);
+
+}  // namespace brawl

@@ -1,0 +1,462 @@
+#include "sim/sim.h"
+
+#include <stdlib.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+#include "sim/game.h"
+#include "state/keys.h"
+#include "state/shared.h"
+
+namespace brawl {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kEpsilon = 1e-6;
+constexpr double kMaxClockShift = 1e11;
+
+// A bad --prefs or --input file: exit 2.
+struct BadInput : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+json readInputJson(const fs::path& file) {
+  try {
+    return readJsonFile(file);
+  } catch (const SceneError& e) {
+    throw BadInput(e.what());
+  }
+}
+
+// ------------------------------------------------------------------ --prefs
+
+struct PrefWrite {
+  const keys::KeyInfo* key;
+  PrefValue value;
+};
+
+std::vector<PrefWrite> readPrefsFile(const fs::path& file) {
+  json j = readInputJson(file);
+  auto bad = [&](const std::string& why) { return BadInput(file.string() + ": " + why); };
+  if (!j.is_object())
+    throw bad("expected a JSON object of stored key -> value, got " + jsonKindName(j));
+  std::vector<PrefWrite> out;
+  for (auto& [name, v] : j.items()) {
+    const keys::KeyInfo* key = keys::findKey(name);
+    if (!key) throw bad("key \"" + name + "\": not a stored key");
+    auto wrong = [&](const char* want) {
+      return bad("key \"" + name + "\": expected " + want + ", got " + jsonKindName(v));
+    };
+    PrefValue value;
+    switch (key->type) {
+      case keys::KeyType::Int: {
+        if (!v.is_number_integer()) throw wrong("int");
+        bool fits = v.is_number_unsigned()
+                        ? v.get<std::uint64_t>() <= INT32_MAX
+                        : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+        if (!fits) throw bad("key \"" + name + "\": int out of range");
+        value.emplace<std::int32_t>(static_cast<std::int32_t>(v.get<std::int64_t>()));
+        break;
+      }
+      case keys::KeyType::Float:
+        if (!v.is_number()) throw wrong("float");
+        value.emplace<float>(v.get<float>());
+        break;
+      case keys::KeyType::String:
+        if (!v.is_string()) throw wrong("string");
+        value.emplace<std::string>(v.get<std::string>());
+        break;
+    }
+    out.emplace_back();
+    out.back().key = key;
+    out.back().value = std::move(value);
+  }
+  return out;
+}
+
+// ------------------------------------------------------------------ --input
+
+enum class ActionKind { Axis, Press, Hold, Click, Ads, Clock };
+
+struct Action {
+  ActionKind kind;
+  std::string name;  // axis, button or operation
+  double value = 0;  // axis value, clock shift in seconds
+  AdResult ad = AdResult::Finished;
+  std::uint64_t frame = 0;     // the frame it is applied in
+  std::uint64_t endFrame = 0;  // hold: the first frame without it
+};
+
+// The first frame whose unscaled time (frame x 1/60 s) reaches `seconds`.
+std::uint64_t frameAt(double seconds) {
+  double f = std::ceil(seconds * 60.0 - kEpsilon);
+  if (f < 1.0) return 1;
+  // Never reached, and too large to convert.
+  if (!(f < 1e18)) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(f);
+}
+
+std::vector<Action> readInputFile(const fs::path& file) {
+  json j = readInputJson(file);
+  if (!j.is_array())
+    throw BadInput(file.string() + ": expected a JSON array of actions, got " + jsonKindName(j));
+  struct Form {
+    const char* key;
+    ActionKind kind;
+    const char* extra;  // the one other key besides "at", or nullptr
+  };
+  static const Form forms[] = {
+      {"axis", ActionKind::Axis, "value"}, {"press", ActionKind::Press, nullptr},
+      {"hold", ActionKind::Hold, "for"},   {"click", ActionKind::Click, nullptr},
+      {"ads", ActionKind::Ads, nullptr},   {"clock", ActionKind::Clock, nullptr}};
+  static const std::set<std::string> buttons{"Jump", "Dash", "AttckHand"};
+  std::vector<Action> out;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const json& e = j[i];
+    std::string text = e.dump();
+    if (text.size() > 120) text = text.substr(0, 117) + "...";
+    auto bad = [&](const std::string& why) {
+      return BadInput(file.string() + ": entry " + std::to_string(i) + " (" + text + "): " + why);
+    };
+    if (!e.is_object()) throw bad("expected an object");
+    const Form* form = nullptr;
+    for (auto& f : forms) {
+      if (!e.contains(f.key)) continue;
+      if (form) throw bad(std::string("has both \"") + form->key + "\" and \"" + f.key + "\"");
+      form = &f;
+    }
+    if (!form)
+      throw bad("needs one of \"axis\", \"press\", \"hold\", \"click\", \"ads\", \"clock\"");
+    for (auto& [k, v] : e.items())
+      if (k != "at" && k != form->key && !(form->extra && k == form->extra))
+        throw bad("unexpected key \"" + k + "\"");
+    if (!e.contains("at")) throw bad("missing \"at\"");
+    if (form->extra && !e.contains(form->extra))
+      throw bad(std::string("missing \"") + form->extra + "\"");
+    const json& at = e["at"];
+    if (!at.is_number() || at.get<double>() < 0)
+      throw bad("\"at\" must be a number of seconds, 0 or more");
+    Action a;
+    a.kind = form->kind;
+    a.frame = frameAt(at.get<double>());
+    const json& v = e[form->key];
+    switch (a.kind) {
+      case ActionKind::Axis: {
+        if (v != "Horizontal")
+          throw bad("unknown axis " + v.dump() + " (the axis is \"Horizontal\")");
+        const json& value = e["value"];
+        if (!value.is_number() || value.get<double>() < -1 || value.get<double>() > 1)
+          throw bad("\"value\" must be a number from -1 to 1");
+        a.value = value.get<double>();
+        break;
+      }
+      case ActionKind::Press:
+      case ActionKind::Hold:
+        if (!v.is_string() || !buttons.count(v.get<std::string>()))
+          throw bad("unknown button " + v.dump() + " (Jump, Dash or AttckHand)");
+        if (a.kind == ActionKind::Hold) {
+          const json& d = e["for"];
+          if (!d.is_number() || !(d.get<double>() > 0))
+            throw bad("\"for\" must be a number of seconds above 0");
+          a.endFrame = std::max(frameAt(at.get<double>() + d.get<double>()), a.frame + 1);
+        }
+        break;
+      case ActionKind::Click: {
+        auto op = v.is_string() ? v.get<std::string>() : std::string();
+        auto dot = op.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
+          throw bad("\"click\" must be an operation \"Type.Operation\"");
+        break;
+      }
+      case ActionKind::Ads:
+        if (v == "Finished")
+          a.ad = AdResult::Finished;
+        else if (v == "Skipped")
+          a.ad = AdResult::Skipped;
+        else if (v == "Failed")
+          a.ad = AdResult::Failed;
+        else
+          throw bad("\"ads\" must be \"Finished\", \"Skipped\" or \"Failed\"");
+        break;
+      case ActionKind::Clock:
+        // The clock counts 100-ns ticks in 64 bits: about 29,000 years either way.
+        if (!v.is_number() || std::abs(v.get<double>()) > kMaxClockShift)
+          throw bad("\"clock\" must be a number of seconds, at most 1e11 either way");
+        a.value = v.get<double>();
+        break;
+    }
+    if (v.is_string()) a.name = v.get<std::string>();
+    out.push_back(std::move(a));
+  }
+  // Actions due in the same frame keep their order in the file.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Action& a, const Action& b) { return a.frame < b.frame; });
+  return out;
+}
+
+// ------------------------------------------------------------------ the dump
+
+// Rounded so the text does not depend on the last bits of a float sum; no -0.
+double rounded(double v, double scale) {
+  double r = std::round(v * scale) / scale;
+  return r == 0.0 ? 0.0 : r;
+}
+
+json shortest(float f) {
+  if (!std::isfinite(f)) return nullptr;
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, f);
+  return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+}
+
+json prefValue(const PrefValue& v) {
+  if (auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (auto* f = std::get_if<float>(&v)) return shortest(*f);
+  return std::get<std::string>(v);
+}
+
+json dumpWorld(World& world, const json& events) {
+  json d = json::object();
+  d["frame"] = world.time().frame;
+  d["time"] = rounded(world.time().time, 1e6);
+  d["scene"] = world.sceneIndex();
+  d["shared"] = state::dump([&](ObjectRef r) -> std::optional<std::string> {
+    if (auto* o = world.get(r)) return o->name();
+    return std::nullopt;
+  });
+  json prefs = json::object();
+  for (auto& [k, v] : world.prefs().all()) prefs[k] = prefValue(v);
+  d["prefs"] = prefs;
+  d["log"] = world.logLines();
+  json ads = json::array();
+  for (auto& a : world.adverts().shown)
+    ads.push_back({{"placement", a.placement}, {"frame", a.frame}});
+  d["adverts"] = ads;
+  d["events"] = events;
+  json objects = json::array();
+  for (auto* o : world.objects()) {
+    Vec2 p = o->position();
+    objects.push_back({{"name", o->name()},
+                       {"tag", std::string(o->tag())},
+                       {"shown", o->activeInHierarchy()},
+                       {"x", rounded(p.x, 1e4)},
+                       {"y", rounded(p.y, 1e4)}});
+  }
+  d["objects"] = objects;
+  return d;
+}
+
+// A preferences folder for one run, removed with everything in it at the end.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "brawl-sim-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+};
+
+struct SimOptions {
+  int scene = 0;
+  std::uint64_t seed = 1;
+  double seconds = 10.0;
+  std::string dataDir, prefsFile, inputFile, dump;
+  std::int64_t now = 0;  // 0: the real clock
+};
+
+int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
+  std::vector<PrefWrite> prefs;
+  std::vector<Action> actions;
+  try {
+    if (!o.prefsFile.empty()) prefs = readPrefsFile(o.prefsFile);
+    if (!o.inputFile.empty()) actions = readInputFile(o.inputFile);
+  } catch (const BadInput& e) {
+    err << e.what() << "\n";
+    return 2;
+  }
+
+  std::optional<TempFolder> temp;
+  GameConfig config;
+  if (o.dataDir.empty()) {
+    temp.emplace();
+    if (temp->path.empty()) {
+      err << "brawl sim: cannot make a temporary folder for the preferences store\n";
+      return 1;
+    }
+    config.prefsDir = temp->path;
+  } else {
+    config.prefsDir = fs::path(o.dataDir);
+  }
+  config.seed = o.seed;
+  config.clockStartTicks = o.now;
+  config.firstScene = o.scene;
+  config.warn = [&err](const std::string& line) { err << line << "\n"; };
+  json events = json::array();
+  config.beforeFirstScene = [&](World& w) {
+    for (auto& p : prefs) keys::writeAny(w.prefs(), *p.key, p.value);
+    w.onSceneLoaded([&events](int index, std::uint64_t frame) {
+      events.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
+    });
+  };
+
+  // Runs left in one process (tests) each start from a clean shared state.
+  state::resetAll();
+  std::unique_ptr<World> world;
+  try {
+    world = makeGame(config);
+    World& w = *world;
+    // While the time scale is 0 the game clock stands still: a paused game ends
+    // on unscaled time.
+    const double limit = o.seconds * 10.0 + 60.0;
+    std::map<std::string, std::uint64_t> heldUntil;  // button -> first frame released
+    std::size_t next = 0;
+    while (w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
+      std::uint64_t frame = w.time().frame + 1;
+      if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
+      for (; next < actions.size() && actions[next].frame <= frame; ++next) {
+        const Action& a = actions[next];
+        switch (a.kind) {
+          case ActionKind::Axis:
+            w.input().setAxis(a.name, static_cast<float>(a.value));
+            break;
+          case ActionKind::Press:
+          case ActionKind::Hold: {
+            w.input().press(a.name);
+            auto& until = heldUntil[a.name];
+            until = std::max(until, a.kind == ActionKind::Press ? frame + 1 : a.endFrame);
+            break;
+          }
+          case ActionKind::Click:
+            if (GameObject* b = w.findButton(a.name))
+              w.click(*b);
+            else
+              events.push_back({{"frame", frame}, {"kind", "buttonNotFound"}, {"op", a.name}});
+            break;
+          case ActionKind::Ads:
+            w.adverts().setScriptedResult(a.ad);
+            break;
+          case ActionKind::Clock:
+            w.clock().shift(a.value);
+            break;
+        }
+      }
+      w.frame(kFrame);
+      for (auto it = heldUntil.begin(); it != heldUntil.end();) {
+        if (it->second <= frame + 1) {
+          w.input().release(it->first);
+          it = heldUntil.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  } catch (const SceneError& e) {
+    err << e.what() << "\n";
+    return 1;
+  } catch (const SpawnError& e) {
+    err << "brawl sim: object \"" << e.object << "\": field \"" << e.field << "\": " << e.what()
+        << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << "brawl sim: " << e.what() << "\n";
+    return 1;
+  }
+
+  if (!o.dump.empty()) {
+    std::string text = dumpWorld(*world, events).dump(2) + "\n";
+    if (o.dump == "-") {
+      out << text;
+      out.flush();
+    } else {
+      std::ofstream f(o.dump, std::ios::binary | std::ios::trunc);
+      f << text;
+      f.close();
+      if (!f) {
+        err << "brawl sim: cannot write " << o.dump << "\n";
+        return 2;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  SimOptions o;
+  CLI::App app{"Runs the game without a window on scripted input and dumps what happened as JSON.",
+               "brawl sim"};
+  app.add_option("--scene", o.scene, "build index of the first scene (default 0)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  std::string seedText = "1";
+  app.add_option("--seed", seedText, "random seed, 0 or more (default 1)")->type_name("S");
+  app.add_option("--seconds", o.seconds, "game-clock seconds to run at 60 frames/s (default 10)")
+      ->type_name("T");
+  app.add_option("--data-dir", o.dataDir,
+                 "folder of the preferences store (default: a temporary one, removed at exit)")
+      ->type_name("DIR");
+  app.add_option("--prefs", o.prefsFile,
+                 "JSON object of stored key -> value written before the first scene")
+      ->type_name("FILE");
+  app.add_option("--now", o.now, "wall clock at the start in 100-ns ticks (default: real clock)")
+      ->type_name("TICKS")
+      ->check(CLI::PositiveNumber);
+  app.add_option(
+         "--input", o.inputFile,
+         "JSON array of input actions: {\"at\": s, \"axis\": \"Horizontal\", \"value\": v}, "
+         "{\"at\": s, \"press\": B}, {\"at\": s, \"hold\": B, \"for\": s}, "
+         "{\"at\": s, \"click\": \"Type.Op\"}, {\"at\": s, \"ads\": R}, {\"at\": s, "
+         "\"clock\": s}")
+      ->type_name("FILE");
+  app.add_option("--dump", o.dump, "write the final state as JSON to FILE (- for standard output)")
+      ->type_name("FILE");
+  app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+    // Read by hand: a negative number would wrap into an unsigned seed.
+    auto [end, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), o.seed);
+    if (ec != std::errc() || end != seedText.data() + seedText.size())
+      throw CLI::ValidationError("--seed", "must be a whole number, 0 or more");
+    if (!std::isfinite(o.seconds) || o.seconds < 0)
+      throw CLI::ValidationError("--seconds", "must be a number of seconds, 0 or more");
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "brawl sim: " << e.what() << "\n" << app.help();
+    return 2;
+  }
+  return run(o, out, err);
+}
+
+int runSim(int argc, char** argv) {
+  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  return runSim(args, std::cout, std::cerr);
+}
+
+}  // namespace brawl

@@ -1,0 +1,39 @@
+// `brawl sim`: the game without a window, driven by a script of input actions
+// for a span of game time, ending with a JSON dump of what happened. The same
+// arguments give the same dump byte for byte (give --now: the real clock moves).
+//
+// Frames run with an unscaled delta of 1/60 s until the game clock reaches
+// --seconds, or until --seconds x 10 + 60 s of unscaled time (a paused game),
+// or until the game quits. Frame n runs at unscaled time n/60 s; an action at
+// `at` seconds is applied just before the first frame whose time reaches it,
+// actions of one frame in file order:
+//   {"at": 1, "axis": "Horizontal", "value": -1}   held until changed
+//   {"at": 1, "press": "Jump"}                     down for that frame only
+//   {"at": 1, "hold": "AttckHand", "for": 2}       down from `at` for `for` s
+//   {"at": 1, "click": "Pasue.NextLevel"}          the first shown, interactable
+//                                                  button bound to it is clicked
+//   {"at": 1, "ads": "Skipped"}                    how adverts end from now on
+//   {"at": 1, "clock": -3600}                      wall clock moved by seconds
+//
+// The dump (keys sorted): adverts [{placement, frame}], events [{frame, kind:
+// "sceneLoaded", scene} | {frame, kind: "buttonNotFound", op}], frame, log,
+// objects [{name, tag, shown (it and its parents), x, y (4 decimals)}], prefs
+// {key: value}, scene, shared {"Class.field": value}, time (6 decimals).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace brawl {
+
+// `args` are the options after "sim". Returns the exit code: 0 done, 1 a data
+// error (scene data, the game failing), 2 bad usage or a bad --prefs / --input
+// file. Usable in-process: the shared state is reset first, and a store made for
+// the run is removed at the end.
+int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The same on a command line whose argv[0] is "sim"; standard output and error.
+int runSim(int argc, char** argv);
+
+}  // namespace brawl
