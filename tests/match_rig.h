@@ -35,18 +35,6 @@ inline constexpr std::array<std::string_view, kFighters> kHeadTags{"Head", "Enem
                                                                    "EnemyHead2", "EnemyHead3"};
 inline constexpr float kFullHealth = 100.0f;
 
-// Every component type, the match-end and enemy damage ones included.
-inline void registerMatchComponents() {
-  registerAllComponents();
-  static const bool once = [] {
-    auto& r = ComponentRegistry::global();
-    if (!r.find("Winner")) registerWinnerComponents(r);
-    if (!r.find("EnemyDamage")) enemy::registerDamage(r);
-    return true;
-  }();
-  (void)once;
-}
-
 inline float& health(int slot) {
   static const std::array<float*, kFighters> kHealth{
       &state::PlayerHealth::HealthPlayer, &state::EnemyHealth::HealthPlayer,
@@ -88,7 +76,7 @@ struct MatchRig {
 
   // Fighters 10 units apart on a line, all at full health and active.
   MatchRig() {
-    registerMatchComponents();
+    registerAllComponents();
     state::resetAll();
     state::ButtonHard::DamageHard = 1;
     // Fighters pass through each other, as in the game's layer matrix.

@@ -90,7 +90,9 @@ TEST_P(EnemyProjectile, HitsOpponentsOfTheModeOnce) {
   EXPECT_EQ(*p.stop, c.hits);
   EXPECT_EQ(p.object->body()->colliderEnabled(0), !c.hits);
   for (int s = 0; s < kFighters; ++s)
-    if (s != c.touched) EXPECT_EQ(rig.lost(s), 0.0f) << s;
+    if (s != c.touched) {
+      EXPECT_EQ(rig.lost(s), 0.0f) << s;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,7 +272,9 @@ TEST_P(EnemyStrikeSides, HurtsWhomTheModeAllows) {
     const bool expected = hurt.find(static_cast<char>('0' + v)) != std::string::npos;
     EXPECT_FLOAT_EQ(rig.lost(v), expected ? 10.0f : 0.0f) << "victim " << v;
   }
-  if (c.kind == StrikeKind::Melee) EXPECT_EQ(rig.sounds("punch"), static_cast<int>(hurt.size()));
+  if (c.kind == StrikeKind::Melee) {
+    EXPECT_EQ(rig.sounds("punch"), static_cast<int>(hurt.size()));
+  }
 }
 
 // The own slot is never excluded; the masks decide (here they include it).

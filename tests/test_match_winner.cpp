@@ -18,7 +18,7 @@ struct WinnerRig {
   Winner* winner = nullptr;
 
   WinnerRig() {
-    registerMatchComponents();
+    registerAllComponents();
     state::resetAll();
     for (int s = 0; s < kFighters; ++s) health(s) = kFullHealth;
     // Left over from a last match: the start clears them.
@@ -223,7 +223,7 @@ TEST(Winner, NoLossWhileAPayoutIsPending) {
 }
 
 TEST(AnimationWinner, PlaysOncePerScene) {
-  registerMatchComponents();
+  registerAllComponents();
   state::resetAll();
   World w;
   GameObject& o = w.create("WinBanner");

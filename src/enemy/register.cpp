@@ -1,4 +1,5 @@
 #include "enemy/dash.h"
+#include "enemy/enemy_damage.h"
 #include "enemy/head.h"
 #include "enemy/health.h"
 #include "enemy/jump.h"
@@ -14,6 +15,7 @@ void registerEnemyComponents(ComponentRegistry& r) {
   enemy::registerDashes(r);
   enemy::registerHealths(r);
   enemy::registerHeads(r);
+  enemy::registerDamage(r);
 }
 
 }  // namespace brawl

@@ -4,6 +4,7 @@
 #include "flow/start_fight_menu.h"
 #include "flow/start_game.h"
 #include "flow/start_game_tut.h"
+#include "flow/winner.h"
 #include "platform/components.h"
 #include "platform/registry.h"
 
@@ -74,6 +75,8 @@ void registerFlowComponents(ComponentRegistry& r) {
       .field("Canves", &StartGameTut::Canves)
       .op("StartGame_", &StartGameTut::StartGame_)
       .op("StartGame_2", &StartGameTut::StartGame_2);
+
+  registerWinnerComponents(r);
 }
 
 }  // namespace brawl
