@@ -265,6 +265,29 @@ void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& 
   }
 }
 
+void ArenaRenderer::drawShadow(Gfx& g, const View& v, GameObject& o,
+                               const std::vector<Floor>& floors) {
+  const Sprite& sp = *o.sprite();
+  Vec2 p = o.position();
+  float feet = p.y - sp.size.y * std::fabs(o.lossyScale().y) * 0.5f;
+  const Floor* best = nullptr;
+  for (auto& f : floors)
+    if (p.x >= f.x0 && p.x <= f.x1 && f.top <= feet + 0.15f && (!best || f.top > best->top))
+      best = &f;
+  if (!best) return;
+  float height = feet - best->top;
+  float k = std::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
+  if (k <= 0) return;
+  P c = v.world({p.x, best->top});
+  float rx = sp.size.x * (0.45f + 0.35f * k) * v.ppu, ry = rx * 0.22f;
+  P pts[28];
+  for (int i = 0; i < 28; ++i) {
+    float a = 6.2831853f * i / 28;
+    pts[i] = {c.x + rx * std::cos(a), c.y + ry * std::sin(a)};
+  }
+  g.poly(pts, 28, RGBA{0, 0, 0, static_cast<std::uint8_t>(70 * k)});
+}
+
 void ArenaRenderer::drawWorldText(Gfx& g, TextRenderer& text, const View& v, GameObject& o) {
   const Widget& w = *o.widget();
   if (w.text.empty()) return;
@@ -294,6 +317,15 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
     if (o->sprite()) items.push_back({o->sprite()->order, seq++, o});
     if (o->widget() && o->widget()->kind == WidgetKind::WorldText) texts.push_back(o);
   }
+  // What a fighter can stand on, for its shadow: the tops of the arena pieces.
+  std::vector<Floor> floors;
+  for (auto& it : items) {
+    const Sprite& sp = *it.o->sprite();
+    if (sp.shape != "ground" && sp.shape != "platform" && sp.shape != "box") continue;
+    Vec2 p = it.o->position(), s = it.o->lossyScale();
+    float hw = sp.size.x * std::fabs(s.x) * 0.5f, hh = sp.size.y * std::fabs(s.y) * 0.5f;
+    floors.push_back({p.x - hw, p.x + hw, p.y + hh});
+  }
   std::stable_sort(items.begin(), items.end(),
                    [](const Item& a, const Item& b) { return a.order < b.order; });
   for (auto& it : items) {
@@ -301,6 +333,7 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
     const Sprite& sp = *o.sprite();
     Memory& m = memoryOf(o);
     if (sp.shape == "fighter") {
+      drawShadow(g, v, o, floors);
       drawFighter(g, v, world, o, m.fighter, fx_, time_, lastDt_);
       continue;
     }

@@ -41,7 +41,11 @@ class ArenaRenderer {
   };
   Memory& memoryOf(GameObject& o);
   void drawBackdrop(Gfx& g, const View& v, const SceneLook& look);
+  struct Floor {
+    float x0, x1, top;
+  };
   void drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& m);
+  void drawShadow(Gfx& g, const View& v, GameObject& o, const std::vector<Floor>& floors);
   void drawWorldText(Gfx& g, TextRenderer& text, const View& v, GameObject& o);
 
   std::unordered_map<std::uint64_t, Memory> memory_;

@@ -90,7 +90,49 @@ void drawLabel(Gfx& g, TextRenderer& text, const std::string& s, const TextStyle
   text.draw(g, s, st, at.x, at.y, 0, opacity, scale);
 }
 
-void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now) {
+Hud::Shutter Hud::shutterFor(World& world, GameObject& o) {
+  Shutter sh;
+  GameObject* parent = o.parent();
+  const Animator* a = parent ? parent->animator() : nullptr;
+  if (!a || parent->sprite()) return sh;
+  // Only an animated group holding an edge-to-edge panel is a transition.
+  bool shutters = false;
+  for (ObjectRef r : parent->children()) {
+    GameObject* c = world.get(r);
+    const Widget* cw = c ? c->widget() : nullptr;
+    if (cw && cw->kind == WidgetKind::Panel && (cw->size.x >= kCanvasW || cw->size.y >= kCanvasH))
+      shutters = true;
+  }
+  if (!shutters) return sh;
+  sh.active = true;
+  std::uint64_t frame = world.time().frame;
+  auto [it, fresh] = shownSince_.try_emplace(keyOf(*parent), frame);
+  std::int64_t start = a->triggerFrame("Start");
+  auto ease = [](double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return static_cast<float>(1 - (1 - t) * (1 - t) * (1 - t));
+  };
+  float open;  // 0 shut, 1 out of the way
+  if (start >= static_cast<std::int64_t>(it->second)) {
+    open = 1 - ease(static_cast<double>(frame - start) / 60.0 / 0.45);
+  } else {
+    open = ease((static_cast<double>(frame - it->second) / 60.0 - 0.45) / 0.5);
+  }
+  Vec2 local = o.localPosition();
+  Vec2 dir{0, 0};
+  if (std::fabs(local.y) >= std::fabs(local.x) && local.y != 0)
+    dir = {0, local.y > 0 ? 1.0f : -1.0f};
+  else if (local.x != 0)
+    dir = {local.x > 0 ? 1.0f : -1.0f, 0};
+  const Widget& w = *o.widget();
+  float travel = (dir.x != 0 ? w.size.x : w.size.y) * 1.05f;
+  sh.offset = dir * (travel * open);
+  if (dir.x == 0 && dir.y == 0) sh.opacity = 1 - open;
+  return sh;
+}
+
+void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now,
+                   float opacity) {
   const Widget& w = *o.widget();
   if (w.text.empty()) return;
   auto& mem = texts_[keyOf(o)];
@@ -108,7 +150,7 @@ void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, dou
     if (t >= 0 && t < 0.22f) scale = 1.0f + 0.45f * (1 - t / 0.22f) * (1 - t / 0.22f);
     st.outline = std::max(2, st.px / 10);
   }
-  drawLabel(g, text, w.text, st, v.canvas(r.center), w.textColor.a / 255.0f, scale);
+  drawLabel(g, text, w.text, st, v.canvas(r.center), opacity * w.textColor.a / 255.0f, scale);
 }
 
 float Hud::fadeFor(GameObject& o, const WidgetRect& r, double now) {
@@ -202,12 +244,22 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
     float ow = std::max(2.0f, 3.0f * v.canvasScale);
     switch (w.kind) {
       case WidgetKind::Text:
-        drawText(g, text, *o, v, now);
+        drawText(g, text, *o, v, now, shutterFor(world, *o).opacity);
         break;
       case WidgetKind::Button:
         drawButton(g, text, *o, v, ui);
         break;
       case WidgetKind::Panel: {
+        if (Shutter sh = shutterFor(world, *o); sh.active) {
+          // A shutter: square, edge to edge, with a bright seam.
+          P sc = v.canvas(r.center + sh.offset);
+          RGBA fill = rgba(w.color);
+          g.rect(sc.x - bw / 2, sc.y - bh / 2, bw, bh, fill);
+          float seam = 6 * v.canvasScale;
+          float sy = o->localPosition().y > 0 ? sc.y + bh / 2 - seam : sc.y - bh / 2;
+          g.rect(sc.x - bw / 2, sy, bw, seam, hex(0xffd166));
+          break;
+        }
         // Big panels dim the game behind them.
         if (r.size.x >= 700 && r.size.y >= 400)
           g.rect(0, 0, static_cast<float>(v.w), static_cast<float>(v.h), RGBA{0, 0, 0, 90});

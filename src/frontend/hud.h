@@ -49,6 +49,7 @@ class Hud {
   void sceneChanged() {
     texts_.clear();
     fades_.clear();
+    shownSince_.clear();
   }
 
  private:
@@ -56,7 +57,17 @@ class Hud {
     std::string text;
     double changed = -10;
   };
-  void drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now);
+  void drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now,
+                float opacity = 1.0f);
+  // Screen transitions: panels under an object with an animator slide shut on
+  // its "Start" trigger and slide open when it is first shown.
+  struct Shutter {
+    bool active = false;
+    Vec2 offset{};
+    float opacity = 1.0f;
+  };
+  Shutter shutterFor(World& world, GameObject& o);
+  std::unordered_map<std::uint64_t, std::uint64_t> shownSince_;  // animated parent -> frame
   void drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, const UiState& ui);
   // How far a touch control has faded to show a fighter behind it (0 to 1).
   float fadeFor(GameObject& o, const WidgetRect& r, double now);

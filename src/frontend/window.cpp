@@ -125,6 +125,7 @@ int runWindow(World& world, const WindowOptions& options) {
                                 std::max(320, options.width), std::max(180, options.height), flags);
   if (!sdl.window) return noDisplay(SDL_GetError());
   SDL_SetWindowMinimumSize(sdl.window, 480, 270);
+  SDL_StopTextInput();  // only while an input field has the focus
   sdl.renderer = SDL_CreateRenderer(
       sdl.window, -1,
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -137,6 +138,17 @@ int runWindow(World& world, const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0)
     sdl.mixer = true;
   bool wasPaused = world.audio().pausedAll();
+  // However the loop ends, the world (which outlives the window) gets plain
+  // services back before the mixer and SDL close.
+  struct GiveBack {
+    World& world;
+    ~GiveBack() {
+      bool paused = world.audio().pausedAll();
+      world.setAudio(std::make_unique<Audio>());
+      world.audio().setPausedAll(paused);
+      world.setUrlOpener(std::make_unique<UrlOpener>());
+    }
+  } giveBack{world};
   auto mixerAudio = std::make_unique<fe::MixerAudio>(world, sdl.mixer);
   fe::MixerAudio* sound = mixerAudio.get();
   world.setAudio(std::move(mixerAudio));
@@ -216,7 +228,8 @@ int runWindow(World& world, const WindowOptions& options) {
             SDL_GetWindowSize(sdl.window, &ww, &wh);
             advert.release(world.adverts(), toCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
           }
-          continue;
+          if (e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED)
+            continue;
         }
         int ww = 1, wh = 1;
         SDL_GetWindowSize(sdl.window, &ww, &wh);
@@ -343,11 +356,6 @@ int runWindow(World& world, const WindowOptions& options) {
     }
     controls.releaseAll(world);
   }
-  // The world outlives the window: give it back plain services.
-  bool paused = world.audio().pausedAll();
-  world.setAudio(std::make_unique<Audio>());
-  world.audio().setPausedAll(paused);
-  world.setUrlOpener(std::make_unique<UrlOpener>());
   return result;
 }
 
