@@ -605,9 +605,11 @@ void World::eraseCallId(std::uint64_t serial, std::uint64_t id) {
   calls_.erase(id);
   auto it = callsByComponent_.find(serial);
   if (it == callsByComponent_.end()) return;
-  auto& ids = it->second;
-  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-  if (ids.empty()) callsByComponent_.erase(it);
+  auto& mine = it->second;
+  mine.erase(std::remove_if(mine.begin(), mine.end(),
+                            [&](const CallSummary& m) { return m.id == id; }),
+             mine.end());
+  if (mine.empty()) callsByComponent_.erase(it);
 }
 
 void World::scheduleCall(Component& c, std::string_view op, double delay, double period) {
@@ -616,17 +618,15 @@ void World::scheduleCall(Component& c, std::string_view op, double delay, double
     throw std::logic_error("no operation \"" + std::string(op) + "\" on component " +
                            std::string(c.typeName()));
   double due = time_.time + std::max(0.0, delay);
-  auto& ids = callsByComponent_[c.serial_];
-  for (auto id : ids) {
-    const Call& k = calls_.at(id);
+  auto& mine = callsByComponent_[c.serial_];
+  for (const auto& m : mine)
     // The same request again before time moved on (every frame while paused,
     // say) adds nothing.
-    if (k.fn == fn && k.period == period && std::abs(k.due - due) < 1e-9) return;
-  }
+    if (m.fn == fn && m.period == period && std::abs(m.due - due) < 1e-9) return;
   std::uint64_t id = nextCallId_++;
   auto key = c.type_->ops.find(op)->first;
   calls_.emplace(id, Call{c.serial_, &c, fn, key, due, period, time_.frame + 1});
-  ids.push_back(id);
+  mine.push_back({id, fn, due, period});
   pushHeap({due, id});
   // Entries of cancelled calls wait in the heap until they surface; rebuild it
   // when they pile up so cancel-and-ask-again patterns stay bounded.
@@ -640,24 +640,24 @@ void World::scheduleCall(Component& c, std::string_view op, double delay, double
 void World::cancelCalls(Component& c, std::string_view op) {
   auto it = callsByComponent_.find(c.serial_);
   if (it == callsByComponent_.end()) return;
-  auto& ids = it->second;
-  ids.erase(std::remove_if(ids.begin(), ids.end(),
-                           [&](std::uint64_t id) {
-                             auto k = calls_.find(id);
-                             if (k == calls_.end()) return true;
-                             if (!op.empty() && k->second.op != op) return false;
-                             calls_.erase(k);
-                             return true;
-                           }),
-            ids.end());
-  if (ids.empty()) callsByComponent_.erase(it);
+  auto& mine = it->second;
+  mine.erase(std::remove_if(mine.begin(), mine.end(),
+                            [&](const CallSummary& m) {
+                              auto k = calls_.find(m.id);
+                              if (k == calls_.end()) return true;
+                              if (!op.empty() && k->second.op != op) return false;
+                              calls_.erase(k);
+                              return true;
+                            }),
+             mine.end());
+  if (mine.empty()) callsByComponent_.erase(it);
 }
 
 bool World::hasCalls(const Component& c, std::string_view op) const {
   auto it = callsByComponent_.find(c.serial_);
   if (it == callsByComponent_.end()) return false;
-  for (auto id : it->second) {
-    auto k = calls_.find(id);
+  for (const auto& m : it->second) {
+    auto k = calls_.find(m.id);
     if (k != calls_.end() && (op.empty() || k->second.op == op)) return true;
   }
   return false;
@@ -722,6 +722,8 @@ void World::runTimers() {
       k.due += std::max(k.period, 1e-6);
       k.notBeforeFrame = time_.frame + 1;
       pushHeap({k.due, e.id});
+      for (auto& m : callsByComponent_[serial])
+        if (m.id == e.id) m.due = k.due;
     } else {
       eraseCallId(serial, e.id);
     }

@@ -452,7 +452,15 @@ class World {
   // rescheduled calls are skipped when they surface), and each component's ids.
   std::unordered_map<std::uint64_t, Call> calls_;
   std::vector<HeapEntry> callHeap_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> callsByComponent_;
+  // Per component, what the same-request check needs, kept beside the ids so
+  // that check reads one small array.
+  struct CallSummary {
+    std::uint64_t id;
+    const std::function<void(Component&)>* fn;
+    double due;
+    double period;
+  };
+  std::unordered_map<std::uint64_t, std::vector<CallSummary>> callsByComponent_;
   void pushHeap(HeapEntry e);
   void eraseCallId(std::uint64_t serial, std::uint64_t id);
   std::list<RunningSequence> sequences_;  // stable while sequences start others
