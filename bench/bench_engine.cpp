@@ -20,9 +20,15 @@ void PrefsUnchangedFrame(benchmark::State& st) {
   auto prefs = openSqlitePrefs(dir, [](const std::string&) {});
   for (auto& k : keys::allKeys()) {
     switch (k.type) {
-      case keys::KeyType::Int: prefs->setInt(k.name, 1); break;
-      case keys::KeyType::Float: prefs->setFloat(k.name, 1.5f); break;
-      case keys::KeyType::String: prefs->setString(k.name, "2026-12-23"); break;
+      case keys::KeyType::Int:
+        prefs->setInt(k.name, 1);
+        break;
+      case keys::KeyType::Float:
+        prefs->setFloat(k.name, 1.5f);
+        break;
+      case keys::KeyType::String:
+        prefs->setString(k.name, "2026-12-23");
+        break;
     }
   }
   prefs->commit();
@@ -31,9 +37,15 @@ void PrefsUnchangedFrame(benchmark::State& st) {
   for (auto _ : st) {
     for (auto& k : keys::allKeys()) {
       switch (k.type) {
-        case keys::KeyType::Int: prefs->setInt(k.name, 1); break;
-        case keys::KeyType::Float: prefs->setFloat(k.name, 1.5f); break;
-        case keys::KeyType::String: prefs->setString(k.name, "2026-12-23"); break;
+        case keys::KeyType::Int:
+          prefs->setInt(k.name, 1);
+          break;
+        case keys::KeyType::Float:
+          prefs->setFloat(k.name, 1.5f);
+          break;
+        case keys::KeyType::String:
+          prefs->setString(k.name, "2026-12-23");
+          break;
       }
     }
     if (prefs->dirty()) prefs->commit();
@@ -58,7 +70,8 @@ struct EveryFrameAsker : Component {
 };
 const bool registered = [] {
   ComponentRegistry::global().add<Asker>("BenchAsker").op("Tick", &Asker::Tick);
-  ComponentRegistry::global().add<EveryFrameAsker>("BenchEveryFrameAsker")
+  ComponentRegistry::global()
+      .add<EveryFrameAsker>("BenchEveryFrameAsker")
       .op("Tick", &EveryFrameAsker::Tick);
   return true;
 }();

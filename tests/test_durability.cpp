@@ -25,14 +25,14 @@ struct Saver : Component {
 }  // namespace
 
 TEST(DurabilityTest, ValuesWrittenInAFinishedFrameSurviveSigkill) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("brawl-durability-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("brawl-durability-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    World w(WorldOptions{.seed = 1, .clockStartTicks = 1,
-                         .prefs = openSqlitePrefs(dir, [](const std::string&) {})});
+    World w(WorldOptions{
+        .seed = 1, .clockStartTicks = 1, .prefs = openSqlitePrefs(dir, [](const std::string&) {})});
     w.create("saver").add<Saver>();
     for (int i = 0; i < 3; ++i) w.frame(1.0 / 60.0);
     raise(SIGKILL);  // no destructor, no quit: only the per-frame commits

@@ -530,8 +530,8 @@ TEST(PhysicsGround, OneWayPlatformIsPassedFromBelowAndStoodOnFromAbove) {
     p.step(kDt);
     highest = std::max(highest, p.position(body).y);
   }
-  EXPECT_GT(highest, 5.0f);                          // went up through it
-  EXPECT_NEAR(p.position(body).y, 5.0f, 0.05f);      // came down onto its top
+  EXPECT_GT(highest, 5.0f);                      // went up through it
+  EXPECT_NEAR(p.position(body).y, 5.0f, 0.05f);  // came down onto its top
   EXPECT_EQ(p.velocity(body).y, 0.0f);
 
   // The same platform on a two-way layer is a ceiling.

@@ -89,7 +89,7 @@ struct Widget {
   bool interactable = true;
   std::vector<Binding> onClick;
   float value = 0.0f, minValue = 0.0f, maxValue = 1.0f;  // slider
-  float fill = 1.0f;                                      // image fill amount (bars)
+  float fill = 1.0f;                                     // image fill amount (bars)
   // On-screen control: a button that drives an input button ("Jump", "Dash",
   // "AttckHand") while touched, besides running its bound operations on press;
   // a joystick drives the axis "Horizontal".

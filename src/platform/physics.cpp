@@ -156,8 +156,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     constexpr float kTolerance = 0.15f;
     float top = platform->GetAABB(0).upperBound.y;
     float bottom = visitor->GetAABB(0).lowerBound.y;
-    b2Vec2 v = visitor->GetBody()->GetLinearVelocity() -
-               platform->GetBody()->GetLinearVelocity();
+    b2Vec2 v = visitor->GetBody()->GetLinearVelocity() - platform->GetBody()->GetLinearVelocity();
     if (bottom < top - kTolerance || v.y > 1e-3f) contact->SetEnabled(false);
   }
 

@@ -81,7 +81,8 @@ class Physics {
   void setLayerOneWay(int layer, bool oneWay);
   bool layerOneWay(int layer) const;
 
-  BodyId createBody(ObjectRef owner, const BodyDef& def, Vec2 position, float rotationDeg, int layer);
+  BodyId createBody(ObjectRef owner, const BodyDef& def, Vec2 position, float rotationDeg,
+                    int layer);
   void destroyBody(BodyId id);
   bool exists(BodyId id) const;
   ObjectRef owner(BodyId id) const;

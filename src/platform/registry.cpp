@@ -8,21 +8,36 @@ using nlohmann::json;
 
 const char* fieldTypeName(FieldType t) {
   switch (t) {
-    case FieldType::Bool: return "bool";
-    case FieldType::Int: return "int";
-    case FieldType::Float: return "float";
-    case FieldType::String: return "string";
-    case FieldType::Vec2: return "vector [x, y]";
-    case FieldType::Color: return "colour \"#rrggbb\"";
-    case FieldType::Object: return "object name";
-    case FieldType::Clip: return "clip name";
-    case FieldType::Template: return "template name";
-    case FieldType::Objects: return "array of object names";
-    case FieldType::Floats: return "array of floats";
-    case FieldType::Ints: return "array of ints";
-    case FieldType::Strings: return "array of strings";
-    case FieldType::Clips: return "array of clip names";
-    case FieldType::Templates: return "array of template names";
+    case FieldType::Bool:
+      return "bool";
+    case FieldType::Int:
+      return "int";
+    case FieldType::Float:
+      return "float";
+    case FieldType::String:
+      return "string";
+    case FieldType::Vec2:
+      return "vector [x, y]";
+    case FieldType::Color:
+      return "colour \"#rrggbb\"";
+    case FieldType::Object:
+      return "object name";
+    case FieldType::Clip:
+      return "clip name";
+    case FieldType::Template:
+      return "template name";
+    case FieldType::Objects:
+      return "array of object names";
+    case FieldType::Floats:
+      return "array of floats";
+    case FieldType::Ints:
+      return "array of ints";
+    case FieldType::Strings:
+      return "array of strings";
+    case FieldType::Clips:
+      return "array of clip names";
+    case FieldType::Templates:
+      return "array of template names";
   }
   return "?";
 }
@@ -63,15 +78,23 @@ namespace {
 
 std::string kindOf(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "bool";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "bool";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "int";
-    case json::value_t::number_float: return "float";
-    case json::value_t::string: return "string";
-    case json::value_t::array: return "array";
-    case json::value_t::object: return "object";
-    default: return "value";
+    case json::value_t::number_unsigned:
+      return "int";
+    case json::value_t::number_float:
+      return "float";
+    case json::value_t::string:
+      return "string";
+    case json::value_t::array:
+      return "array";
+    case json::value_t::object:
+      return "object";
+    default:
+      return "value";
   }
 }
 

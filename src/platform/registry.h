@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,8 +15,6 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/types.h"
 
@@ -49,8 +48,21 @@ struct FieldError : std::runtime_error {
 };
 
 enum class FieldType {
-  Bool, Int, Float, String, Vec2, Color, Object, Clip, Template,
-  Objects, Floats, Ints, Strings, Clips, Templates
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Color,
+  Object,
+  Clip,
+  Template,
+  Objects,
+  Floats,
+  Ints,
+  Strings,
+  Clips,
+  Templates
 };
 const char* fieldTypeName(FieldType t);
 
@@ -83,11 +95,11 @@ class TypeBuilder {
   explicit TypeBuilder(ComponentType& t) : type_(t) {}
   template <class V>
   TypeBuilder& field(std::string name, V T::*member) {
-    type_.fields.push_back(FieldInfo{
-        std::move(name), fieldTypeOf<V>(),
-        [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
-          static_cast<T&>(c).*member = fieldValue<V>(j, ctx);
-        }});
+    type_.fields.push_back(
+        FieldInfo{std::move(name), fieldTypeOf<V>(),
+                  [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                    static_cast<T&>(c).*member = fieldValue<V>(j, ctx);
+                  }});
     return *this;
   }
   TypeBuilder& op(std::string name, void (T::*fn)()) {
@@ -126,22 +138,38 @@ class ComponentRegistry {
 // ---- field conversions
 template <class V>
 constexpr FieldType fieldTypeOf() {
-  if constexpr (std::is_same_v<V, bool>) return FieldType::Bool;
-  else if constexpr (std::is_same_v<V, int>) return FieldType::Int;
-  else if constexpr (std::is_same_v<V, float>) return FieldType::Float;
-  else if constexpr (std::is_same_v<V, std::string>) return FieldType::String;
-  else if constexpr (std::is_same_v<V, Vec2>) return FieldType::Vec2;
-  else if constexpr (std::is_same_v<V, Color>) return FieldType::Color;
-  else if constexpr (std::is_same_v<V, ObjectRef>) return FieldType::Object;
-  else if constexpr (std::is_same_v<V, Clip>) return FieldType::Clip;
-  else if constexpr (std::is_same_v<V, TemplateRef>) return FieldType::Template;
-  else if constexpr (std::is_same_v<V, std::vector<ObjectRef>>) return FieldType::Objects;
-  else if constexpr (std::is_same_v<V, std::vector<float>>) return FieldType::Floats;
-  else if constexpr (std::is_same_v<V, std::vector<int>>) return FieldType::Ints;
-  else if constexpr (std::is_same_v<V, std::vector<std::string>>) return FieldType::Strings;
-  else if constexpr (std::is_same_v<V, std::vector<Clip>>) return FieldType::Clips;
-  else if constexpr (std::is_same_v<V, std::vector<TemplateRef>>) return FieldType::Templates;
-  else static_assert(sizeof(V) == 0, "field type not supported in scene data");
+  if constexpr (std::is_same_v<V, bool>)
+    return FieldType::Bool;
+  else if constexpr (std::is_same_v<V, int>)
+    return FieldType::Int;
+  else if constexpr (std::is_same_v<V, float>)
+    return FieldType::Float;
+  else if constexpr (std::is_same_v<V, std::string>)
+    return FieldType::String;
+  else if constexpr (std::is_same_v<V, Vec2>)
+    return FieldType::Vec2;
+  else if constexpr (std::is_same_v<V, Color>)
+    return FieldType::Color;
+  else if constexpr (std::is_same_v<V, ObjectRef>)
+    return FieldType::Object;
+  else if constexpr (std::is_same_v<V, Clip>)
+    return FieldType::Clip;
+  else if constexpr (std::is_same_v<V, TemplateRef>)
+    return FieldType::Template;
+  else if constexpr (std::is_same_v<V, std::vector<ObjectRef>>)
+    return FieldType::Objects;
+  else if constexpr (std::is_same_v<V, std::vector<float>>)
+    return FieldType::Floats;
+  else if constexpr (std::is_same_v<V, std::vector<int>>)
+    return FieldType::Ints;
+  else if constexpr (std::is_same_v<V, std::vector<std::string>>)
+    return FieldType::Strings;
+  else if constexpr (std::is_same_v<V, std::vector<Clip>>)
+    return FieldType::Clips;
+  else if constexpr (std::is_same_v<V, std::vector<TemplateRef>>)
+    return FieldType::Templates;
+  else
+    static_assert(sizeof(V) == 0, "field type not supported in scene data");
 }
 
 }  // namespace brawl

@@ -63,9 +63,12 @@ void WallClock::shift(double seconds) {
 // ---- Adverts
 const char* adResultName(AdResult r) {
   switch (r) {
-    case AdResult::Failed: return "Failed";
-    case AdResult::Skipped: return "Skipped";
-    case AdResult::Finished: return "Finished";
+    case AdResult::Failed:
+      return "Failed";
+    case AdResult::Skipped:
+      return "Skipped";
+    case AdResult::Finished:
+      return "Finished";
   }
   return "?";
 }

@@ -190,7 +190,7 @@ World::World(WorldOptions options)
     : physics_(std::make_unique<Physics>(options.gravity)),
       prefs_(options.prefs ? std::move(options.prefs) : makeMemoryPrefs()),
       clock_(std::make_unique<WallClock>(options.clockStartTicks ? options.clockStartTicks
-                                                                  : WallClock::realNowTicks())),
+                                                                 : WallClock::realNowTicks())),
       audio_(std::make_unique<Audio>()),
       urls_(std::make_unique<UrlOpener>()),
       rng_(options.seed) {
@@ -423,7 +423,9 @@ std::vector<GameObject*> World::spawnAll(const std::vector<ObjectSpec>& specs) {
   }
 }
 
-void World::addTemplate(std::string name, ObjectSpec spec) { templates_[std::move(name)] = std::move(spec); }
+void World::addTemplate(std::string name, ObjectSpec spec) {
+  templates_[std::move(name)] = std::move(spec);
+}
 
 const ObjectSpec* World::findTemplate(std::string_view name) const {
   auto it = templates_.find(name);
@@ -491,25 +493,25 @@ void World::endOfFrameRemoval() {
   std::vector<ObjectRef> due;
   for (auto& pd : pendingDestroys_)
     if (pd.due < 0 || pd.due <= time_.time + kTimeEpsilon) due.push_back(pd.object);
-  pendingDestroys_.erase(
-      std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                     [&](const PendingDestroy& pd) {
-                       return !get(pd.object) ||
-                              std::find(due.begin(), due.end(), pd.object) != due.end();
-                     }),
-      pendingDestroys_.end());
+  pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
+                                        [&](const PendingDestroy& pd) {
+                                          return !get(pd.object) ||
+                                                 std::find(due.begin(), due.end(), pd.object) !=
+                                                     due.end();
+                                        }),
+                         pendingDestroys_.end());
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
   sweepSequences();
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return !c->alive_; }),
                     components_.end());
-  toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(),
-                                [](Component* c) { return !c->alive_; }),
-                 toStart_.end());
-  order_.erase(std::remove_if(order_.begin(), order_.end(),
-                              [&](ObjectRef r) { return get(r) == nullptr; }),
-               order_.end());
+  toStart_.erase(
+      std::remove_if(toStart_.begin(), toStart_.end(), [](Component* c) { return !c->alive_; }),
+      toStart_.end());
+  order_.erase(
+      std::remove_if(order_.begin(), order_.end(), [&](ObjectRef r) { return get(r) == nullptr; }),
+      order_.end());
   graveyard_.clear();
 }
 
@@ -606,9 +608,9 @@ void World::eraseCallId(std::uint64_t serial, std::uint64_t id) {
   auto it = callsByComponent_.find(serial);
   if (it == callsByComponent_.end()) return;
   auto& mine = it->second;
-  mine.erase(std::remove_if(mine.begin(), mine.end(),
-                            [&](const CallSummary& m) { return m.id == id; }),
-             mine.end());
+  mine.erase(
+      std::remove_if(mine.begin(), mine.end(), [&](const CallSummary& m) { return m.id == id; }),
+      mine.end());
   if (mine.empty()) callsByComponent_.erase(it);
 }
 

@@ -20,17 +20,16 @@
 #include <functional>
 #include <list>
 #include <map>
-#include <set>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/parts.h"
 #include "platform/physics.h"
