@@ -205,6 +205,30 @@ TYPED_TEST(EnemyJumpTest, JumpPosesAfterEveryPhysicsStepOnlyForSlotsTwoAndThree)
   EXPECT_TRUE(r.self->animator()->getBool("isJumping")) << "every slot after the frame";
 }
 
+TYPED_TEST(EnemyJumpTest, TheJumpOperationsCanBeCalledByName) {
+  using R = typename TestFixture::R;
+  using Requests = state::EnemyJumpSlot<TestFixture::kSlot>;
+  R r(0.0f, 0.0f);  // floating at rest
+  R::Health::StopPlayer = false;
+  r.run(kStep);
+  const auto* type = ComponentRegistry::global().find(Requests::kClass);
+  ASSERT_NE(type, nullptr);
+  const auto* jump1 = type->op("Jump1");
+  const auto* jump2 = type->op("Jump2_");
+  ASSERT_NE(jump1, nullptr);
+  ASSERT_NE(jump2, nullptr);
+  Body& body = *r.self->body();
+  Requests::Jump = true;
+  (*jump1)(*r.jump);
+  EXPECT_FALSE(Requests::Jump) << "the request is spent";
+  EXPECT_NEAR(body.velocity().y * body.mass(), 17.0f, 1e-3f);
+  body.setVelocity({0.0f, -1.0f});
+  Requests::Jump2 = true;
+  (*jump2)(*r.jump);
+  EXPECT_FALSE(Requests::Jump2);
+  EXPECT_NEAR((body.velocity().y + 1.0f) * body.mass(), 34.0f, 1e-3f);
+}
+
 // A chasing enemy gets over a gap and over a low wall on its own.
 TYPED_TEST(EnemyJumpTest, AChasingEnemyCrossesGapsAndWalls) {
   constexpr int slot = TestFixture::kSlot;

@@ -174,6 +174,21 @@ TYPED_TEST(EnemyMoveTest, ArmedSpacingAroundAFiringDistanceOfTen) {
   }
 }
 
+TYPED_TEST(EnemyMoveTest, ArmedButRunningToAWeaponItLeavesSpacingAndFireAlone) {
+  using R = typename TestFixture::R;
+  for (float d : {25.0f, 5.0f}) {  // would approach; would retreat and fire
+    R r;
+    r.arm();
+    R::Seek::RunToWeapon = true;
+    r.brain->Randomdis = 10;
+    r.place(*r.player, {d, 0.0f});
+    r.release();
+    r.frames(1);
+    EXPECT_EQ(r.pos(), (Vec2{0.0f, 0.0f})) << "d " << d;
+    EXPECT_FALSE(R::Fire::FirePastol) << "d " << d;
+  }
+}
+
 TYPED_TEST(EnemyMoveTest, StandsDownForGoodOnceEveryOpponentIsDead) {
   using R = typename TestFixture::R;
   R r;

@@ -115,7 +115,9 @@ void registerJumps(ComponentRegistry& r) {
         .field("PoaintJump2", &J::PoaintJump2)
         .field("IsGround", &J::IsGround)
         .field("EffectDubleJump", &J::EffectDubleJump)
-        .field("PointJumpEffect", &J::PointJumpEffect);
+        .field("PointJumpEffect", &J::PointJumpEffect)
+        .op("Jump1", &J::Jump1)
+        .op("Jump2_", &J::Jump2_);
   });
 }
 

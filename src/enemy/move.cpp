@@ -185,6 +185,8 @@ void EnemyMove<Slot>::Attck() {
 
 template <int Slot>
 void EnemyMove<Slot>::RunenemyFire() {
+  // The weapon seeker moves the fighter while it runs to a pick-up.
+  if (Shared::AttckFire::RunToWeapon) return;
   const GameObject* opp = opponent();
   if (!opp) return;
   const Vec2 own = position();
