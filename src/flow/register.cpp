@@ -1,3 +1,4 @@
+#include "flow/camare_shake.h"
 #include "flow/pasue.h"
 #include "flow/respown.h"
 #include "flow/start_fight.h"
@@ -11,6 +12,7 @@
 namespace brawl {
 
 void registerFlowComponents(ComponentRegistry& r) {
+  r.add<CamareShake>("CamareShake");
   r.add<Pasue>("Pasue")
       .field("transtion", &Pasue::transtion)
       .field("transtion1", &Pasue::transtion1)
