@@ -12,42 +12,35 @@ using namespace brawl;
 
 namespace {
 
+// The same value for every stored key of its type, as the owners write each frame.
+void writeEveryKey(Prefs& prefs) {
+  for (auto& k : keys::allKeys()) {
+    switch (k.type) {
+      case keys::KeyType::Int:
+        prefs.setInt(k.name, 1);
+        break;
+      case keys::KeyType::Float:
+        prefs.setFloat(k.name, 1.5f);
+        break;
+      case keys::KeyType::String:
+        prefs.setString(k.name, "2026-12-23");
+        break;
+    }
+  }
+}
+
 // Writes every stored key once with the value it already holds, as the owners
 // do every frame, then runs the end-of-frame commit check.
 void PrefsUnchangedFrame(benchmark::State& st) {
   auto dir = std::filesystem::temp_directory_path() / ("brawl-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto prefs = openSqlitePrefs(dir, [](const std::string&) {});
-  for (auto& k : keys::allKeys()) {
-    switch (k.type) {
-      case keys::KeyType::Int:
-        prefs->setInt(k.name, 1);
-        break;
-      case keys::KeyType::Float:
-        prefs->setFloat(k.name, 1.5f);
-        break;
-      case keys::KeyType::String:
-        prefs->setString(k.name, "2026-12-23");
-        break;
-    }
-  }
+  writeEveryKey(*prefs);
   prefs->commit();
   auto db = dir / "prefs.sqlite";
   auto before = std::filesystem::last_write_time(db);
   for (auto _ : st) {
-    for (auto& k : keys::allKeys()) {
-      switch (k.type) {
-        case keys::KeyType::Int:
-          prefs->setInt(k.name, 1);
-          break;
-        case keys::KeyType::Float:
-          prefs->setFloat(k.name, 1.5f);
-          break;
-        case keys::KeyType::String:
-          prefs->setString(k.name, "2026-12-23");
-          break;
-      }
-    }
+    writeEveryKey(*prefs);
     if (prefs->dirty()) prefs->commit();
   }
   if (prefs->dirty() || std::filesystem::last_write_time(db) != before)

@@ -74,9 +74,7 @@ std::vector<std::string> ComponentRegistry::names() const {
   return out;
 }
 
-namespace {
-
-std::string kindOf(const json& v) {
+std::string jsonKindName(const json& v) {
   switch (v.type()) {
     case json::value_t::null:
       return "null";
@@ -98,8 +96,10 @@ std::string kindOf(const json& v) {
   }
 }
 
+namespace {
+
 [[noreturn]] void wrong(const char* expected, const json& v) {
-  throw FieldError(std::string("expected ") + expected + ", got " + kindOf(v));
+  throw FieldError(std::string("expected ") + expected + ", got " + jsonKindName(v));
 }
 
 template <class V, class F>

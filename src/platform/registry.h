@@ -82,6 +82,9 @@ struct ComponentType {
   const std::function<void(Component&)>* op(std::string_view n) const;
 };
 
+// "int", "string", "array", ...: how error messages name a JSON value's kind.
+std::string jsonKindName(const nlohmann::json& v);
+
 // Converts one JSON value to a field's C++ type (throws FieldError).
 Color parseColor(const nlohmann::json& v);
 template <class V>

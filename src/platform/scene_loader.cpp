@@ -613,28 +613,6 @@ std::unordered_map<const World*, Installed>& installed() {
 
 }  // namespace
 
-std::string jsonKindName(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return "bool";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-      return "int";
-    case json::value_t::number_float:
-      return "float";
-    case json::value_t::string:
-      return "string";
-    case json::value_t::array:
-      return "array";
-    case json::value_t::object:
-      return "object";
-    default:
-      return "value";
-  }
-}
-
 json parseJsonText(std::string_view text, const fs::path& file) {
   return parseJsonImpl(text, file);
 }

@@ -126,10 +126,6 @@ nlohmann::json parseJsonText(std::string_view text, const std::filesystem::path&
 // The same on a file; one that cannot be read throws SceneError "FILE: file not found".
 nlohmann::json readJsonFile(const std::filesystem::path& file);
 
-// What a JSON value is, for messages: "null", "bool", "int", "float", "string",
-// "array" or "object".
-std::string jsonKindName(const nlohmann::json& v);
-
 // Line and column (both from 1) of a byte offset (from 0) into a text.
 std::pair<int, int> lineColumn(std::string_view text, std::size_t offset);
 
