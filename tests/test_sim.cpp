@@ -262,8 +262,9 @@ TEST_F(SimTest, SceneChangesAreEventsAndTheDumpShowsTheNewScene) {
   EXPECT_EQ(r.dump["scene"], 1);
   EXPECT_EQ(r.dump["events"], json::parse(R"([{"frame": 0, "kind": "sceneLoaded", "scene": 0},
                                               {"frame": 30, "kind": "sceneLoaded", "scene": 1}])"));
-  EXPECT_EQ(r.dump["objects"], json::parse(R"([{"name": "Second", "tag": "Untagged",
-                                                "shown": true, "x": 0.0, "y": 0.0}])"));
+  EXPECT_EQ(r.dump["objects"], json::parse(R"([{"name": "Second", "tag": "Untagged", "shown": true,
+                                                "x": 0.0, "y": 0.0, "rotation": 0.0,
+                                                "scale": [1.0, 1.0]}])"));
 }
 
 TEST_F(SimTest, DumpListsObjectsRoundedAndTheSharedState) {
@@ -277,7 +278,7 @@ TEST_F(SimTest, DumpListsObjectsRoundedAndTheSharedState) {
     if (o["name"] == "HiddenButton") hidden = o;
   }
   EXPECT_EQ(crate, json::parse(R"({"name": "Crate", "tag": "Untagged", "shown": true,
-                                   "x": 0.1235, "y": 4.0})"));
+                                   "x": 0.1235, "y": 4.0, "rotation": 0.0, "scale": [1.0, 1.0]})"));
   EXPECT_EQ(hidden["shown"], false);
   EXPECT_EQ(r.dump["objects"].size(), 12u);
   EXPECT_TRUE(r.dump["shared"].is_object());
