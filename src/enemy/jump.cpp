@@ -1,5 +1,6 @@
 #include "enemy/jump.h"
 
+#include <cmath>
 #include <string>
 
 namespace brawl::enemy {
@@ -13,6 +14,9 @@ void EnemyJumpSlot<Slot>::onStart() {
   DubleJumpStop = true;
   Shared::Jump::Jump = false;
   Shared::Jump::Jump2 = false;
+  restartStallWatch(0.0f);
+  drifting_ = false;
+  driftRight_ = !Shared::Move::facingRight;  // the first drift goes the way it faces
 }
 
 template <int Slot>
@@ -42,6 +46,15 @@ void EnemyJumpSlot<Slot>::onFixed() {
     if (wall && !DubleJumpStop && vy() < kWallJumpFallSpeed) Shared::Jump::Jump2 = true;
     Jump1();
     Jump2_();
+    if (chaseStalled()) StallJump();
+  } else {
+    // Held, dead or done: the watch starts afresh when the fighter acts again.
+    restartStallWatch(0.0f);
+  }
+  // The drift ends where the stall jump lands.
+  if (drifting_ && rb && vy() == 0.0f) {
+    rb->setVelocity({0.0f, 0.0f});
+    drifting_ = false;
   }
   if constexpr (kRow.jumpAnimationInFixedStep) animateJump();
 }
@@ -81,6 +94,50 @@ void EnemyJumpSlot<Slot>::Jump2_() {
 }
 
 template <int Slot>
+bool EnemyJumpSlot<Slot>::chaseStalled() {
+  const GameObject* opponent = world().get(Shared::Aim::Enemy);
+  // Only a chase on foot: armed spacing, runs to weapons and balls, and the
+  // stand-down move the fighter on purpose.
+  const bool chasing = opponent && !Shared::AttckFire::StopRunToEnemy &&
+                       !Shared::AttckFire::RunToWeapon && !Shared::Move::BallsDis &&
+                       !Shared::Move::StopRun;
+  const float d = opponent ? distance(object().position(), opponent->position()) : 0.0f;
+  if (!chasing || d < kStrikeDistance || d <= stallDistance_ - kStallProgress) {
+    restartStallWatch(d);
+    return false;
+  }
+  if (world().time().time - stallSince_ < kStallTime) return false;
+  restartStallWatch(d);
+  return true;
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::restartStallWatch(float distance) {
+  stallSince_ = world().time().time;
+  stallDistance_ = distance;
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::StallJump() {
+  if (!rb || OSNearEdge()) return;  // nothing under the probe to jump from
+  // Off to one side, the chase itself steers the jump toward the opponent.
+  const GameObject* opponent = world().get(Shared::Aim::Enemy);
+  const bool straightOver =
+      opponent && std::fabs(opponent->position().x - object().position().x) < kStallDriftWithin;
+  float drift = 0.0f;
+  if (straightOver) {
+    driftRight_ = !driftRight_;
+    drift = driftRight_ ? kStallDrift : -kStallDrift;
+  }
+  drifting_ = straightOver;
+  rb->setVelocity({drift, 0.0f});
+  rb->addForce({0.0f, JumpSpeed}, ForceMode::Impulse);
+  Jumpanim = true;
+  setJumpPoses();
+  DubleJumpStop = false;
+}
+
+template <int Slot>
 void EnemyJumpSlot<Slot>::setJumpPoses() {
   const bool pose = armed();
   setBool(anim, anim::IsJumpingPastol, pose);
@@ -117,7 +174,8 @@ void registerJumps(ComponentRegistry& r) {
         .field("EffectDubleJump", &J::EffectDubleJump)
         .field("PointJumpEffect", &J::PointJumpEffect)
         .op("Jump1", &J::Jump1)
-        .op("Jump2_", &J::Jump2_);
+        .op("Jump2_", &J::Jump2_)
+        .op("StallJump", &J::StallJump);
   });
 }
 
