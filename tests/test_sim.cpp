@@ -60,6 +60,9 @@ struct SimButtons : Component {
   void Quit() { world().quit(); }
   void Next() { world().loadScene(1); }
   void Roll() { world().log("roll " + std::to_string(world().randomRange(0, 1000))); }
+  void Beep() { world().playClip(object(), Clip{"thud"}); }
+  void BeepThere() { world().playClipAt(Clip{"thud"}, {1.0f, 2.0f}); }
+  void Open() { world().urls().open("https://example.org/brawl"); }
 };
 
 const bool registered = [] {
@@ -72,7 +75,10 @@ const bool registered = [] {
       .op("Pause", &SimButtons::Pause)
       .op("Quit", &SimButtons::Quit)
       .op("Next", &SimButtons::Next)
-      .op("Roll", &SimButtons::Roll);
+      .op("Roll", &SimButtons::Roll)
+      .op("Beep", &SimButtons::Beep)
+      .op("BeepThere", &SimButtons::BeepThere)
+      .op("Open", &SimButtons::Open);
   return true;
 }();
 
@@ -83,10 +89,10 @@ std::string button(const std::string& name, const std::string& op, bool shown = 
 
 std::map<std::string, std::string> simFiles() {
   return {{"tags.json", R"({"tags": ["Wall"], "layers": {"Ground": 8}})"},
-          {"clips.json", R"({"clips": []})"},
+          {"clips.json", R"({"clips": ["thud"]})"},
           {"scenes/0.json", R"({"name": "Sim", "objects": [
              {"name": "Probe", "components": [{"type": "SimInputProbe"}]},
-             {"name": "Hub", "components": [{"type": "SimButtons"}]},
+             {"name": "Hub", "audio": {}, "components": [{"type": "SimButtons"}]},
              )" + button("HitButton", "SimButtons.Hit") +
                                 "," + button("AdButton", "SimButtons.ShowAd") + "," +
                                 button("ClockButton", "SimButtons.Clock") + "," +
@@ -203,6 +209,97 @@ TEST_F(SimTest, AHiddenButtonIsNotFound) {
   EXPECT_EQ(r.dump["events"][1]["frame"], 1);
 }
 
+TEST_F(SimTest, ACallRunsTheOperationWhereNoButtonCouldBePressed) {
+  // The only button bound to Hit is hidden, and nothing is bound to Beep.
+  data.write("scenes/0.json",
+             R"({"objects": [{"name": "Hub", "audio": {}, "components": [{"type": "SimButtons"}]},
+    )" + button("HiddenButton", "SimButtons.Hit", false) +
+                 "]}");
+  SimRun r = simInput(R"([
+    {"at": 0.1, "call": "SimButtons.Hit"},
+    {"at": 0.2, "call": "SimButtons.Missing"},
+    {"at": 0.3, "call": "Nobody.Hit"},
+    {"at": 0.4, "call": "SimButtons.Beep"}])",
+                      {"--seconds", "0.5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(logLines(r.dump), (std::vector<std::string>{"hit at 5"}));
+  EXPECT_EQ(r.dump["events"], json::parse(R"([{"frame": 0, "kind": "sceneLoaded", "scene": 0},
+                            {"frame": 12, "kind": "callNotFound", "op": "SimButtons.Missing"},
+                            {"frame": 18, "kind": "callNotFound", "op": "Nobody.Hit"},
+                            {"frame": 24, "kind": "sound", "clip": "thud", "object": "Hub"}])"));
+}
+
+TEST_F(SimTest, SoundsAndOpenedAddressesAreEventsOfTheirFrame) {
+  SimRun r = simInput(R"([
+    {"at": 0.1, "call": "SimButtons.Beep"},
+    {"at": 0.2, "call": "SimButtons.BeepThere"},
+    {"at": 0.3, "call": "SimButtons.Open"}])",
+                      {"--seconds", "0.5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.dump["events"], json::parse(R"([{"frame": 0, "kind": "sceneLoaded", "scene": 0},
+                            {"frame": 6, "kind": "sound", "clip": "thud", "object": "Hub"},
+                            {"frame": 12, "kind": "sound", "clip": "thud", "object": null},
+                            {"frame": 18, "kind": "openUrl", "url": "https://example.org/brawl"}])"));
+}
+
+TEST_F(SimTest, ObjectsShowTheirTurnScaleAndWhatTheirWidgetShows) {
+  data.write("scenes/0.json", R"({"objects": [
+    {"name": "Turned", "position": [1, 2], "rotation": 30, "scale": [2, -1],
+     "children": [{"name": "Inner", "rotation": 15, "scale": [0.5, 3]}]},
+    {"name": "Label", "widget": {"kind": "text", "text": "Fight!", "textColor": "#ff8000c0",
+                                  "color": "#000000"}},
+    {"name": "Sign", "widget": {"kind": "worldText", "text": "3"}},
+    {"name": "Play", "widget": {"kind": "button", "text": "PLAY", "interactable": false}},
+    {"name": "Bar", "widget": {"kind": "image", "color": "#10203040", "fill": 0.5}},
+    {"name": "Volume", "widget": {"kind": "slider", "value": 0.25, "max": 2}},
+    {"name": "Box", "widget": {"kind": "panel", "text": "hidden words"}}]})");
+  SimRun r = sim({"--seconds", "0"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::map<std::string, json> byName;
+  for (auto& o : r.dump["objects"]) byName[o["name"].get<std::string>()] = o;
+  auto without = [](json o, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) o.erase(k);
+    return o;
+  };
+  const std::initializer_list<const char*> place{"name", "tag", "shown", "x", "y"};
+  EXPECT_EQ(without(byName["Turned"], place), json::parse(R"({"rotation": 30.0, "scale": [2.0, -1.0]})"));
+  // Turn and scale are the world's: the parent's and the child's together.
+  EXPECT_EQ(without(byName["Inner"], place), json::parse(R"({"rotation": 45.0, "scale": [1.0, -3.0]})"));
+  const std::initializer_list<const char*> common{"name", "tag", "shown", "x", "y", "rotation",
+                                                  "scale"};
+  EXPECT_EQ(without(byName["Label"], common),
+            json::parse(R"({"text": "Fight!", "color": [255, 128, 0, 192]})"));
+  EXPECT_EQ(without(byName["Sign"], common),
+            json::parse(R"({"text": "3", "color": [255, 255, 255, 255]})"));
+  EXPECT_EQ(without(byName["Play"], common),
+            json::parse(R"({"text": "PLAY", "interactable": false})"));
+  EXPECT_EQ(without(byName["Bar"], common), json::parse(R"({"color": [16, 32, 48, 64]})"));
+  EXPECT_EQ(without(byName["Volume"], common), json::parse(R"({"value": 0.25, "max": 2.0})"));
+  EXPECT_EQ(without(byName["Box"], common), json::object());
+}
+
+TEST_F(SimTest, TraceSamplesTheSharedStateOnGameTime) {
+  SimRun plain = sim({"--seconds", "1"});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_FALSE(plain.dump.contains("trace"));
+
+  // Paused at 1.5 s: game time stands still, so no sample follows.
+  SimRun r = simInput(R"([{"at": 1.5, "click": "SimButtons.Pause"}])",
+                      {"--seconds", "3", "--trace", "0.5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(r.dump.contains("trace"));
+  const json& trace = r.dump["trace"];
+  ASSERT_EQ(trace.size(), 2u) << trace.dump();
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(trace[i]["frame"], 30 * (i + 1));
+    EXPECT_EQ(trace[i]["time"], 0.5 * static_cast<double>(i + 1));
+    EXPECT_EQ(trace[i]["scene"], 0);
+    EXPECT_EQ(trace[i]["shared"], plain.dump["shared"]) << "nothing in the fixture changes it";
+    EXPECT_EQ(trace[i].size(), 4u);
+  }
+}
+
 TEST_F(SimTest, AdvertResultsFollowTheScript) {
   const std::pair<const char*, const char*> rows[] = {{"", "ad Finished"},
                                                       {"Finished", "ad Finished"},
@@ -292,7 +389,8 @@ TEST_F(SimTest, DumpListsObjectsRoundedAndTheSharedState) {
 TEST_F(SimTest, SameArgumentsSameDump) {
   std::string script = file("input.json", R"([{"at": 0.3, "click": "SimButtons.Roll"},
     {"at": 0.6, "hold": "Jump", "for": 1}])");
-  std::vector<std::string> args{"--seconds", "3", "--seed", "42", "--input", script};
+  std::vector<std::string> args{"--seconds", "3", "--seed", "42", "--input", script,
+                                "--trace", "0.25"};
   SimRun a = sim(args), b = sim(args);
   ASSERT_EQ(a.code, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
@@ -377,6 +475,8 @@ TEST_F(SimTest, MalformedScriptExitsTwoNamingTheEntry) {
        "\"value\" must be a number from -1 to 1"},
       {R"([{"at": 0, "axis": "Horizontal"}])", "missing \"value\""},
       {R"([{"at": 0, "click": "NoDot"}])", "\"click\" must be an operation \"Type.Operation\""},
+      {R"([{"at": 0, "call": 3}])", "\"call\" must be an operation \"Type.Operation\""},
+      {R"([{"at": 0, "call": "A."}])", "\"call\" must be an operation \"Type.Operation\""},
       {R"([{"at": 0, "ads": "Maybe"}])", "\"ads\" must be \"Finished\", \"Skipped\" or \"Failed\""},
       {R"([{"at": 0, "clock": "later"}])", "\"clock\" must be a number of seconds"},
       {R"([{"at": 0, "clock": 1e300}])", "\"clock\" must be a number of seconds, at most"},
@@ -397,7 +497,9 @@ TEST_F(SimTest, BadCommandLineExitsTwoWithUsage) {
                                                       {"--scene", "-1"},   {"--seed", "x"},
                                                       {"--seed", "-3"},    {"--now", "0"},
                                                       {"--now", "soon"},   {"extra"},
-                                                      {"--scene"}};
+                                                      {"--scene"},         {"--trace", "0"},
+                                                      {"--trace", "-1"},   {"--trace", "x"},
+                                                      {"--trace", "inf"}};
   for (auto& args : rows) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     std::ostringstream out, err;
