@@ -504,7 +504,9 @@ TEST_F(SimTest, BadCommandLineExitsTwoWithUsage) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     std::ostringstream out, err;
     EXPECT_EQ(runSim(args, out, err), 2);
-    EXPECT_NE(err.str().find("Usage: brawl sim"), std::string::npos) << err.str();
+    const std::string text = err.str();
+    EXPECT_NE(text.find("Usage: brawl sim"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "the fault and the usage: " << text;
   }
   std::ostringstream out, err;
   EXPECT_EQ(runSim({"--help"}, out, err), 0);

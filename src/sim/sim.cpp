@@ -545,7 +545,8 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "brawl sim: " << e.what() << "\n" << app.help();
+    err << "brawl sim: " << e.what() << "\n"
+        << "Usage: brawl sim [OPTIONS] (brawl sim --help lists them)\n";
     return 2;
   }
   return run(o, out, err);
