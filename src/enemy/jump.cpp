@@ -1,5 +1,6 @@
 #include "enemy/jump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -14,7 +15,7 @@ void EnemyJumpSlot<Slot>::onStart() {
   DubleJumpStop = true;
   Shared::Jump::Jump = false;
   Shared::Jump::Jump2 = false;
-  restartStallWatch(0.0f);
+  restartStallWatch(kNotWatching);
   drifting_ = false;
   driftRight_ = !Shared::Move::facingRight;  // the first drift goes the way it faces
 }
@@ -49,7 +50,7 @@ void EnemyJumpSlot<Slot>::onFixed() {
     if (chaseStalled()) StallJump();
   } else {
     // Held, dead or done: the watch starts afresh when the fighter acts again.
-    restartStallWatch(0.0f);
+    restartStallWatch(kNotWatching);
   }
   // The drift ends where the stall jump lands.
   if (drifting_ && rb && vy() == 0.0f) {
@@ -120,18 +121,27 @@ void EnemyJumpSlot<Slot>::restartStallWatch(float distance) {
 template <int Slot>
 void EnemyJumpSlot<Slot>::StallJump() {
   if (!rb || OSNearEdge()) return;  // nothing under the probe to jump from
-  // Off to one side, the chase itself steers the jump toward the opponent.
+  // Off to one side of the opponent, or under it, the chase itself steers the
+  // jump toward it.
   const GameObject* opponent = world().get(Shared::Aim::Enemy);
-  const bool straightOver =
-      opponent && std::fabs(opponent->position().x - object().position().x) < kStallDriftWithin;
+  const Vec2 own = object().position();
+  const bool straightOver = opponent && opponent->position().y < own.y &&
+                            std::fabs(opponent->position().x - own.x) < kStallDriftWithin;
   float drift = 0.0f;
   if (straightOver) {
     driftRight_ = !driftRight_;
     drift = driftRight_ ? kStallDrift : -kStallDrift;
   }
   drifting_ = straightOver;
+  // High enough for an opponent standing above, up to a wall jump's push.
+  float push = JumpSpeed;
+  if (opponent && opponent->position().y > own.y) {
+    const float rise = opponent->position().y - own.y + kStallJumpClearance;
+    const float g = std::fabs(world().physics().gravity().y);
+    push = std::clamp(rb->mass() * std::sqrt(2.0f * g * rise), JumpSpeed, 2.0f * JumpSpeed);
+  }
   rb->setVelocity({drift, 0.0f});
-  rb->addForce({0.0f, JumpSpeed}, ForceMode::Impulse);
+  rb->addForce({0.0f, push}, ForceMode::Impulse);
   Jumpanim = true;
   setJumpPoses();
   DubleJumpStop = false;

@@ -5,6 +5,8 @@
 // with its vertical motion.
 #pragma once
 
+#include <limits>
+
 #include "enemy/slots.h"
 #include "platform/world.h"
 
@@ -37,11 +39,13 @@ class EnemyJumpSlot : public Component {
   void Jump1();
   void Jump2_();
   // The way out of a stalled chase: a jump from the ground or from just above
-  // it (a chase toward an opponent overhead lifts the fighter off its feet).
-  // With the opponent nearly straight above or below, the chase gives the jump
-  // almost nothing sideways, so it drifts sideways itself, the other way each
-  // time, until it lands: the way round (out of a pit under the opponent, off
-  // a block over it) is found by trying both sides.
+  // it (a chase toward an opponent overhead lifts the fighter off its feet),
+  // which the chase then steers toward the opponent: high enough to clear the
+  // height the opponent stands above it, between a jump's push and a wall
+  // jump's. Nearly straight over
+  // an opponent below, the chase has nothing sideways to give, so the jump
+  // drifts sideways itself, the other way each time, until it lands: the way
+  // down, off the end of what it stands on, is found by trying both sides.
   void StallJump();
 
   static constexpr float kJumpSpeed = 17.0f;
@@ -52,8 +56,9 @@ class EnemyJumpSlot : public Component {
   static constexpr double kStallTime = 1.5;
   static constexpr float kStallProgress = 0.5f;
   static constexpr float kStrikeDistance = 2.0f;
-  static constexpr float kStallDrift = 9.0f;        // sideways speed of a stall jump ...
-  static constexpr float kStallDriftWithin = 1.5f;  // ... this near straight over or under
+  static constexpr float kStallJumpClearance = 1.5f;  // above the opponent's height
+  static constexpr float kStallDrift = 9.0f;          // sideways speed of a stall jump ...
+  static constexpr float kStallDriftWithin = 1.5f;    // ... this near straight over an opponent
 
  private:
   float vy() const { return rb ? rb->velocity().y : 0.0f; }
@@ -66,7 +71,9 @@ class EnemyJumpSlot : public Component {
   void animateJump();
   // True once the chase has been stalled for kStallTime; then it starts over.
   bool chaseStalled();
+  // Starts a stretch at this distance; kNotWatching: at the next chase step.
   void restartStallWatch(float distance);
+  static constexpr float kNotWatching = std::numeric_limits<float>::infinity();
 
   Body* rb = nullptr;
   Animator* anim = nullptr;
