@@ -325,9 +325,9 @@ TYPED_TEST(EnemyJumpTest, NoStallJumpWithoutAStall) {
     bool armed;
     bool active;
   };
-  for (const Row& row : {Row{"a long run", {30.0f, 1.0f}, false, true},
-                         Row{"armed spacing", {0.5f, 5.0f}, true, true},
-                         Row{"held", {0.5f, 5.0f}, false, false}}) {
+  for (const Row& row :
+       {Row{"a long run", {30.0f, 1.0f}, false, true},
+        Row{"armed spacing", {0.5f, 5.0f}, true, true}, Row{"held", {0.5f, 5.0f}, false, false}}) {
     R r;
     r.block("Ground", {0.0f, -0.5f}, {100.0f, 1.0f});
     r.chase(r.point("Player", row.opponent));

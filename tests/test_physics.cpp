@@ -580,12 +580,27 @@ TEST(PhysicsSweep, StopsShortOfWallsAndOnlyOfWalls) {
   const std::vector<SweepRow> rows = {
       {"a dash at the wall stops just short of it", {0, y}, {10, 0}, 4.4f - h, 4.5f - h, y, y},
       {"the floor it stands on does not stop it", {0, y}, {3, 0}, 3, 3, y, y},
-      {"a wall thinner than the sampling is not skipped", {0, y}, {-10, 0}, -4.95f + h,
-       -4.85f + h, y, y},
-      {"leaning on a wall, it moves away freely", {leaning, y}, {-2, 0}, leaning - 2,
-       leaning - 2, y, y},
-      {"leaning on a wall, it goes no further into it", {leaning, y}, {2, 0}, leaning - 0.06f,
-       leaning, y, y},
+      {"a wall thinner than the sampling is not skipped",
+       {0, y},
+       {-10, 0},
+       -4.95f + h,
+       -4.85f + h,
+       y,
+       y},
+      {"leaning on a wall, it moves away freely",
+       {leaning, y},
+       {-2, 0},
+       leaning - 2,
+       leaning - 2,
+       y,
+       y},
+      {"leaning on a wall, it goes no further into it",
+       {leaning, y},
+       {2, 0},
+       leaning - 0.06f,
+       leaning,
+       y,
+       y},
       {"starting inside a wall, it stays where it is", {5, y}, {-3, 0}, 5, 5, y, y},
       {"falling onto the ground, it stops on top", {0, 3}, {0, -5}, 0, 0, 1.0f, 1.06f},
       {"no move, no change", {1, y}, {0, 0}, 1, 1, y, y},
@@ -611,11 +626,10 @@ TEST(PhysicsSweep, PassesWhatTheFighterPassesAnyway) {
   addBody(p, ref(3), BodyKind::Dynamic, {3.0f, 1.0f}, boxDef({0.5f, 2.0f}));
   addBody(p, ref(4), BodyKind::Static, {4.0f, 1.0f}, boxDef({0.5f, 2.0f}), kOneWay);
   addBody(p, ref(5), BodyKind::Static, {5.0f, 1.0f}, boxDef({0.5f, 2.0f}), kOther);
-  const BodyId disabled =
-      addBody(p, ref(6), BodyKind::Static, {6.0f, 1.0f}, boxDef({0.5f, 2.0f}));
+  const BodyId disabled = addBody(p, ref(6), BodyKind::Static, {6.0f, 1.0f}, boxDef({0.5f, 2.0f}));
   p.setColliderEnabled(disabled, 0, false);
-  const BodyId mover = addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 0.995f},
-                               boxDef({0.9f, 2.0f}), /*layer=*/1);
+  const BodyId mover =
+      addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 0.995f}, boxDef({0.9f, 2.0f}), /*layer=*/1);
   EXPECT_EQ(p.sweep(mover, {0.0f, 0.995f}, {8.0f, 0.0f}), (Vec2{8.0f, 0.995f}))
       << "triggers, moving bodies, jump-through and ignored layers, disabled colliders";
 

@@ -262,11 +262,13 @@ TEST_F(SimTest, ObjectsShowTheirTurnScaleAndWhatTheirWidgetShows) {
     return o;
   };
   const std::initializer_list<const char*> place{"name", "tag", "shown", "x", "y"};
-  EXPECT_EQ(without(byName["Turned"], place), json::parse(R"({"rotation": 30.0, "scale": [2.0, -1.0]})"));
+  EXPECT_EQ(without(byName["Turned"], place),
+            json::parse(R"({"rotation": 30.0, "scale": [2.0, -1.0]})"));
   // Turn and scale are the world's: the parent's and the child's together.
-  EXPECT_EQ(without(byName["Inner"], place), json::parse(R"({"rotation": 45.0, "scale": [1.0, -3.0]})"));
-  const std::initializer_list<const char*> common{"name", "tag", "shown", "x", "y", "rotation",
-                                                  "scale"};
+  EXPECT_EQ(without(byName["Inner"], place),
+            json::parse(R"({"rotation": 45.0, "scale": [1.0, -3.0]})"));
+  const std::initializer_list<const char*> common{"name", "tag",      "shown", "x",
+                                                  "y",    "rotation", "scale"};
   EXPECT_EQ(without(byName["Label"], common),
             json::parse(R"({"text": "Fight!", "color": [255, 128, 0, 192]})"));
   EXPECT_EQ(without(byName["Sign"], common),
@@ -389,8 +391,8 @@ TEST_F(SimTest, DumpListsObjectsRoundedAndTheSharedState) {
 TEST_F(SimTest, SameArgumentsSameDump) {
   std::string script = file("input.json", R"([{"at": 0.3, "click": "SimButtons.Roll"},
     {"at": 0.6, "hold": "Jump", "for": 1}])");
-  std::vector<std::string> args{"--seconds", "3", "--seed", "42", "--input", script,
-                                "--trace", "0.25"};
+  std::vector<std::string> args{"--seconds", "3",    "--seed",  "42",
+                                "--input",   script, "--trace", "0.25"};
   SimRun a = sim(args), b = sim(args);
   ASSERT_EQ(a.code, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
