@@ -195,27 +195,15 @@ TEST_F(SimTest, ClicksRunTheButtonOrAreListedAsNotFound) {
                             {"frame": 18, "kind": "buttonNotFound", "op": "SimButtons.Pause2"}])"));
 }
 
-TEST_F(SimTest, AHiddenButtonIsNotFound) {
-  // Bound to the operation, but hidden: a player could not press it.
-  data.write("scenes/0.json",
-             R"({"objects": [{"name": "Hub", "components": [{"type": "SimButtons"}]},
-    )" + button("HiddenButton", "SimButtons.Hit", false) +
-                 "]}");
-  SimRun r = simInput(R"([{"at": 0, "click": "SimButtons.Hit"}])", {"--seconds", "0.5"});
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(r.dump["log"].empty());
-  ASSERT_EQ(r.dump["events"].size(), 2u);
-  EXPECT_EQ(r.dump["events"][1]["kind"], "buttonNotFound");
-  EXPECT_EQ(r.dump["events"][1]["frame"], 1);
-}
-
-TEST_F(SimTest, ACallRunsTheOperationWhereNoButtonCouldBePressed) {
-  // The only button bound to Hit is hidden, and nothing is bound to Beep.
+// Bound to Hit, but hidden: a player could not press it, yet a call reaches
+// the operation directly, as would a press the button let through.
+TEST_F(SimTest, AHiddenButtonIsNotFoundButItsOperationCanBeCalled) {
   data.write("scenes/0.json",
              R"({"objects": [{"name": "Hub", "audio": {}, "components": [{"type": "SimButtons"}]},
     )" + button("HiddenButton", "SimButtons.Hit", false) +
                  "]}");
   SimRun r = simInput(R"([
+    {"at": 0, "click": "SimButtons.Hit"},
     {"at": 0.1, "call": "SimButtons.Hit"},
     {"at": 0.2, "call": "SimButtons.Missing"},
     {"at": 0.3, "call": "Nobody.Hit"},
@@ -224,6 +212,7 @@ TEST_F(SimTest, ACallRunsTheOperationWhereNoButtonCouldBePressed) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(logLines(r.dump), (std::vector<std::string>{"hit at 5"}));
   EXPECT_EQ(r.dump["events"], json::parse(R"([{"frame": 0, "kind": "sceneLoaded", "scene": 0},
+                            {"frame": 1, "kind": "buttonNotFound", "op": "SimButtons.Hit"},
                             {"frame": 12, "kind": "callNotFound", "op": "SimButtons.Missing"},
                             {"frame": 18, "kind": "callNotFound", "op": "Nobody.Hit"},
                             {"frame": 24, "kind": "sound", "clip": "thud", "object": "Hub"}])"));
