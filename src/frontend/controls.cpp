@@ -238,12 +238,12 @@ void Controls::typeText(World& world, const char* utf8) {
 void Controls::backspace(World& world) {
   GameObject* o = liveWidget(world, ui_.focused);
   if (!o) return;
+  // One character less: a copy one byte short never keeps half a character.
   std::string& s = o->widget()->text;
-  while (!s.empty()) {
-    bool continuation = (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80;
-    s.pop_back();
-    if (!continuation) break;
-  }
+  if (s.empty()) return;
+  std::string shorter(s.size(), '\0');
+  shorter.resize(SDL_utf8strlcpy(shorter.data(), s.c_str(), s.size()));
+  s = std::move(shorter);
 }
 
 bool Controls::handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas, int windowW,

@@ -3,6 +3,7 @@
 // "Horizontal" and the buttons "Jump", "Dash" and "AttckHand" they produce.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "frontend/controls.h"
@@ -209,7 +210,49 @@ TEST_F(ControlsTest, FingersOnTheJoystickAndTheButtons) {
   for (auto& b : buttons) EXPECT_FALSE(held(b.button));
 }
 
-TEST_F(ControlsTest, LosingTheFocusLetsGoOfEverything) {
+TEST_F(ControlsTest, AnInputFieldTakesTheKeysAndBackspaceEatsWholeCharacters) {
+  ObjectSpec spec;
+  spec.name = "NameField";
+  spec.position = {0, 150};
+  spec.widget = Widget{.kind = WidgetKind::InputField, .size = {400, 100}};
+  GameObject& field = world.spawn(spec);
+  SDL_Event click{};
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 800;
+  click.button.y = 300;
+  click.type = SDL_MOUSEBUTTONDOWN;
+  send(click);
+  click.type = SDL_MOUSEBUTTONUP;
+  send(click);
+  ASSERT_EQ(controls.ui().focused, field.ref());
+
+  for (const char* typed : {"a", "\u0642", "\U0001F600"}) {  // 1, 2 and 4 bytes
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+    send(e);
+  }
+  EXPECT_EQ(field.widget()->text, "a\u0642\U0001F600");
+  // The keys type, they do not jump.
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  frame();
+  EXPECT_FALSE(held("Jump"));
+  key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  const char* const after[] = {"a\u0642", "a", "", ""};
+  for (const char* want : after) {
+    key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+    key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(field.widget()->text, want);
+  }
+  // Return ends the typing: the keys play again.
+  key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+  key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+  EXPECT_TRUE(world.input().pressed("Jump"));
+}
+
+// As when the window loses the focus or an advert comes up.
+TEST_F(ControlsTest, LettingGoForgetsHeldKeysAndControllerButtons) {
   key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
   key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   padButton(SDL_CONTROLLERBUTTONDOWN, 0, SDL_CONTROLLER_BUTTON_B);
