@@ -289,6 +289,14 @@ TEST_F(SimTest, TraceSamplesTheSharedStateOnGameTime) {
     EXPECT_EQ(trace[i]["shared"], plain.dump["shared"]) << "nothing in the fixture changes it";
     EXPECT_EQ(trace[i].size(), 4u);
   }
+
+  // A period shorter than a frame samples every frame, once.
+  for (const char* period : {"0.001", "1e-300"}) {
+    SimRun fine = sim({"--seconds", "0.1", "--trace", period});
+    ASSERT_EQ(fine.code, 0) << fine.err;
+    ASSERT_EQ(fine.dump["trace"].size(), 6u) << period;
+    EXPECT_EQ(fine.dump["trace"][5]["frame"], 6) << period;
+  }
 }
 
 TEST_F(SimTest, AdvertResultsFollowTheScript) {

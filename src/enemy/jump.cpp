@@ -184,8 +184,7 @@ void registerJumps(ComponentRegistry& r) {
         .field("EffectDubleJump", &J::EffectDubleJump)
         .field("PointJumpEffect", &J::PointJumpEffect)
         .op("Jump1", &J::Jump1)
-        .op("Jump2_", &J::Jump2_)
-        .op("StallJump", &J::StallJump);
+        .op("Jump2_", &J::Jump2_);
   });
 }
 

@@ -40,12 +40,12 @@ class EnemyJumpSlot : public Component {
   void Jump2_();
   // The way out of a stalled chase: a jump from the ground or from just above
   // it (a chase toward an opponent overhead lifts the fighter off its feet),
-  // which the chase then steers toward the opponent: high enough to clear the
-  // height the opponent stands above it, between a jump's push and a wall
-  // jump's. Nearly straight over
-  // an opponent below, the chase has nothing sideways to give, so the jump
-  // drifts sideways itself, the other way each time, until it lands: the way
-  // down, off the end of what it stands on, is found by trying both sides.
+  // which the chase then steers toward the opponent. It is high enough to
+  // clear the height the opponent stands above it, between a jump's push and
+  // a wall jump's. Nearly straight over an opponent below, the chase has
+  // nothing sideways to give, so the jump drifts sideways itself, the other
+  // way each time, until it lands: the way down, off the end of what it
+  // stands on, is found by trying both sides.
   void StallJump();
 
   static constexpr float kJumpSpeed = 17.0f;

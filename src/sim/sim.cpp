@@ -300,11 +300,11 @@ json dumpWorld(World& world, const json& events, const std::optional<json>& trac
 // What the game plays and opens, as events of the frame they happen in (an
 // action applied before a frame counts as that frame's).
 struct EventLog {
-  json events = json::array();
+  json all = json::array();
   std::uint64_t frame = 0;
   void add(json e) {
     e["frame"] = frame;
-    events.push_back(std::move(e));
+    all.push_back(std::move(e));
   }
 };
 
@@ -386,13 +386,13 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   config.clockStartTicks = o.now;
   config.firstScene = o.scene;
   config.warn = [&err](const std::string& line) { err << line << "\n"; };
-  EventLog log;
+  EventLog events;
   config.beforeFirstScene = [&](World& w) {
     for (auto& p : prefs) keys::writeAny(w.prefs(), *p.key, p.value);
-    w.setAudio(std::make_unique<SimAudio>(w, log));
-    w.setUrlOpener(std::make_unique<SimUrls>(log));
-    w.onSceneLoaded([&log](int index, std::uint64_t frame) {
-      log.events.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
+    w.setAudio(std::make_unique<SimAudio>(w, events));
+    w.setUrlOpener(std::make_unique<SimUrls>(events));
+    w.onSceneLoaded([&events](int index, std::uint64_t frame) {
+      events.all.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
     });
   };
   std::optional<json> trace;
@@ -409,11 +409,11 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
     const double limit = o.seconds * 10.0 + 60.0;
     std::map<std::string, std::uint64_t> heldUntil;  // button -> first frame released
     std::size_t next = 0;
-    std::uint64_t mark = 1;  // the next trace sample is due at mark x --trace seconds
+    double nextSample = o.trace;  // game time of the next trace sample
     while (w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
       std::uint64_t frame = w.time().frame + 1;
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
-      log.frame = frame;
+      events.frame = frame;
       for (; next < actions.size() && actions[next].frame <= frame; ++next) {
         const Action& a = actions[next];
         switch (a.kind) {
@@ -433,11 +433,11 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
             if (GameObject* b = w.findButton(a.name))
               w.click(*b);
             else
-              log.add({{"kind", "buttonNotFound"}, {"op", a.name}});
+              events.add({{"kind", "buttonNotFound"}, {"op", a.name}});
             break;
           case ActionKind::Call:
             if (!w.callOperation(nullptr, a.name))
-              log.add({{"kind", "callNotFound"}, {"op", a.name}});
+              events.add({{"kind", "callNotFound"}, {"op", a.name}});
             break;
           case ActionKind::Ads:
             w.adverts().setScriptedResult(a.ad);
@@ -456,13 +456,16 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
           ++it;
         }
       }
-      if (trace && w.time().time + kEpsilon >= static_cast<double>(mark) * o.trace) {
+      if (trace && w.time().time + kEpsilon >= nextSample) {
         trace->push_back({{"frame", w.time().frame},
                           {"time", rounded(w.time().time, 1e6)},
                           {"scene", w.sceneIndex()},
                           {"shared", sharedJson(w)}});
-        // At most one sample a frame: the first frame that reaches each mark.
-        mark = static_cast<std::uint64_t>((w.time().time + kEpsilon) / o.trace) + 1;
+        // At most one sample a frame: the first frame that reaches each
+        // multiple; a period shorter than a frame samples every frame.
+        const double t = w.time().time;
+        const double next = o.trace * (std::floor((t + kEpsilon) / o.trace) + 1.0);
+        nextSample = std::isfinite(next) && next > t ? next : t;
       }
     }
   } catch (const SceneError& e) {
@@ -478,7 +481,7 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   }
 
   if (!o.dump.empty()) {
-    std::string text = dumpWorld(*world, log.events, trace).dump(2) + "\n";
+    std::string text = dumpWorld(*world, events.all, trace).dump(2) + "\n";
     if (o.dump == "-") {
       out << text;
       out.flush();
