@@ -29,7 +29,8 @@
 // [r, g, b, a] (text colour of a text, colour of an image), value and max
 // (slider)}], prefs {key: value}, scene, shared {"Class.field": value}, time (6
 // decimals); with --trace S also trace [{frame, time, scene, shared}], one
-// sample at the first frame whose game time reaches each multiple of S.
+// sample at the first frame whose game time reaches each multiple of S (at most
+// one a frame).
 #pragma once
 
 #include <iosfwd>
