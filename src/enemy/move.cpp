@@ -219,7 +219,7 @@ void EnemyMove<Slot>::balls() {
     }
   } else if (allOpponentsDead<Slot>()) {
     runTowardBall(*ball);
-    if (!teamMode() || kRow.ballFarClearsIdleInTeam) clearIdleOfPose();
+    if (!state::teamMode() || kRow.ballFarClearsIdleInTeam) clearIdleOfPose();
   }
 
   const GameObject* opp = opponent();
