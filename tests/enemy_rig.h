@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/world.h"
 #include "state/combatants.h"
 #include "state/keys.h"

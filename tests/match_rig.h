@@ -12,7 +12,7 @@
 
 #include "enemy/enemy_damage.h"
 #include "flow/winner.h"
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/world.h"
 #include "state/combatants.h"
 #include "state/keys.h"

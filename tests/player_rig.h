@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/world.h"
 #include "player/player_dash.h"
 #include "player/player_dublejump.h"

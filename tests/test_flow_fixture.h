@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/world.h"
 #include "state/shared.h"
 

@@ -9,7 +9,7 @@
 #include "player/player_dash.h"
 #include "player/player_health.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
+#include "game/game.h"
 #include "state/shared.h"
 
 namespace brawl {

@@ -8,7 +8,7 @@
 #include "frontend/window.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
-#include "sim/game.h"
+#include "game/game.h"
 #include "sim/sim.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,5 @@
-#include "platform/components.h"
+#include "player/register.h"
+
 #include "platform/registry.h"
 #include "player/area_strikes.h"
 #include "player/contact_damage.h"

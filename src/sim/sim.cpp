@@ -15,7 +15,7 @@
 
 #include "platform/scene_loader.h"
 #include "platform/world.h"
-#include "sim/game.h"
+#include "game/game.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
