@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/prefs.h"
+#include "platform/sqlite_prefs.h"
 #include "platform/world.h"
 #include "state/keys.h"
 

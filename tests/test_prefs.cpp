@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/prefs.h"
+#include "platform/sqlite_prefs.h"
 
 namespace brawl {
 namespace {

@@ -6,6 +6,7 @@
 #include "game/components.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
+#include "platform/sqlite_prefs.h"
 #include "platform/world.h"
 
 namespace brawl {

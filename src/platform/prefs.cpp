@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sqlite_prefs.h"
+
 namespace brawl {
 namespace {
 

@@ -8,8 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,17 +37,8 @@ class Prefs {
   virtual void commit() = 0;
 };
 
-// Store that lives in memory only (tests that need no disk).
+// Store that lives in memory only (tests that need no disk). The store on
+// disk is in platform/sqlite_prefs.h.
 std::unique_ptr<Prefs> makeMemoryPrefs();
-
-// Store backed by an SQLite file `dir/prefs.sqlite`; the folder is created when
-// missing. A file that is not a valid store is renamed aside with a timestamp,
-// one line naming it goes to `warn`, and the store starts empty.
-std::unique_ptr<Prefs> openSqlitePrefs(const std::filesystem::path& dir,
-                                       const std::function<void(const std::string&)>& warn);
-
-// The per-user data folder: $XDG_DATA_HOME/brawl, else ~/.local/share/brawl,
-// else ./brawl-data when neither is set.
-std::filesystem::path defaultDataDir();
 
 }  // namespace brawl
