@@ -18,6 +18,7 @@ constexpr auto kKeys = [] {
 
 static_assert(std::ranges::adjacent_find(kKeys, {}, &KeyInfo::name) == kKeys.end(),
               "a key is listed twice");
+static_assert(kKeys.size() == static_cast<std::size_t>(KeyId::Count));
 // KeyType doubles as the index of both value variants.
 static_assert(std::is_same_v<std::variant_alternative_t<int(KeyType::Float), PrefValue>, float>);
 static_assert(
@@ -51,26 +52,26 @@ PrefValue absentValue(const KeyInfo& key) {
 PrefValue readAny(const Prefs& prefs, const KeyInfo& key) {
   switch (key.type) {
     case KeyType::Int:
-      return prefs.getInt(key.name, std::get<std::int32_t>(key.absent));
+      return prefs.getInt(key.pref(), std::get<std::int32_t>(key.absent));
     case KeyType::Float:
-      return prefs.getFloat(key.name, std::get<float>(key.absent));
+      return prefs.getFloat(key.pref(), std::get<float>(key.absent));
     case KeyType::String:
       break;
   }
-  return prefs.getString(key.name, std::get<std::string_view>(key.absent));
+  return prefs.getString(key.pref(), std::get<std::string_view>(key.absent));
 }
 
 bool writeAny(Prefs& prefs, const KeyInfo& key, const PrefValue& value) {
   if (typeOf(value) != key.type) return false;
   switch (key.type) {
     case KeyType::Int:
-      prefs.setInt(key.name, std::get<std::int32_t>(value));
+      prefs.setInt(key.pref(), std::get<std::int32_t>(value));
       break;
     case KeyType::Float:
-      prefs.setFloat(key.name, std::get<float>(value));
+      prefs.setFloat(key.pref(), std::get<float>(value));
       break;
     case KeyType::String:
-      prefs.setString(key.name, std::get<std::string>(value));
+      prefs.setString(key.pref(), std::get<std::string>(value));
       break;
   }
   return true;

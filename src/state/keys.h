@@ -15,22 +15,38 @@
 
 namespace brawl::keys {
 
+// Each key's number, for the store's index of known keys (platform/prefs.h):
+// its place in the table.
+enum class KeyId : std::size_t {
+#define BRAWL_KEY_ID(Type, Name, ...) Name,
+  BRAWL_STORED_KEYS(BRAWL_KEY_ID, BRAWL_KEY_ID)
+#undef BRAWL_KEY_ID
+      Count
+};
+
 // T is std::int32_t, float or std::string_view (strings read back as std::string).
 template <class T>
 struct Key {
   std::string_view name;
   T absent{};
+  KeyId id = KeyId::Count;  // Count: not a key of the table
+
+  constexpr PrefKey pref() const {
+    return id == KeyId::Count ? PrefKey(name, PrefKey::kNoIndex)
+                              : PrefKey(name, static_cast<std::size_t>(id));
+  }
 };
 
-#define BRAWL_DECLARE_KEY(Type, Name, absent) inline constexpr Key<Type> Name{#Name, absent};
+#define BRAWL_DECLARE_KEY(Type, Name, absent) \
+  inline constexpr Key<Type> Name{#Name, absent, KeyId::Name};
 #define BRAWL_DECLARE_KEY_AS(Type, Name, text, absent) \
-  inline constexpr Key<Type> Name{text, absent};
+  inline constexpr Key<Type> Name{text, absent, KeyId::Name};
 BRAWL_STORED_KEYS(BRAWL_DECLARE_KEY, BRAWL_DECLARE_KEY_AS)
 #undef BRAWL_DECLARE_KEY
 #undef BRAWL_DECLARE_KEY_AS
 
 #define BRAWL_DECLARE_READER(Name, key, absent) \
-  inline constexpr decltype(key) Name{key.name, absent};
+  inline constexpr decltype(key) Name{key.name, absent, key.id};
 BRAWL_KEY_READERS(BRAWL_DECLARE_READER)
 #undef BRAWL_DECLARE_READER
 
@@ -42,12 +58,12 @@ using Stored = std::conditional_t<std::is_same_v<T, std::string_view>, std::stri
 template <class T>
 Stored<T> read(const Prefs& prefs, Key<T> key) {
   if constexpr (std::is_same_v<T, std::int32_t>) {
-    return prefs.getInt(key.name, key.absent);
+    return prefs.getInt(key.pref(), key.absent);
   } else if constexpr (std::is_same_v<T, float>) {
-    return prefs.getFloat(key.name, key.absent);
+    return prefs.getFloat(key.pref(), key.absent);
   } else {
     static_assert(std::is_same_v<T, std::string_view>, "keys are int, float or string");
-    return prefs.getString(key.name, key.absent);
+    return prefs.getString(key.pref(), key.absent);
   }
 }
 
@@ -56,12 +72,12 @@ Stored<T> read(const Prefs& prefs, Key<T> key) {
 template <class T>
 void write(Prefs& prefs, Key<T> key, std::type_identity_t<T> value) {
   if constexpr (std::is_same_v<T, std::int32_t>) {
-    prefs.setInt(key.name, value);
+    prefs.setInt(key.pref(), value);
   } else if constexpr (std::is_same_v<T, float>) {
-    prefs.setFloat(key.name, value);
+    prefs.setFloat(key.pref(), value);
   } else {
     static_assert(std::is_same_v<T, std::string_view>, "keys are int, float or string");
-    prefs.setString(key.name, value);
+    prefs.setString(key.pref(), value);
   }
 }
 
@@ -75,14 +91,18 @@ struct KeyInfo {
   // The alternative's index is the KeyType. A key lists its own absent value,
   // not a reader's ("Coin" the plain 0, not CoinForLevels.absent).
   std::variant<std::int32_t, float, std::string_view> absent;
+  KeyId id;
+
+  constexpr PrefKey pref() const { return PrefKey(name, static_cast<std::size_t>(id)); }
 };
 
 template <class T>
 constexpr KeyInfo info(Key<T> key) {
-  if constexpr (std::is_same_v<T, std::int32_t>) return {key.name, KeyType::Int, key.absent};
-  if constexpr (std::is_same_v<T, float>) return {key.name, KeyType::Float, key.absent};
+  if constexpr (std::is_same_v<T, std::int32_t>)
+    return {key.name, KeyType::Int, key.absent, key.id};
+  if constexpr (std::is_same_v<T, float>) return {key.name, KeyType::Float, key.absent, key.id};
   if constexpr (std::is_same_v<T, std::string_view>) {
-    return {key.name, KeyType::String, key.absent};
+    return {key.name, KeyType::String, key.absent, key.id};
   }
 }
 
