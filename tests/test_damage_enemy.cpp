@@ -233,7 +233,7 @@ Strike addStrike(MatchRig& rig, StrikeKind kind, int slot, Vec2 at, float damage
       c.Player4 = maskOf(3);
       c.Sound = {"punch"};
       out.pending = &c.IsDamage;
-      if constexpr (S::kRow.request != nullptr) out.request = S::kRow.request;
+      out.request = S::kRow.request;  // none for a blast
     };
     if (kind == StrikeKind::Melee)
       add.template operator()<enemy::EnemyMelee<kSlot>>();

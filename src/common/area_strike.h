@@ -73,6 +73,12 @@ class AreaStrike : public Component {
 
  private:
   void land();
+  // Read at run time: with the sanitizers on, GCC neither folds a variable's
+  // address against null nor keeps quiet about comparing it.
+  static bool* request() {
+    bool* const r = Row.request;
+    return r;
+  }
 
   AudioSourcePart* AS = nullptr;
 };
@@ -101,17 +107,15 @@ void AreaStrike<Row>::onStart() {
       break;
   }
   if constexpr (Row.fixedRadius > 0.0f) Dis = Row.fixedRadius;
-  if constexpr (Row.request == nullptr) DamageRPG();
+  if (!request()) DamageRPG();
 }
 
 template <const StrikeRow& Row>
 void AreaStrike<Row>::onFrame() {
   if constexpr (Row.savesBonus) keys::write(world().prefs(), Row.bonusKey, *Row.bonus);
-  if constexpr (Row.request != nullptr) {
-    if (*Row.request) {
-      *Row.request = false;
-      DamageRPG();
-    }
+  if (bool* r = request(); r && *r) {
+    *r = false;
+    DamageRPG();
   }
   land();
 }
