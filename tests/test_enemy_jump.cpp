@@ -259,7 +259,6 @@ TYPED_TEST(EnemyJumpTest, TheJumpOperationsCanBeCalledByName) {
 
 // A chasing enemy gets over a gap and over a low wall on its own.
 TYPED_TEST(EnemyJumpTest, AChasingEnemyCrossesGapsAndWalls) {
-  constexpr int slot = TestFixture::kSlot;
   using R = typename TestFixture::R;
   enum class Obstacle { Gap, Wall };
   for (Obstacle obstacle : {Obstacle::Gap, Obstacle::Wall}) {

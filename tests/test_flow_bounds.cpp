@@ -6,8 +6,8 @@
 #include <string>
 
 #include "flow/arena_bounds.h"
+#include "game/game.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
 #include "state/shared.h"
 #include "test_flow_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "platform/world.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
 #include "state/keys.h"
 #include "state/shared.h"
 

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/game.h"
 #include "platform/world.h"
 #include "player/player_dash.h"
 #include "player/player_health.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
 #include "state/shared.h"
 
 namespace brawl {
@@ -132,7 +132,9 @@ TEST_P(DashAtTheWall, LeavesThePlayerInside) {
       const float before = a.x();
       a.tap("Dash");
       EXPECT_LE((a.x() - face) * side, -kHalfWidth + 1e-3f) << "not into the wall";
-      if (gap > 0.0f) EXPECT_GT((a.x() - before) * side, gap - 0.1f) << "up to it";
+      if (gap > 0.0f) {
+        EXPECT_GT((a.x() - before) * side, gap - 0.1f) << "up to it";
+      }
     }
     a.run(2.0);
     EXPECT_GT(state::PlayerHealth::HealthPlayer, 0.0f);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/fighters.h"
+#include "state/combatants.h"
 
 namespace brawl {
 
@@ -15,11 +15,11 @@ bool ArenaBounds::outside(Vec2 p) const {
 }
 
 void ArenaBounds::onFrame() {
-  const int slots = std::min(static_cast<int>(Player.size()), flow::kFighterSlots);
+  const int slots = std::min(static_cast<int>(Player.size()), state::kCombatantCount);
   for (int slot = 0; slot < slots; ++slot) {
     const GameObject* fighter = world().get(Player[static_cast<std::size_t>(slot)]);
-    float& health = flow::fighterHealth(slot);
-    if (fighter && health > 0.0f && outside(fighter->position())) health = 0.0f;
+    const state::Combatant& c = state::combatant(slot);
+    if (fighter && c.living() && outside(fighter->position())) *c.health = 0.0f;
   }
 }
 
