@@ -1,0 +1,42 @@
+#include "progression/upgrade_damage.h"
+
+#include <string>
+#include <utility>
+
+#include "player/combatants.h"
+
+namespace brawl {
+
+template <std::size_t Row>
+void UpgradeDamage<Row>::onStart() {
+  state::damageweaponUpgrade(kRow.bonus) = keys::read(world().prefs(), kRow.key);
+}
+
+template <std::size_t Row>
+void UpgradeDamage<Row>::onTrigger(const Contact& c) {
+  // No side is spared here: the top-up hurts slot 1 in team mode as well.
+  const player::EnemyPart* part = player::enemyPart(c.otherTag);
+  if (!part || !player::combatantActive(part->slot)) return;
+  player::combatantHealth(part->slot) -= state::damageweaponUpgrade(kRow.bonus);
+}
+
+template class UpgradeDamage<0>;
+template class UpgradeDamage<1>;
+template class UpgradeDamage<2>;
+template class UpgradeDamage<3>;
+template class UpgradeDamage<4>;
+template class UpgradeDamage<5>;
+template class UpgradeDamage<6>;
+template class UpgradeDamage<7>;
+template class UpgradeDamage<8>;
+template class UpgradeDamage<9>;
+template class UpgradeDamage<10>;
+template class UpgradeDamage<11>;
+
+void registerUpgradeDamage(ComponentRegistry& r) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (r.add<UpgradeDamage<I>>(std::string(kUpgradeDamageRows[I].className)), ...);
+  }(std::make_index_sequence<kUpgradeDamageRows.size()>{});
+}
+
+}  // namespace brawl
