@@ -98,8 +98,7 @@ std::vector<std::pair<std::string, json>> expand(const json& table) {
     if (!defaults.is_object())
       fault("defaults", "expected object, got " + jsonKindName(table["defaults"]));
   }
-  if (!table.contains("templates") || !table["templates"].is_object() ||
-      table["templates"].empty())
+  if (!table.contains("templates") || !table["templates"].is_object() || table["templates"].empty())
     fault("templates", "expected an object of name pattern -> template");
   const json& patterns = table["templates"];
   for (auto& [name, pattern] : patterns.items()) {

@@ -36,7 +36,8 @@ template class UpgradeDamage<11>;
 void registerUpgradeDamage(ComponentRegistry& r) {
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (r.add<UpgradeDamage<I>>(std::string(kUpgradeDamageRows[I].className)), ...);
-  }(std::make_index_sequence<kUpgradeDamageRows.size()>{});
+  }
+  (std::make_index_sequence<kUpgradeDamageRows.size()>{});
 }
 
 }  // namespace brawl

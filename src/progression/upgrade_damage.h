@@ -16,26 +16,30 @@
 
 namespace brawl {
 
+using WeaponBonus = state::WeaponUpgradeId;
+
 struct UpgradeDamageRow {
   std::string_view className;
-  state::WeaponUpgradeId bonus;  // whose DamageweaponUpgrade is added
-  keys::Key<float> key;          // where the bonus is loaded from
+  WeaponBonus bonus;     // whose DamageweaponUpgrade is added
+  keys::Key<float> key;  // where the bonus is loaded from
 };
 
+// clang-format off
 inline constexpr std::array<UpgradeDamageRow, 12> kUpgradeDamageRows{{
-    {.className = "Upgrade357Damage", .bonus = state::WeaponUpgradeId::Weapon357, .key = keys::Damage357},
-    {.className = "UpgradeAk47Damage", .bonus = state::WeaponUpgradeId::AK47, .key = keys::DamageAK_47},
-    {.className = "UpgradeDamageMP5", .bonus = state::WeaponUpgradeId::MP5, .key = keys::DamageMP5},
-    {.className = "UpgradeDamageRPG47", .bonus = state::WeaponUpgradeId::RPG47, .key = keys::DamageRPG_47},
-    {.className = "UpgradeDamageSMG", .bonus = state::WeaponUpgradeId::SMG, .key = keys::DamageSMG},
-    {.className = "UpgradeDamageShotgun", .bonus = state::WeaponUpgradeId::Shotgun, .key = keys::DamageShotgun},
-    {.className = "UpgradeDamageSniper", .bonus = state::WeaponUpgradeId::Sniper, .key = keys::DamageSniper},
-    {.className = "UpgradeFlameGun", .bonus = state::WeaponUpgradeId::FlameGun, .key = keys::DamageFlameGun},
-    {.className = "UpgradeMinigunDamage", .bonus = state::WeaponUpgradeId::Minigun, .key = keys::DamageMinigun},
-    {.className = "UpgradePastolDamage", .bonus = state::WeaponUpgradeId::Pastol, .key = keys::DamagePastol},
-    {.className = "UpgradePastolGoldDamage", .bonus = state::WeaponUpgradeId::PastolGold, .key = keys::DamagePastoGold},
-    {.className = "UpgradeUziDamage", .bonus = state::WeaponUpgradeId::Uzi, .key = keys::DamageUzi},
+    {.className = "Upgrade357Damage",        .bonus = WeaponBonus::Weapon357, .key = keys::Damage357},
+    {.className = "UpgradeAk47Damage",       .bonus = WeaponBonus::AK47,      .key = keys::DamageAK_47},
+    {.className = "UpgradeDamageMP5",        .bonus = WeaponBonus::MP5,       .key = keys::DamageMP5},
+    {.className = "UpgradeDamageRPG47",      .bonus = WeaponBonus::RPG47,     .key = keys::DamageRPG_47},
+    {.className = "UpgradeDamageSMG",        .bonus = WeaponBonus::SMG,       .key = keys::DamageSMG},
+    {.className = "UpgradeDamageShotgun",    .bonus = WeaponBonus::Shotgun,   .key = keys::DamageShotgun},
+    {.className = "UpgradeDamageSniper",     .bonus = WeaponBonus::Sniper,    .key = keys::DamageSniper},
+    {.className = "UpgradeFlameGun",         .bonus = WeaponBonus::FlameGun,  .key = keys::DamageFlameGun},
+    {.className = "UpgradeMinigunDamage",    .bonus = WeaponBonus::Minigun,   .key = keys::DamageMinigun},
+    {.className = "UpgradePastolDamage",     .bonus = WeaponBonus::Pastol,    .key = keys::DamagePastol},
+    {.className = "UpgradePastolGoldDamage", .bonus = WeaponBonus::PastolGold, .key = keys::DamagePastoGold},
+    {.className = "UpgradeUziDamage",        .bonus = WeaponBonus::Uzi,       .key = keys::DamageUzi},
 }};
+// clang-format on
 
 template <std::size_t Row>
 class UpgradeDamage : public Component {

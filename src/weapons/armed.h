@@ -14,7 +14,8 @@ namespace brawl::weapons {
 inline std::int32_t& numperweapon(int slot) {
   static constexpr auto kFlags = []<int... S>(std::integer_sequence<int, S...>) {
     return std::array<std::int32_t*, sizeof...(S)>{&state::PastolFireSlot<S>::numperweapon...};
-  }(std::make_integer_sequence<int, 4>{});
+  }
+  (std::make_integer_sequence<int, 4>{});
   return *kFlags.at(static_cast<std::size_t>(slot));
 }
 

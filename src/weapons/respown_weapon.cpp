@@ -32,7 +32,8 @@ void RespownWeapon::Respown() {
     const GameObject* point = k < Pos.size() ? world().get(Pos[k]) : nullptr;
     if (index < 0 || static_cast<std::size_t>(index) >= list.size() || !point) return;
     const TemplateRef& item = list[static_cast<std::size_t>(index)];
-    GameObject* copy = item.isNone() ? nullptr : world().instantiate(item.name, point->position(), 0.0f);
+    GameObject* copy =
+        item.isNone() ? nullptr : world().instantiate(item.name, point->position(), 0.0f);
     if (!copy) return;
     state::RespownWeapon::WeaponEnemies[k] = copy->ref();
   }

@@ -35,7 +35,8 @@ void Speedfirepastol::onFrame() {
   const float a = shot.rotation() * kDegToRad;
   const float sense = Right ? 1.0f : -1.0f;
   const Vec2 from = shot.position();
-  Vec2 to = from + Vec2{std::cos(a), std::sin(a)} * (sense * Speed * static_cast<float>(world().time().delta));
+  Vec2 to = from + Vec2{std::cos(a), std::sin(a)} *
+                       (sense * Speed * static_cast<float>(world().time().delta));
   // A fast shot would step over a thin wall or a fighter between two physics
   // steps; it stops at the first thing on its line, where its collider meets it.
   if (auto hit = world().physics().lineCast(from, to, stopMask)) to = hit->point;
@@ -59,8 +60,8 @@ void Speedfirepastol::onTrigger(const Contact& c) {
 
 void Speedfirepastol::effect(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= destroyEffect.size()) return;
-  player::spawnEffect(world(), destroyEffect[static_cast<std::size_t>(index)],
-                      object().position(), 0.0f);
+  player::spawnEffect(world(), destroyEffect[static_cast<std::size_t>(index)], object().position(),
+                      0.0f);
 }
 
 void Speedfirepastol::DestroyAmmo() {

@@ -43,8 +43,8 @@ void WeaponTake::onFrame() {
   if (!state::PlayerHealth::StopPlayer) {
     if (GameObject* text = world().get(AmmoAmount))
       if (Widget* w = text->widget())
-        w->text = std::to_string(state::PastolFire::AmmoPastol) + "/" +
-                  std::to_string(AmmoAmountMax);
+        w->text =
+            std::to_string(state::PastolFire::AmmoPastol) + "/" + std::to_string(AmmoAmountMax);
     if (state::PastolFire::AmmoPastol <= 0) Dropweapon();
     if (Pastol) {
       AmmoAmountMax = state::PastolFire::AmmoPastol;
