@@ -235,7 +235,9 @@ TEST_P(ShotAtSlotOne, StopsOnlyOnAnActiveOpponent) {
   EXPECT_EQ(flight->Stop, c.stops);
   EXPECT_EQ(rig.count("Fx1"), c.stops ? 1 : 0);
   EXPECT_EQ(matchtest::health(1) < matchtest::kFullHealth, c.stops);
-  if (!c.stops) EXPECT_GT(shot->position().x, 6.0f) << "flew on through";
+  if (!c.stops) {
+    EXPECT_GT(shot->position().x, 6.0f) << "flew on through";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShotAtSlotOne,

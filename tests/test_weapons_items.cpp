@@ -66,7 +66,9 @@ TEST_P(WaveTiming, FirstWaveAtTwoSecondsThenEveryPeriod) {
     GameObject* latest = rig.w.get(state::RespownWeapon::WeaponEnemies[k]);
     ASSERT_NE(latest, nullptr) << k;
     EXPECT_EQ(latest->position(), rig.points[k]->position()) << k;
-    if (c.rpg47 == 1) EXPECT_EQ(latest->tag(), "RPG47") << k;
+    if (c.rpg47 == 1) {
+      EXPECT_EQ(latest->tag(), "RPG47") << k;
+    }
   }
   rig.until(start + 2.0 + c.period - 0.05);
   EXPECT_EQ(rig.items(), 4);
