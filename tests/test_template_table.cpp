@@ -113,26 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "field \"template\": unknown key"},
         BadTable{"cell_not_text",
                  R"({"rows": [{"Name": "A", "n": [1]}], "templates": {"{n}X": {}}})",
-                 "field \"templates.{n}X\": cell \"n\" is array, not text or a number"}),
+                 "field \"templates.{n}X\": cell \"n\" is array, not text or a number"},
+        // A made template is checked like any other.
+        BadTable{"bad_value_in_a_made_template",
+                 R"({"rows": [{"Name": "A", "v": "fast"}],
+                     "templates": {"{Name}Shot": {"template": "Shot", "components": [
+                       {"type": "Speedfirepastol", "fields": {"Speed": "$v"}}]}}})",
+                 "object \"AShot\": field \"Speedfirepastol.Speed\": expected float, got string"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(TemplateTable, AFaultInAMadeTemplateNamesTheTableAndTheTemplate) {
-  registerAllComponents();
-  DataFolder data(files(
-      R"({"rows": [{"Name": "A", "v": "fast"}],
-          "templates": {"{Name}Shot": {"template": "Shot", "components": [
-            {"type": "Speedfirepastol", "fields": {"Speed": "$v"}}]}}})"));
-  try {
-    World world;
-    installSceneData(world, data.path());
-    FAIL() << "loaded";
-  } catch (const SceneError& e) {
-    const std::string file = (data.path() / "templates" / "Guns.json").string();
-    EXPECT_EQ(std::string(e.what()), file +
-                                         ": object \"AShot\": field \"Speedfirepastol.Speed\": "
-                                         "expected float, got string");
-  }
-}
 
 TEST(TemplateTable, AMadeTemplateMayNotTakeTheNameOfATemplateFile) {
   registerAllComponents();

@@ -265,11 +265,7 @@ TEST(Speedfirepastol, AHitOnAnEnemyEndsItWithThatSlotsEffectAndItsDamage) {
 
 TEST(Speedfirepastol, AFastShotDoesNotStepOverAThinWall) {
   WeaponRig rig;
-  GameObject& wall = rig.w.create("Wall");
-  wall.setTag("Wall");
-  wall.setLayer(kGroundLayer);
-  wall.setPosition({-10.0f, 0.0f});
-  wall.addBody({.kind = BodyKind::Static}, {{.size = {0.2f, 4.0f}}});
+  rig.wall({-10.0f, 0.0f}, {0.2f, 4.0f});
   GameObject* shot = rig.w.instantiate("Bullet", {-4.0f, 0.0f}, 180.0f);
   shot->get<Speedfirepastol>()->Speed = 210.0f;  // 3.3 units a frame
   rig.frames(10);
@@ -282,11 +278,7 @@ TEST(Speedfirepastol, AFastShotDoesNotStepOverAThinWall) {
 
 TEST(Speedfirepastol, EndingByLifetimeAndAWallInOneStepEndsOnce) {
   WeaponRig rig;
-  GameObject& wall = rig.w.create("Wall");
-  wall.setTag("Wall");
-  wall.setLayer(kGroundLayer);
-  wall.setPosition({-10.0f, 0.0f});
-  wall.addBody({.kind = BodyKind::Static}, {{.size = {2.0f, 4.0f}}});
+  rig.wall({-10.0f, 0.0f}, {2.0f, 4.0f});
   ObjectSpec spec = *rig.w.findTemplate("Bullet");
   spec.components[0].fields["lifeTime"] = 0.0;
   rig.w.addTemplate("ShortBullet", spec);

@@ -191,11 +191,7 @@ TEST(Pestol, SpinsAndFallsThroughPlatformsButRestsAsASolidElsewhere) {
 
 TEST(Pestol, AWallStopsItsSpinAndHalfASecondLaterItHangsStillWithoutItsCircle) {
   WeaponRig rig;
-  GameObject& wall = rig.w.create("Wall");
-  wall.setTag("Wall");
-  wall.setLayer(kGroundLayer);
-  wall.setPosition({-20.0f, 0.0f});
-  wall.addBody({.kind = BodyKind::Static}, {{.size = {1.0f, 10.0f}}});
+  rig.wall({-20.0f, 0.0f}, {1.0f, 10.0f});
   GameObject& item = rig.item("Uzi", {-19.0f, 0.0f});
   item.body()->setVelocity({0.0f, -3.0f});
   rig.frames(3);

@@ -118,6 +118,15 @@ struct WeaponRig : matchtest::MatchRig {
   void untilArmed() {
     for (int i = 0; i < 10 && state::PastolFire::numperweapon == 0; ++i) frames();
   }
+  // A static block tagged "Wall", centred at `at`.
+  GameObject& wall(Vec2 at, Vec2 size) {
+    GameObject& o = w.create("Wall");
+    o.setTag("Wall");
+    o.setLayer(kGroundLayer);
+    o.setPosition(at);
+    o.addBody({.kind = BodyKind::Static}, {{.size = size}});
+    return o;
+  }
   std::string ammo() const { return ammoText->widget()->text; }
   int count(std::string_view name) const {
     int n = 0;
