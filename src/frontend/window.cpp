@@ -264,9 +264,15 @@ int runWindow(World& world, const WindowOptions& options) {
           // Frozen under the advert, as on a phone; only the advert's clock runs.
           world.adverts().update(kStep, world.time().frame);
         } else {
-          controls.beforeFrame(world);
-          world.frame(kStep);
-          controls.afterFrame();
+          if (options.scriptBefore) {
+            options.scriptBefore(world);
+            world.frame(kStep);
+            options.scriptAfter(world);
+          } else {
+            controls.beforeFrame(world);
+            world.frame(kStep);
+            controls.afterFrame();
+          }
           checkScene();
           camera.update(world, kStep);
           arena.update(world, kStep * world.timeScale());
