@@ -23,7 +23,7 @@ GameObject* liveWidget(World& world, ObjectRef r) {
 Controls::Controls() = default;
 
 Controls::~Controls() {
-  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  for (auto& [id, pad] : opened_) SDL_GameControllerClose(pad);
 }
 
 void Controls::togglePause(World& world) {
@@ -43,10 +43,12 @@ void Controls::press(World& world, const std::string& name) {
 
 bool Controls::keyWants(const std::string& name) const {
   if (!ui_.focused.isNone()) return false;
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  if (name == "Jump") return k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_SPACE];
-  if (name == "Dash") return k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
-  if (name == "AttckHand") return k[SDL_SCANCODE_J] || k[SDL_SCANCODE_K];
+  auto held = [&](std::initializer_list<SDL_Scancode> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](SDL_Scancode k) { return keys_.count(k); });
+  };
+  if (name == "Jump") return held({SDL_SCANCODE_W, SDL_SCANCODE_UP, SDL_SCANCODE_SPACE});
+  if (name == "Dash") return held({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT});
+  if (name == "AttckHand") return held({SDL_SCANCODE_J, SDL_SCANCODE_K});
   return false;
 }
 
@@ -54,18 +56,17 @@ bool Controls::padWants(const std::string& name) const {
   SDL_GameControllerButton b = name == "Jump"   ? SDL_CONTROLLER_BUTTON_A
                                : name == "Dash" ? SDL_CONTROLLER_BUTTON_B
                                                 : SDL_CONTROLLER_BUTTON_X;
-  for (auto& [id, pad] : pads_)
-    if (SDL_GameControllerGetButton(pad, b)) return true;
-  return false;
+  return std::any_of(pads_.begin(), pads_.end(),
+                     [&](const auto& pad) { return pad.second.buttons.count(b) != 0; });
 }
 
 float Controls::padAxis() const {
   float best = 0;
   for (auto& [id, pad] : pads_) {
-    float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+    float x = pad.leftX;
     float v = std::fabs(x) < 0.25f ? 0.0f : (x - std::copysign(0.25f, x)) / 0.75f;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v = -1;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v = 1;
+    if (pad.buttons.count(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v = -1;
+    if (pad.buttons.count(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v = 1;
     if (std::fabs(v) > std::fabs(best)) best = v;
   }
   return std::clamp(best, -1.0f, 1.0f);
@@ -94,9 +95,8 @@ void Controls::beforeFrame(World& world) {
   if (!stickActive) {
     float keys = 0;
     if (ui_.focused.isNone()) {
-      const Uint8* k = SDL_GetKeyboardState(nullptr);
-      if (k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) keys += 1;
-      if (k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) keys -= 1;
+      if (keys_.count(SDL_SCANCODE_RIGHT) || keys_.count(SDL_SCANCODE_D)) keys += 1;
+      if (keys_.count(SDL_SCANCODE_LEFT) || keys_.count(SDL_SCANCODE_A)) keys -= 1;
     }
     float pad = padAxis();
     axis = std::fabs(pad) > std::fabs(keys) ? pad : keys;
@@ -112,6 +112,8 @@ void Controls::beforeFrame(World& world) {
 
 void Controls::releaseAll(World& world) {
   pointers_.clear();
+  keys_.clear();
+  for (auto& [id, pad] : pads_) pad = {};
   ui_.pressed.clear();
   ui_.knobs.clear();
   tapped_.clear();
@@ -236,20 +238,24 @@ void Controls::typeText(World& world, const char* utf8) {
 void Controls::backspace(World& world) {
   GameObject* o = liveWidget(world, ui_.focused);
   if (!o) return;
+  // One character less: a copy one byte short never keeps half a character.
   std::string& s = o->widget()->text;
-  while (!s.empty()) {
-    bool continuation = (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80;
-    s.pop_back();
-    if (!continuation) break;
-  }
+  if (s.empty()) return;
+  std::string shorter(s.size(), '\0');
+  shorter.resize(SDL_utf8strlcpy(shorter.data(), s.c_str(), s.size()));
+  s = std::move(shorter);
 }
 
 bool Controls::handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas, int windowW,
                       int windowH) {
   switch (e.type) {
+    case SDL_KEYUP:
+      keys_.erase(e.key.keysym.scancode);
+      return true;
     case SDL_KEYDOWN: {
       if (e.key.repeat) return true;
       SDL_Scancode sc = e.key.keysym.scancode;
+      keys_.insert(sc);
       if (!ui_.focused.isNone()) {
         if (sc == SDL_SCANCODE_BACKSPACE) backspace(world);
         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_KP_ENTER) {
@@ -274,16 +280,26 @@ bool Controls::handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas
       if (!ui_.focused.isNone()) typeText(world, e.text.text);
       return true;
     case SDL_CONTROLLERDEVICEADDED:
+      // Opened so that its events arrive; `which` is a device index here.
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        opened_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+      if (auto it = opened_.find(e.cdevice.which); it != opened_.end()) {
         SDL_GameControllerClose(it->second);
-        pads_.erase(it);
+        opened_.erase(it);
       }
+      pads_.erase(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        pads_[e.caxis.which].leftX = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+      return true;
+    case SDL_CONTROLLERBUTTONUP:
+      pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
+      pads_[e.cbutton.which].buttons.insert(e.cbutton.button);
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A:
           press(world, "Jump");

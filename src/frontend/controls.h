@@ -1,6 +1,7 @@
 // Keyboard, game controller and touch or mouse on the on-screen widgets, fed
 // into the world's input (axis "Horizontal", buttons "Jump", "Dash",
-// "AttckHand") and its buttons.
+// "AttckHand") and its buttons. What is held is learnt from the events alone,
+// so any SDL_Event stream (the window's, or a test's) drives it.
 #pragma once
 
 #include <SDL.h>
@@ -32,6 +33,7 @@ class Controls {
   Controls& operator=(const Controls&) = delete;
 
   // Handles one event; returns true when it was an input event it used.
+  // Finger positions are fractions of the window (`windowW` x `windowH`).
   bool handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas, int windowW, int windowH);
   // Before each game frame: the axis and the held buttons as the devices say.
   void beforeFrame(World& world);
@@ -64,8 +66,16 @@ class Controls {
   void typeText(World& world, const char* utf8);
   void backspace(World& world);
 
+  // What one game controller holds, from its events.
+  struct Pad {
+    std::set<int> buttons;
+    float leftX = 0;  // -1 to 1
+  };
+
   std::map<std::int64_t, Pointer> pointers_;
-  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  std::map<SDL_JoystickID, SDL_GameController*> opened_;
+  std::map<SDL_JoystickID, Pad> pads_;
+  std::set<SDL_Scancode> keys_;   // keys held
   std::set<std::string> tapped_;  // pressed since the last frame
   Vec2 mouse_{};
   bool mouseInside_ = false;

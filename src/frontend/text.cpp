@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -42,62 +43,46 @@ std::optional<FontFiles> findFonts() {
   return std::nullopt;
 }
 
-// ------------------------------------------------------------------ UTF-8
+// ------------------------------------------------------------------ code points
 
-std::u32string utf8Decode(const std::string& s) {
+std::string rightToLeftProblem() {
+  int major = 0, minor = 0, patch = 0;
+  TTF_GetHarfBuzzVersion(&major, &minor, &patch);
+  if (major == 0 && minor == 0 && patch == 0)
+    return "this SDL_ttf was built without HarfBuzz, so Arabic cannot be shaped right to left; "
+           "install an SDL_ttf built with HarfBuzz (Debian's libsdl2-ttf is)";
+  return {};
+}
+
+namespace {
+
+// Code points in the machine's own byte order, through SDL's converter. Both
+// directions hand it a terminating zero, so its output ends in one too.
+const char* const kUtf32 = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+
+std::u32string codePoints(const std::string& utf8) {
   std::u32string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (n < 0) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = n == 0 ? c : c & (0x3F >> n);
-    bool ok = true;
-    for (int k = 1; k <= n; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += n + 1;
+  char* converted = SDL_iconv_string(kUtf32, "UTF-8", utf8.c_str(), utf8.size() + 1);
+  if (!converted) return out;
+  for (const char* p = converted;; p += sizeof(char32_t)) {
+    char32_t c;
+    std::memcpy(&c, p, sizeof c);
+    if (c == 0) break;
+    out.push_back(c);
   }
+  SDL_free(converted);
   return out;
 }
 
-std::string utf8Encode(const std::u32string& s) {
+std::string toUtf8(const std::u32string& text) {
   std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  char* converted = SDL_iconv_string("UTF-8", kUtf32, reinterpret_cast<const char*>(text.c_str()),
+                                     (text.size() + 1) * sizeof(char32_t));
+  if (!converted) return out;
+  out = converted;
+  SDL_free(converted);
   return out;
 }
-
-// ------------------------------------------------------------------ Arabic
 
 bool isArabic(char32_t c) {
   return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
@@ -105,97 +90,11 @@ bool isArabic(char32_t c) {
          (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-bool hasArabic(const std::u32string& s) { return std::any_of(s.begin(), s.end(), isArabic); }
-
-namespace {
-
-enum class Joining { None, Right, Dual, Transparent };
-
-// Number of presentation forms of U+0621..U+064A, in the order Presentation
-// Forms-B lists them from U+FE80 (0: not a letter of that block).
-constexpr int kForms[] = {1, 2, 2, 2, 2, 4, 2, 4, 2, 4, 4, 4, 4, 4, 2, 2, 2, 2, 4, 4, 4,
-                          4, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 2, 2, 4};
-
-char32_t formBase(char32_t c) {
-  if (c < 0x0621 || c > 0x064A) return 0;
-  char32_t base = 0xFE80;
-  for (char32_t k = 0x0621; k < c; ++k) base += kForms[k - 0x0621];
-  return kForms[c - 0x0621] ? base : 0;
-}
-
-Joining joining(char32_t c) {
-  if ((c >= 0x064B && c <= 0x065F) || c == 0x0670) return Joining::Transparent;
-  if (c == 0x0640) return Joining::Dual;  // tatweel
-  if (c < 0x0621 || c > 0x064A) return Joining::None;
-  int n = kForms[c - 0x0621];
-  return n == 4 ? Joining::Dual : n == 2 ? Joining::Right : Joining::None;
-}
-
-char32_t lamAlef(char32_t alef) {
-  switch (alef) {
-    case 0x0622:
-      return 0xFEF5;
-    case 0x0623:
-      return 0xFEF7;
-    case 0x0625:
-      return 0xFEF9;
-    case 0x0627:
-      return 0xFEFB;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
-
-std::u32string arabicPresentationForms(const std::u32string& s) {
-  std::u32string out;
-  auto neighbour = [&](std::size_t i, int step) -> char32_t {
-    for (long k = static_cast<long>(i) + step; k >= 0 && k < static_cast<long>(s.size()); k += step)
-      if (joining(s[k]) != Joining::Transparent) return s[k];
-    return 0;
-  };
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    Joining j = joining(c);
-    if (j == Joining::None || j == Joining::Transparent) {
-      out.push_back(c);
-      continue;
-    }
-    char32_t p = neighbour(i, -1), n = neighbour(i, +1);
-    bool joinsPrev = p && joining(p) == Joining::Dual;
-    if (c == 0x0644 && lamAlef(n)) {  // lam + alef: one ligature
-      out.push_back(lamAlef(n) + (joinsPrev ? 1 : 0));
-      std::size_t k = i + 1;
-      while (k < s.size() && joining(s[k]) == Joining::Transparent) out.push_back(s[k++]);
-      i = k;
-      continue;
-    }
-    bool joinsNext =
-        j == Joining::Dual && n && (joining(n) == Joining::Dual || joining(n) == Joining::Right);
-    char32_t base = formBase(c);
-    if (!base) {
-      out.push_back(c);
-      continue;
-    }
-    int form = joinsPrev && joinsNext ? 3 : joinsPrev ? 1 : joinsNext ? 2 : 0;
-    if (form >= kForms[c - 0x0621]) form = joinsPrev ? 1 : 0;
-    out.push_back(base + form);
-  }
-  return out;
-}
 
 // ------------------------------------------------------------------ renderer
 
-TextRenderer::TextRenderer(SDL_Renderer* r, FontFiles files) : r_(r), files_(std::move(files)) {
-  if (TTF_Font* probe = TTF_OpenFont(files_.regular.c_str(), 20)) {
-    harfbuzz_ = TTF_SetFontDirection(probe, TTF_DIRECTION_RTL) == 0 &&
-                TTF_SetFontScriptName(probe, "Arab") == 0;
-    TTF_CloseFont(probe);
-  }
-  if (const char* s = std::getenv("BRAWL_TEXT_SHAPING"); s && std::string(s) == "fallback")
-    harfbuzz_ = false;
-}
+TextRenderer::TextRenderer(SDL_Renderer* r, FontFiles files) : r_(r), files_(std::move(files)) {}
 
 TextRenderer::~TextRenderer() {
   for (auto& [k, c] : cache_) SDL_DestroyTexture(c.image.texture);
@@ -203,7 +102,7 @@ TextRenderer::~TextRenderer() {
 }
 
 TTF_Font* TextRenderer::font(int px, bool bold, int outline, bool rtl) {
-  FontKey key{std::clamp(px, 4, 600), bold, outline, rtl && harfbuzz_};
+  FontKey key{std::clamp(px, 4, 600), bold, outline, rtl};
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
     TTF_Font* f = TTF_OpenFont(bold ? files_.bold.c_str() : files_.regular.c_str(), key.px);
@@ -283,12 +182,7 @@ SDL_Surface* TextRenderer::renderLine(const std::u32string& line, const TextStyl
   auto runs = runsOf(line, paragraphRtl);
   if (paragraphRtl) std::reverse(runs.begin(), runs.end());
   for (auto& run : runs) {
-    std::u32string shown = run.text;
-    if (run.rtl && !harfbuzz_) {
-      shown = arabicPresentationForms(shown);
-      std::reverse(shown.begin(), shown.end());
-    }
-    std::string utf8 = utf8Encode(shown);
+    std::string utf8 = toUtf8(run.text);
     auto renderWith = [&](int o, RGBA c) -> SDL_Surface* {
       TTF_Font* f = font(style.px, style.bold, o, run.rtl);
       if (!f || utf8.empty()) return nullptr;
@@ -329,10 +223,9 @@ SDL_Surface* TextRenderer::renderLine(const std::u32string& line, const TextStyl
 int TextRenderer::lineWidth(const std::u32string& line, const TextStyle& style, bool rtl) {
   int total = 0;
   for (auto& run : runsOf(line, rtl)) {
-    std::u32string shown = run.rtl && !harfbuzz_ ? arabicPresentationForms(run.text) : run.text;
     int w = 0, h = 0;
     if (TTF_Font* f = font(style.px, style.bold, 0, run.rtl))
-      TTF_SizeUTF8(f, utf8Encode(shown).c_str(), &w, &h);
+      TTF_SizeUTF8(f, toUtf8(run.text).c_str(), &w, &h);
     total += w;
   }
   return total;
@@ -377,8 +270,8 @@ std::vector<std::u32string> TextRenderer::layout(const std::u32string& text, con
 }
 
 SDL_Surface* TextRenderer::renderAll(const std::string& text, const TextStyle& style) {
-  std::u32string u = utf8Decode(text);
-  bool rtl = style.rightToLeft || hasArabic(u);
+  std::u32string u = codePoints(text);
+  bool rtl = style.rightToLeft || std::any_of(u.begin(), u.end(), isArabic);
   auto lines = layout(u, style, rtl);
   std::vector<SDL_Surface*> rendered;
   TTF_Font* base = font(style.px, style.bold, 0, false);

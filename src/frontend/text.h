@@ -1,7 +1,7 @@
 // Text on screen with SDL_ttf and the DejaVu fonts. Arabic (any text with
 // Arabic letters, or a label marked right to left) is shaped and laid out
-// right to left: by SDL_ttf's own HarfBuzz shaping when it has it, otherwise by
-// our contextual-form fallback. Rendered labels are cached as textures.
+// right to left by SDL_ttf's HarfBuzz shaping; runs of Latin letters and
+// digits inside it stay left to right. Rendered labels are cached as textures.
 #pragma once
 
 #include <SDL.h>
@@ -39,14 +39,9 @@ struct TextImage {
   int w = 0, h = 0;
 };
 
-// Decodes UTF-8 (invalid bytes become U+FFFD) and encodes back.
-std::u32string utf8Decode(const std::string& s);
-std::string utf8Encode(const std::u32string& s);
-bool isArabic(char32_t c);
-bool hasArabic(const std::u32string& s);
-// Arabic letters in their joined presentation forms, lam-alef ligatures
-// included, still in logical order.
-std::u32string arabicPresentationForms(const std::u32string& s);
+// Why this SDL_ttf cannot shape Arabic right to left (it was built without
+// HarfBuzz); empty when it can.
+std::string rightToLeftProblem();
 
 class TextRenderer {
  public:
@@ -54,10 +49,6 @@ class TextRenderer {
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
-
-  bool shapesWithHarfBuzz() const { return harfbuzz_; }
-  // Forces the fallback shaping (for comparing the two).
-  void setUseHarfBuzz(bool on) { harfbuzz_ = harfbuzz_ && on; }
 
   const TextImage* image(const std::string& text, const TextStyle& style);
   // Draws centred on (cx, cy); `align` -1 left, 0 centre, 1 right of cx.
@@ -95,7 +86,6 @@ class TextRenderer {
 
   SDL_Renderer* r_;
   FontFiles files_;
-  bool harfbuzz_ = false;
   std::uint64_t frame_ = 0;
   std::map<FontKey, Font> fonts_;
   std::map<ImageKey, Cached> cache_;

@@ -30,8 +30,9 @@ struct WindowOptions {
 // Runs the game loop on `world` (already set up, first scene loaded) until the
 // player quits, or until the screenshot is saved. Returns the process exit
 // code: 0, or 1 when no display can be opened (after one line on stderr that
-// suggests `brawl sim`), the fonts are missing or the screenshot cannot be
-// written (one line each). No sound device is not an error: the game is silent.
+// suggests `brawl sim`), the fonts are missing, SDL_ttf cannot shape Arabic
+// (built without HarfBuzz) or the screenshot cannot be written (one line
+// each). No sound device is not an error: the game is silent.
 int runWindow(World& world, const WindowOptions& options);
 
 }  // namespace brawl

@@ -9,20 +9,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frontend/png.h"
 
 extern char** environ;
 
@@ -150,215 +149,13 @@ class VirtualDisplay {
   int display_ = -1;
 };
 
-// ------------------------------------------------------------------ PNG reading
-
-struct Image {
-  int w = 0, h = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-// Inflate (RFC 1951): stored, fixed and dynamic Huffman blocks.
-class Inflater {
- public:
-  explicit Inflater(const std::vector<std::uint8_t>& in) : in_(in) {}
-  std::vector<std::uint8_t> run() {
-    pos_ = 2;  // zlib header
-    bool last = false;
-    while (!last) {
-      last = bits(1);
-      int type = static_cast<int>(bits(2));
-      if (type == 0) {
-        bitCount_ = 0;
-        bitBuf_ = 0;
-        need(4);
-        unsigned len = in_[pos_] | (in_[pos_ + 1] << 8);
-        pos_ += 4;
-        need(len);
-        out_.insert(out_.end(), in_.begin() + pos_, in_.begin() + pos_ + len);
-        pos_ += len;
-      } else if (type == 1) {
-        std::vector<int> lit(288), dist(30, 5);
-        for (int i = 0; i < 288; ++i) lit[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-        codes(Huffman(lit), Huffman(dist));
-      } else if (type == 2) {
-        dynamicBlock();
-      } else {
-        throw std::runtime_error("bad deflate block");
-      }
-    }
-    return out_;
-  }
-
- private:
-  struct Huffman {
-    std::vector<int> counts, symbols;
-    explicit Huffman(const std::vector<int>& lengths) : counts(16, 0) {
-      for (int l : lengths) counts[l]++;
-      counts[0] = 0;
-      std::vector<int> offs(16, 0);
-      for (int i = 1; i < 16; ++i) offs[i] = offs[i - 1] + counts[i - 1];
-      symbols.resize(lengths.size());
-      for (std::size_t s = 0; s < lengths.size(); ++s)
-        if (lengths[s]) symbols[offs[lengths[s]]++] = static_cast<int>(s);
-    }
-  };
-  void need(std::size_t n) const {
-    if (pos_ + n > in_.size()) throw std::runtime_error("truncated deflate stream");
-  }
-  unsigned bits(int n) {
-    while (bitCount_ < n) {
-      need(1);
-      bitBuf_ |= static_cast<unsigned>(in_[pos_++]) << bitCount_;
-      bitCount_ += 8;
-    }
-    unsigned v = bitBuf_ & ((1u << n) - 1);
-    bitBuf_ >>= n;
-    bitCount_ -= n;
-    return v;
-  }
-  int decode(const Huffman& h) {
-    int code = 0, first = 0, index = 0;
-    for (int len = 1; len < 16; ++len) {
-      code |= static_cast<int>(bits(1));
-      int count = h.counts[len];
-      if (code - count < first) return h.symbols[index + (code - first)];
-      index += count;
-      first = (first + count) << 1;
-      code <<= 1;
-    }
-    throw std::runtime_error("bad Huffman code");
-  }
-  void codes(const Huffman& lit, const Huffman& dist) {
-    static const int lbase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int lext[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int dbase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int dext[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                               6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-    while (true) {
-      int sym = decode(lit);
-      if (sym < 256) {
-        out_.push_back(static_cast<std::uint8_t>(sym));
-      } else if (sym == 256) {
-        return;
-      } else {
-        sym -= 257;
-        if (sym >= 29) throw std::runtime_error("bad length");
-        int len = lbase[sym] + static_cast<int>(bits(lext[sym]));
-        int d = decode(dist);
-        if (d >= 30) throw std::runtime_error("bad distance");
-        std::size_t back = static_cast<std::size_t>(dbase[d]) + bits(dext[d]);
-        if (back > out_.size()) throw std::runtime_error("distance too far");
-        for (int i = 0; i < len; ++i) out_.push_back(out_[out_.size() - back]);
-      }
-    }
-  }
-  void dynamicBlock() {
-    int nlen = static_cast<int>(bits(5)) + 257, ndist = static_cast<int>(bits(5)) + 1;
-    int ncode = static_cast<int>(bits(4)) + 4;
-    static const int order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-    std::vector<int> lengths(19, 0);
-    for (int i = 0; i < ncode; ++i) lengths[order[i]] = static_cast<int>(bits(3));
-    Huffman lencode(lengths);
-    std::vector<int> all;
-    while (static_cast<int>(all.size()) < nlen + ndist) {
-      int sym = decode(lencode);
-      if (sym < 16) {
-        all.push_back(sym);
-      } else {
-        int rep = sym == 16   ? 3 + static_cast<int>(bits(2))
-                  : sym == 17 ? 3 + static_cast<int>(bits(3))
-                              : 11 + static_cast<int>(bits(7));
-        int val = sym == 16 ? (all.empty() ? 0 : all.back()) : 0;
-        all.insert(all.end(), rep, val);
-      }
-    }
-    codes(Huffman(std::vector<int>(all.begin(), all.begin() + nlen)),
-          Huffman(std::vector<int>(all.begin() + nlen, all.end())));
-  }
-
-  const std::vector<std::uint8_t>& in_;
-  std::size_t pos_ = 0;
-  unsigned bitBuf_ = 0;
-  int bitCount_ = 0;
-  std::vector<std::uint8_t> out_;
-};
-
-std::uint32_t be32(const std::string& s, std::size_t at) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3]));
-}
-
-// 8-bit RGB, non-interlaced: what the game writes.
-Image readPng(const fs::path& file) {
-  std::string d = readFile(file);
-  if (d.size() < 8 || d.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
-    throw std::runtime_error("not a PNG");
-  Image img;
-  std::vector<std::uint8_t> idat;
-  for (std::size_t i = 8; i + 12 <= d.size();) {
-    std::uint32_t n = be32(d, i);
-    std::string type = d.substr(i + 4, 4);
-    if (i + 12 + n > d.size()) throw std::runtime_error("truncated chunk");
-    if (type == "IHDR") {
-      img.w = static_cast<int>(be32(d, i + 8));
-      img.h = static_cast<int>(be32(d, i + 12));
-      if (d[i + 16] != 8 || d[i + 17] != 2 || d[i + 20] != 0)
-        throw std::runtime_error("not 8-bit RGB");
-    } else if (type == "IDAT") {
-      idat.insert(idat.end(), d.begin() + i + 8, d.begin() + i + 8 + n);
-    }
-    i += 12 + n;
-  }
-  std::vector<std::uint8_t> raw = Inflater(idat).run();
-  std::size_t stride = static_cast<std::size_t>(img.w) * 3;
-  if (raw.size() != (stride + 1) * img.h) throw std::runtime_error("wrong image data size");
-  img.rgb.resize(stride * img.h);
-  for (int y = 0; y < img.h; ++y) {
-    int filter = raw[y * (stride + 1)];
-    const std::uint8_t* src = &raw[y * (stride + 1) + 1];
-    std::uint8_t* row = &img.rgb[y * stride];
-    const std::uint8_t* up = y > 0 ? &img.rgb[(y - 1) * stride] : nullptr;
-    for (std::size_t x = 0; x < stride; ++x) {
-      int a = x >= 3 ? row[x - 3] : 0, b = up ? up[x] : 0, c = (up && x >= 3) ? up[x - 3] : 0;
-      int pred = 0;
-      switch (filter) {
-        case 0:
-          pred = 0;
-          break;
-        case 1:
-          pred = a;
-          break;
-        case 2:
-          pred = b;
-          break;
-        case 3:
-          pred = (a + b) / 2;
-          break;
-        case 4: {
-          int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-          pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-          break;
-        }
-        default:
-          throw std::runtime_error("bad filter");
-      }
-      row[x] = static_cast<std::uint8_t>(src[x] + pred);
-    }
-  }
-  return img;
-}
+// ------------------------------------------------------------------ pictures
 
 struct Rgb {
   int r, g, b;
 };
 
-int pixelsNear(const Image& img, Rgb c, int tolerance) {
+int pixelsNear(const brawl::fe::RgbImage& img, Rgb c, int tolerance) {
   int n = 0;
   for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3)
     if (std::abs(img.rgb[i] - c.r) <= tolerance && std::abs(img.rgb[i + 1] - c.g) <= tolerance &&
@@ -401,7 +198,10 @@ TEST(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
   ASSERT_TRUE(code.has_value()) << "the game did not exit after its screenshot";
   ASSERT_EQ(*code, 0) << readFile(tmp.path / "err.txt");
 
-  Image img = readPng(shot);
+  std::string error;
+  auto read = brawl::fe::readPng(shot, &error);
+  ASSERT_TRUE(read) << error;
+  const brawl::fe::RgbImage& img = *read;
   EXPECT_EQ(img.w, 1280);
   EXPECT_EQ(img.h, 720);
   // Not blank: a drawn scene has many colours and no colour covering most of it.

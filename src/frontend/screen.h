@@ -1,0 +1,96 @@
+// What the window shows and takes in, on any SDL renderer: the arena, the HUD
+// and the advert drawn from the world, and input events fed into the world.
+// The window only owns the SDL window and paces the frames; tests draw into a
+// software renderer and hand it events of their own.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "frontend/advert.h"
+#include "frontend/arena.h"
+#include "frontend/camera.h"
+#include "frontend/controls.h"
+#include "frontend/gfx.h"
+#include "frontend/hud.h"
+#include "frontend/text.h"
+#include "platform/scene_loader.h"
+
+namespace brawl {
+class World;
+}
+
+namespace brawl::fe {
+
+// Where the 16:9 picture sits, letterboxed, in an output of w x h pixels.
+struct Letterbox {
+  int x = 0, y = 0, w = 1, h = 1;
+};
+Letterbox fitLetterbox(int w, int h);
+
+// A window in SDL's two units: window points (where events are) and output
+// pixels (what is drawn; more on high-density screens).
+struct WindowSize {
+  int windowW = 1, windowH = 1;
+  int outputW = 1, outputH = 1;
+};
+// A window point on the canvas (1600 x 900, centre origin, y up).
+Vec2 windowToCanvas(const WindowSize& size, float x, float y);
+
+class Screen {
+ public:
+  Screen(World& world, SDL_Renderer* renderer, const FontFiles& fonts);
+
+  // One event from the window: while an advert shows only its close control
+  // answers, otherwise it goes to the controls.
+  void handle(const SDL_Event& e, const WindowSize& size);
+  // One step of `dt` game seconds: the controls, the world's frame, the
+  // camera and the effects; under an advert the game is frozen (as on a
+  // phone) and only the advert's clock runs.
+  void step(double dt);
+  // Draws everything into the renderer's current target of w x h pixels.
+  // `realTime` (seconds) animates the advert, which runs while the game is frozen.
+  void draw(int w, int h, double realTime);
+  // Where world and canvas points land in a picture of w x h pixels.
+  View view(int w, int h) const;
+  // After the picture is shown: lets unused text textures go.
+  void endFrame() { text_.endFrame(); }
+  // Lets go of every key, button and touch.
+  void releaseAll() { controls_.releaseAll(world_); }
+  // Scripted input in place of the controls: `before` and `after` run just
+  // before and just after each frame of the world.
+  void setScript(std::function<void(World&)> before, std::function<void(World&)> after) {
+    scriptBefore_ = std::move(before);
+    scriptAfter_ = std::move(after);
+  }
+
+  // Takes up a scene loaded since the last call (its look, camera, backdrop).
+  void noticeScene();
+  const SceneCamera& sceneCamera() const { return sceneCamera_; }
+  Controls& controls() { return controls_; }
+  TextRenderer& text() { return text_; }
+
+ private:
+  World& world_;
+  TextRenderer text_;
+  Gfx gfx_;
+  Camera camera_;
+  ArenaRenderer arena_;
+  Hud hud_;
+  Controls controls_;
+  AdvertOverlay advert_;
+  std::uint64_t seenLoads_ = ~std::uint64_t{0};
+  SceneLook look_;
+  SceneCamera sceneCamera_;
+  bool advertWasUp_ = false;
+  std::function<void(World&)> scriptBefore_, scriptAfter_;
+};
+
+// Saves what the renderer's output shows as a PNG file.
+bool saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string* error);
+
+}  // namespace brawl::fe
