@@ -10,15 +10,10 @@
 namespace brawl {
 namespace {
 
-using testing::Canvas;
-using testing::Game;
-using testing::Rgb;
-
-constexpr double kStep = 1.0 / 60.0;
-
 TEST(WeaponDrawing, AShotIsDrawnInFlightAndNotOnceItHasEnded) {
-  Game game(1);
-  Canvas canvas(1600, 900);
+  constexpr double kStep = 1.0 / 60.0;
+  testing::Game game(1);
+  testing::Canvas canvas(1600, 900);
   fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
   screen.noticeScene();
   for (int i = 0; i < 120; ++i) screen.step(kStep);  // past the opening transition
@@ -26,7 +21,7 @@ TEST(WeaponDrawing, AShotIsDrawnInFlightAndNotOnceItHasEnded) {
   GameObject* shot = game.world->instantiate("SniperShot", {-10.0f, 4.0f}, 0.0f);
   ASSERT_NE(shot, nullptr);
   shot->get<Speedfirepastol>()->Speed = Speedfirepastol::kSpeedOffset;
-  const Rgb streak{0xff, 0xff, 0xff};
+  const testing::Rgb streak{0xff, 0xff, 0xff};
   auto drawnNear = [&] {
     canvas.clear();
     screen.draw(canvas.w(), canvas.h(), 0);
