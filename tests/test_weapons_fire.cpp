@@ -190,7 +190,7 @@ TEST(PastolRotation, PointsTheBarrelAtTheTargetMirroredWhenFacingLeft) {
   }
 }
 
-TEST(Speedfirepastol, AShotFiredFacingLeftKeepsItsLineWhenThePlayerTurns) {
+TEST(Speedfirepastol, AShotFiredFacingLeftKeepsItsLineWhenThePlayerTurnsAtOnce) {
   WeaponRig rig;
   rig.arm();
   state::PlayerMove::facingRight = false;
@@ -202,10 +202,12 @@ TEST(Speedfirepastol, AShotFiredFacingLeftKeepsItsLineWhenThePlayerTurns) {
   rig.frames();
   GameObject* shot = rig.w.findByName("Bullet");
   ASSERT_NE(shot, nullptr);
+  // The player turns at once, before the shot's first step.
+  state::PlayerMove::facingRight = true;
   rig.frames();
   const Vec2 start = shot->position();
+  EXPECT_FALSE(shot->get<Speedfirepastol>()->right());
   EXPECT_EQ(shot->localScale().x, -1.0f);
-  state::PlayerMove::facingRight = true;
   rig.frames(15);
   const Vec2 moved = shot->position() - start;
   const Vec2 toTarget = Vec2{-10.0f, 5.0f} - start;

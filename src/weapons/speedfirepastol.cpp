@@ -14,6 +14,12 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr int kLayers = 32;
 }  // namespace
 
+void Speedfirepastol::onCreate() {
+  // The facing of the moment it leaves the barrel, whose rotation was aimed
+  // for that facing: a turn later in the same frame must not reverse it.
+  Right = state::PlayerMove::facingRight;
+}
+
 void Speedfirepastol::onStart() {
   GameObject& shot = object();
   SP = shot.sprite();
@@ -21,7 +27,6 @@ void Speedfirepastol::onStart() {
   Speed -= kSpeedOffset;
   invoke("DestroyAmmo", lifeTime);
   world().playClip(shot, SoundFire);
-  Right = state::PlayerMove::facingRight;
   shot.setLocalScale({Right ? 1.0f : -1.0f, 1.0f});
   Stop = false;
   for (int layer = 0; layer < kLayers; ++layer)

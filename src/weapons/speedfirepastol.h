@@ -25,6 +25,7 @@ class Speedfirepastol : public Component {
 
   bool Stop = false;  // ending has begun
 
+  void onCreate() override;
   void onStart() override;
   void onFrame() override;
   void onTrigger(const Contact& c) override;
