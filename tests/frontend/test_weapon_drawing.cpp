@@ -5,7 +5,6 @@
 
 #include "frontend/screen.h"
 #include "frontend_fixture.h"
-#include "weapons/speedfirepastol.h"
 
 namespace brawl {
 namespace {
@@ -17,10 +16,16 @@ TEST(WeaponDrawing, AShotIsDrawnInFlightAndNotOnceItHasEnded) {
   fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
   screen.noticeScene();
   for (int i = 0; i < 120; ++i) screen.step(kStep);  // past the opening transition
-  // In the open sky, standing still (its flight speed is 10 less than this).
-  GameObject* shot = game.world->instantiate("SniperShot", {-10.0f, 4.0f}, 0.0f);
+  // The sniper's shot in the open sky, standing still (it flies at 10 less
+  // than its speed).
+  const ObjectSpec* sniper = game.world->findTemplate("SniperShot");
+  ASSERT_NE(sniper, nullptr);
+  ObjectSpec still = *sniper;
+  for (auto& c : still.components)
+    if (c.type == "Speedfirepastol") c.fields["Speed"] = 10;
+  game.world->addTemplate("StillShot", still);
+  GameObject* shot = game.world->instantiate("StillShot", {-10.0f, 4.0f}, 0.0f);
   ASSERT_NE(shot, nullptr);
-  shot->get<Speedfirepastol>()->Speed = Speedfirepastol::kSpeedOffset;
   const testing::Rgb streak{0xff, 0xff, 0xff};
   auto drawnNear = [&] {
     canvas.clear();
