@@ -1,5 +1,6 @@
 #include "platform/template_table.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/registry.h"
