@@ -1,4 +1,5 @@
-#include "platform/components.h"
+#include "weapons/register.h"
+
 #include "platform/registry.h"
 #include "weapons/pastol_fire.h"
 #include "weapons/pestol.h"
