@@ -3,21 +3,21 @@
 #include <string>
 #include <utility>
 
-#include "player/combatants.h"
+#include "state/combatants.h"
 
 namespace brawl {
 
 template <std::size_t Row>
 void UpgradeDamage<Row>::onStart() {
-  state::damageweaponUpgrade(kRow.bonus) = keys::read(world().prefs(), kRow.key);
+  *kRow.bonus = keys::read(world().prefs(), kRow.key);
 }
 
 template <std::size_t Row>
 void UpgradeDamage<Row>::onTrigger(const Contact& c) {
   // No side is spared here: the top-up hurts slot 1 in team mode as well.
-  const player::EnemyPart* part = player::enemyPart(c.otherTag);
-  if (!part || !player::combatantActive(part->slot)) return;
-  player::combatantHealth(part->slot) -= state::damageweaponUpgrade(kRow.bonus);
+  const auto part = state::partTagged(c.otherTag);
+  if (!part || part->fighter->slot == state::kPlayerSlot || !part->fighter->isActive()) return;
+  *part->fighter->health -= *kRow.bonus;
 }
 
 template class UpgradeDamage<0>;

@@ -16,28 +16,26 @@
 
 namespace brawl {
 
-using WeaponBonus = state::WeaponUpgradeId;
-
 struct UpgradeDamageRow {
   std::string_view className;
-  WeaponBonus bonus;     // whose DamageweaponUpgrade is added
+  float* bonus;          // the upgrade screen's DamageweaponUpgrade that is added
   keys::Key<float> key;  // where the bonus is loaded from
 };
 
 // clang-format off
 inline constexpr std::array<UpgradeDamageRow, 12> kUpgradeDamageRows{{
-    {.className = "Upgrade357Damage",        .bonus = WeaponBonus::Weapon357, .key = keys::Damage357},
-    {.className = "UpgradeAk47Damage",       .bonus = WeaponBonus::AK47,      .key = keys::DamageAK_47},
-    {.className = "UpgradeDamageMP5",        .bonus = WeaponBonus::MP5,       .key = keys::DamageMP5},
-    {.className = "UpgradeDamageRPG47",      .bonus = WeaponBonus::RPG47,     .key = keys::DamageRPG_47},
-    {.className = "UpgradeDamageSMG",        .bonus = WeaponBonus::SMG,       .key = keys::DamageSMG},
-    {.className = "UpgradeDamageShotgun",    .bonus = WeaponBonus::Shotgun,   .key = keys::DamageShotgun},
-    {.className = "UpgradeDamageSniper",     .bonus = WeaponBonus::Sniper,    .key = keys::DamageSniper},
-    {.className = "UpgradeFlameGun",         .bonus = WeaponBonus::FlameGun,  .key = keys::DamageFlameGun},
-    {.className = "UpgradeMinigunDamage",    .bonus = WeaponBonus::Minigun,   .key = keys::DamageMinigun},
-    {.className = "UpgradePastolDamage",     .bonus = WeaponBonus::Pastol,    .key = keys::DamagePastol},
-    {.className = "UpgradePastolGoldDamage", .bonus = WeaponBonus::PastolGold, .key = keys::DamagePastoGold},
-    {.className = "UpgradeUziDamage",        .bonus = WeaponBonus::Uzi,       .key = keys::DamageUzi},
+    {.className = "Upgrade357Damage",        .bonus = &state::Weapon357Upgrade::DamageweaponUpgrade,  .key = keys::Damage357},
+    {.className = "UpgradeAk47Damage",       .bonus = &state::AK47Upgrade::DamageweaponUpgrade,       .key = keys::DamageAK_47},
+    {.className = "UpgradeDamageMP5",        .bonus = &state::MP5Upgrade::DamageweaponUpgrade,        .key = keys::DamageMP5},
+    {.className = "UpgradeDamageRPG47",      .bonus = &state::RPG47Upgrade::DamageweaponUpgrade,      .key = keys::DamageRPG_47},
+    {.className = "UpgradeDamageSMG",        .bonus = &state::SMGUpgrade::DamageweaponUpgrade,        .key = keys::DamageSMG},
+    {.className = "UpgradeDamageShotgun",    .bonus = &state::ShotgunUpgrade::DamageweaponUpgrade,    .key = keys::DamageShotgun},
+    {.className = "UpgradeDamageSniper",     .bonus = &state::SniperUpgrade::DamageweaponUpgrade,     .key = keys::DamageSniper},
+    {.className = "UpgradeFlameGun",         .bonus = &state::FlameGunUpgrade::DamageweaponUpgrade,   .key = keys::DamageFlameGun},
+    {.className = "UpgradeMinigunDamage",    .bonus = &state::MinigunUpgrade::DamageweaponUpgrade,    .key = keys::DamageMinigun},
+    {.className = "UpgradePastolDamage",     .bonus = &state::PastolUpgrade::DamageweaponUpgrade,     .key = keys::DamagePastol},
+    {.className = "UpgradePastolGoldDamage", .bonus = &state::PastolGoldUpgrade::DamageweaponUpgrade, .key = keys::DamagePastoGold},
+    {.className = "UpgradeUziDamage",        .bonus = &state::UziUpgrade::DamageweaponUpgrade,        .key = keys::DamageUzi},
 }};
 // clang-format on
 
