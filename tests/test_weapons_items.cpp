@@ -63,7 +63,7 @@ TEST_P(WaveTiming, FirstWaveAtTwoSecondsThenEveryPeriod) {
   rig.until(start + 2.0 + 0.05);
   EXPECT_EQ(rig.items(), 4) << "one item per spawn point";
   for (int k = 0; k < 4; ++k) {
-    GameObject* latest = rig.w.get(state::RespownWeapon::WeaponEnemies[k]);
+    GameObject* latest = rig.w.get(*RespownWeapon::kWeaponsForEnemies[k]);
     ASSERT_NE(latest, nullptr) << k;
     EXPECT_EQ(latest->position(), rig.points[k]->position()) << k;
     if (c.rpg47 == 1) {
@@ -89,8 +89,8 @@ TEST(RespownWeapon, DrawsEveryIndexOfItsRangeAndRpgModeOnlyTheRocket) {
   std::set<std::string> seen;
   for (int wave = 0; wave < 60; ++wave) {
     rig.spawner->Respown();
-    for (auto r : state::RespownWeapon::WeaponEnemies)
-      seen.insert(std::string(rig.w.get(r)->tag()));
+    for (ObjectRef* r : RespownWeapon::kWeaponsForEnemies)
+      seen.insert(std::string(rig.w.get(*r)->tag()));
   }
   EXPECT_EQ(seen.size(), state::kWeapons.size()) << "min inclusive, max exclusive";
 
@@ -101,7 +101,7 @@ TEST(RespownWeapon, DrawsEveryIndexOfItsRangeAndRpgModeOnlyTheRocket) {
   EXPECT_EQ(rpg.spawner->max, state::kRpg47Index + 1);
   for (int wave = 0; wave < 10; ++wave) {
     rpg.spawner->Respown();
-    for (auto r : state::RespownWeapon::WeaponEnemies) EXPECT_EQ(rpg.w.get(r)->tag(), "RPG47");
+    for (ObjectRef* r : RespownWeapon::kWeaponsForEnemies) EXPECT_EQ(rpg.w.get(*r)->tag(), "RPG47");
   }
 }
 

@@ -1,13 +1,19 @@
 #include "weapons/pastol_fire.h"
 
+#include <array>
 #include <cmath>
 
+#include "state/combatants.h"
 #include "state/shared.h"
 
 namespace brawl {
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
+// The muzzle each fighter's flashes follow, by combatant slot.
+constexpr std::array<ObjectRef*, state::kCombatantCount> kMuzzlePoints{
+    &state::Muzzle::MuzzlePlayer, &state::Muzzle::MuzzlePlayer2, &state::Muzzle::MuzzlePlayer3,
+    &state::Muzzle::MuzzlePlayer4};
 }  // namespace
 
 void PastolFire::onStart() {
@@ -71,7 +77,7 @@ void PastolRotation::GoToEneny() {
 void Muzzle::onFrame() {
   if (NumperMuzzle < 1 || NumperMuzzle > 4) return;
   const auto slot = static_cast<std::size_t>(NumperMuzzle - 1);
-  if (const GameObject* point = world().get(state::Muzzle::MuzzlePlayers[slot]))
+  if (const GameObject* point = world().get(*kMuzzlePoints[slot]))
     object().setPosition(point->position());
 }
 

@@ -1,5 +1,6 @@
 #include "weapons/pestol.h"
 
+#include "state/combatants.h"
 #include "state/shared.h"
 #include "weapons/armed.h"
 
@@ -23,10 +24,13 @@ void Pestol::onTrigger(const Contact& c) {
   // The fighter's pick-up sees the same contact after the item, since the
   // item's collider is the trigger: both decide on the fighter's state as it
   // was before the contact.
-  for (const TakerRow& row : kTakers) {
-    if (c.otherTag != row.tag || weapons::numperweapon(row.slot) != 0) continue;
-    object().setPosition(kOutOfArena);
-    world().destroy(object(), row.removeAfter);
+  if (const auto part = state::partTagged(c.otherTag)) {
+    const int slot = part->fighter->slot;
+    if (weapons::numperweapon(slot) == 0) {
+      const LingerRow& linger = kLinger[static_cast<std::size_t>(slot)];
+      object().setPosition(kOutOfArena);
+      world().destroy(object(), part->head ? linger.head : linger.body);
+    }
   }
   if (c.otherTag == "Wall") {
     Speed = 0;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <array>
-#include <string_view>
 
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "state/combatants.h"
 
 namespace brawl {
 
@@ -28,22 +28,16 @@ class Pestol : public Component {
   static constexpr Vec2 kOutOfArena{0.0f, 5000.0f};
   static constexpr double kWallStopDelay = 0.5;
 
-  // Who may take an item by touching it, and how long the taken item lingers
-  // out of sight before it is removed.
-  struct TakerRow {
-    std::string_view tag;
-    int slot;  // combatant slot whose weapon state decides
-    double removeAfter;
+  // How long a taken item lingers out of sight before it is removed, by the
+  // combatant slot that touched it and the part it touched with.
+  struct LingerRow {
+    double body, head;
   };
-  static constexpr std::array<TakerRow, 8> kTakers{{
-      {.tag = "Player", .slot = 0, .removeAfter = 1.0},
-      {.tag = "Head", .slot = 0, .removeAfter = 1.0},
-      {.tag = "Player1", .slot = 1, .removeAfter = 1.0},
-      {.tag = "Player2", .slot = 2, .removeAfter = 0.4},
-      {.tag = "Player3", .slot = 3, .removeAfter = 1.0},
-      {.tag = "EnemyHead1", .slot = 1, .removeAfter = 1.0},
-      {.tag = "EnemyHead2", .slot = 2, .removeAfter = 1.0},
-      {.tag = "EnemyHead3", .slot = 3, .removeAfter = 0.4},
+  static constexpr std::array<LingerRow, state::kCombatantCount> kLinger{{
+      {.body = 1.0, .head = 1.0},
+      {.body = 1.0, .head = 1.0},
+      {.body = 0.4, .head = 1.0},
+      {.body = 1.0, .head = 0.4},
   }};
   static constexpr int kCircle = 0;  // the collider index of the circle
 

@@ -35,7 +35,7 @@ void RespownWeapon::Respown() {
     GameObject* copy =
         item.isNone() ? nullptr : world().instantiate(item.name, point->position(), 0.0f);
     if (!copy) return;
-    state::RespownWeapon::WeaponEnemies[k] = copy->ref();
+    *kWeaponsForEnemies[k] = copy->ref();
   }
 }
 

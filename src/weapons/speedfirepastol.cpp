@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "common/scene_refs.h"
 #include "platform/physics.h"
-#include "player/combatants.h"
-#include "player/fighter_parts.h"
+#include "state/combatants.h"
 #include "state/shared.h"
 
 namespace brawl {
@@ -49,23 +49,24 @@ void Speedfirepastol::onFrame() {
 }
 
 void Speedfirepastol::onTrigger(const Contact& c) {
-  for (const HitRow& row : kHits) {
-    if (c.otherTag != row.tag) continue;
-    if (row.slot == 0) {
-      DestroyAmmo2();
-    } else {
-      if (!player::combatantActive(row.slot)) continue;
-      // The partner of team mode is not shot at.
-      if (row.slot == 1 && player::teamMode()) continue;
-      DestroyAmmo();
-    }
-    effect(row.effect);
+  if (c.otherTag == "Wall" || c.otherTag == "Platform") {
+    DestroyAmmo2();
+    effect(kWallEffect);
+    return;
   }
+  const auto part = state::partTagged(c.otherTag);
+  if (!part) return;
+  const state::Combatant& victim = *part->fighter;
+  // The player's own side (slot 1 in team mode) and inactive fighters are
+  // passed through.
+  if (!state::opponents(state::kPlayerSlot, victim.slot) || !victim.isActive()) return;
+  DestroyAmmo();
+  effect(victim.slot - 1);
 }
 
 void Speedfirepastol::effect(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= destroyEffect.size()) return;
-  player::spawnEffect(world(), destroyEffect[static_cast<std::size_t>(index)], object().position(),
+  common::spawnEffect(world(), destroyEffect[static_cast<std::size_t>(index)], object().position(),
                       0.0f);
 }
 

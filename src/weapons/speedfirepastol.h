@@ -4,9 +4,7 @@
 // is up. Its damage is dealt by the damage components beside it.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "platform/registry.h"
@@ -41,22 +39,8 @@ class Speedfirepastol : public Component {
   static constexpr float kSpeedOffset = 10.0f;
   static constexpr double kRemoveAfter = 0.3;
 
-  // What ends a projectile, in the order the tags are tested.
-  struct HitRow {
-    std::string_view tag;
-    int slot;  // combatant slot that must be active; 0: none needed (walls)
-    int effect;
-  };
-  static constexpr std::array<HitRow, 8> kHits{{
-      {.tag = "Player1", .slot = 1, .effect = 0},
-      {.tag = "EnemyHead1", .slot = 1, .effect = 0},
-      {.tag = "Player2", .slot = 2, .effect = 1},
-      {.tag = "EnemyHead2", .slot = 2, .effect = 1},
-      {.tag = "Player3", .slot = 3, .effect = 2},
-      {.tag = "EnemyHead3", .slot = 3, .effect = 2},
-      {.tag = "Wall", .slot = 0, .effect = 3},
-      {.tag = "Platform", .slot = 0, .effect = 3},
-  }};
+  // The destroyEffect of a hit on a wall or a platform (enemy slot s: s - 1).
+  static constexpr int kWallEffect = 3;
 
  private:
   void effect(int index);
