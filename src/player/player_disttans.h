@@ -22,11 +22,6 @@ class PlayerDisttans : public Component {
   void onFrame() override { GoToEneny(); }
 
   void GoToEneny();
-
- private:
-  // Picks the nearer of two candidates if it lives, else the farther if it
-  // lives; a tie picks nobody.
-  void nearerOfTwo(int a, int b);
 };
 
 }  // namespace brawl
