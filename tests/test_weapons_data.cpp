@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/components.h"
+#include "game/components.h"
+#include "game/game.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
 #include "sim/sim.h"
 #include "state/shared.h"
 #include "state/weapons.h"
