@@ -22,6 +22,12 @@ bool underFighter(GameObject& o) {
   return false;
 }
 
+bool insidePanel(const GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (const Widget* w = p->widget(); w && w->kind == WidgetKind::Panel) return true;
+  return false;
+}
+
 bool isWhite(Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
 int pxFor(const Widget& w, const View& v, Vec2 scale) {
@@ -264,11 +270,12 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
           g.rect(sc.x - bw / 2, sy, bw, seam, hex(0xffd166));
           break;
         }
-        // Big panels dim the game behind them.
-        if (r.size.x >= 700 && r.size.y >= 400)
+        // Big panels dim the game behind them (once: not again inside another panel).
+        if (r.size.x >= 700 && r.size.y >= 400 && !insidePanel(*o))
           g.rect(0, 0, static_cast<float>(v.w), static_cast<float>(v.h), RGBA{0, 0, 0, 90});
-        float radius = 30 * v.canvasScale;
         RGBA fill = rgba(w.color);
+        if (fill.a == 0) break;  // a clear backdrop: it only dims and catches touches
+        float radius = 30 * v.canvasScale;
         g.roundRect(c.x - bw / 2 + 4, c.y - bh / 2 + 10 * v.canvasScale, bw, bh, radius,
                     RGBA{0, 0, 0, 80});
         g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, fill,
