@@ -101,11 +101,13 @@ struct Track {
 
 double barStart(int bar) { return bar * 4 * kBeat; }
 
-// Two-pole state-variable low-pass at a fixed cutoff.
+// Two-pole state-variable low-pass at a fixed cutoff. The cutoff is held
+// below a sixth of the rate, where this filter stays stable.
 struct LowPass {
   float f, q, low = 0, band = 0;
   LowPass(float cutoff, float q_, int rate)
-      : f(2.0f * static_cast<float>(std::sin(kTau / 2 * std::min(0.45f, cutoff / rate)))), q(q_) {}
+      : f(2.0f * static_cast<float>(std::sin(kTau / 2 * std::min(1.0f / 6.5f, cutoff / rate)))),
+        q(q_) {}
   float run(float x) {
     low += f * band;
     float high = x - low - q * band;
