@@ -13,12 +13,12 @@
 namespace brawl {
 namespace {
 
+// The dump of a run, or an empty object (and a failure) when it did not run.
 nlohmann::json sim(std::vector<std::string> args) {
   std::ostringstream out, err;
   args.insert(args.end(), {"--dump", "-"});
-  const int rc = runSim(args, out, err);
-  EXPECT_EQ(rc, 0) << err.str();
-  return rc == 0 ? nlohmann::json::parse(out.str()) : nlohmann::json::object();
+  EXPECT_EQ(runSim(args, out, err), 0) << err.str();
+  return nlohmann::json::parse(out.str().empty() ? std::string("{}") : out.str());
 }
 
 const nlohmann::json& objectNamed(const nlohmann::json& dump, const std::string& name) {

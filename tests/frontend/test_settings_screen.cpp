@@ -18,10 +18,10 @@ namespace brawl {
 namespace {
 
 using testing::Canvas;
-using testing::Game;
 using testing::Rgb;
+using Game = testing::Game;
 
-constexpr double kStep = 1.0 / 60.0;
+constexpr double kFrame = 1.0 / 60.0;
 
 // The menu as a returning player with these stored values sees it.
 void openMenu(Game& game, fe::Screen& screen, int language, int visits = 0) {
@@ -30,7 +30,7 @@ void openMenu(Game& game, fe::Screen& screen, int language, int visits = 0) {
   keys::write(game.world->prefs(), keys::TimeRate, visits);
   game.world->loadSceneNow(0);
   screen.noticeScene();
-  for (int i = 0; i < 90; ++i) screen.step(kStep);  // past the opening transition
+  for (int i = 0; i < 90; ++i) screen.step(kFrame);  // past the opening transition
 }
 
 // Pixels of `colour` in a widget's rectangle as drawn.
@@ -75,7 +75,7 @@ TEST(SettingsScreen, ArabicMirrorsTheMenuButNeitherTheArenaControlsNorAnUnknownL
     // An arena: the pause button follows the layout, the thumbs' controls stay.
     game.world->loadSceneNow(1);
     screen.noticeScene();
-    screen.step(kStep);
+    screen.step(kFrame);
     EXPECT_EQ(fe::widgetRect(*game.world->findByName("Joystick")).center.x, -600.0f);
     EXPECT_EQ(fe::widgetRect(*game.world->findByName("JumpButton")).center.x, 460.0f);
     EXPECT_EQ(fe::widgetRect(*game.world->findByName("PauseButton")).center.x, -side * 730.0f);
