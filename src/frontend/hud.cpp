@@ -292,8 +292,9 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         float fill = std::clamp(w.fill, 0.0f, 1.0f);
         RGBA col = rgba(w.color);
         float radius = std::min(bh * 0.5f, 10 * v.canvasScale);
-        if (drawPicture(g, w.picture, c, bw, bh, col, ow)) {
-          // drawn
+        bool picture = drawPicture(g, w.picture, c, bw, bh, col, ow);
+        if (picture) {
+          // A star and the like: the picture is the whole image.
         } else if (fill < 1.0f) {
           g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, RGBA{30, 26, 40, 200},
                               kInk);
