@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "scene_fixture.h"
 #include "settings/rate_game.h"
-#include "sim/game.h"
 #include "state/keys.h"
 #include "test_flow_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
 #include "test_flow_fixture.h"
 
 namespace brawl {

@@ -1,7 +1,8 @@
+#include "settings/register.h"
+
 #include <string>
 #include <vector>
 
-#include "platform/components.h"
 #include "platform/registry.h"
 #include "settings/lanugue_manager.h"
 #include "settings/rate_game.h"
