@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/components.h"
+#include "platform/analytics_file.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/sqlite_prefs.h"

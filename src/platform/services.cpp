@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace brawl {
@@ -165,24 +163,6 @@ void Analytics::logEvent(std::string_view event, const Params& params) {
     recorded_.erase(recorded_.begin(), recorded_.begin() + kRecordedLimit / 2);
   recorded_.push_back(text);
   if (sink_) sink_(text);
-}
-
-Analytics::Sink appendLinesTo(std::filesystem::path file,
-                              std::function<void(const std::string&)> warn) {
-  auto warned = std::make_shared<bool>(false);
-  return [file = std::move(file), warn = std::move(warn), warned](const std::string& line) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << line << '\n';
-    out.flush();
-    if (out) {
-      *warned = false;
-    } else if (!*warned) {
-      *warned = true;
-      if (warn) warn("brawl: cannot write " + file.string() + "; analytics events are not kept");
-    }
-  };
 }
 
 void Analytics::update() {

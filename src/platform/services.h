@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -139,7 +138,7 @@ class Adverts {
 // A local service: nothing is recorded while collection is off; while it is
 // on, each event becomes one JSON line ({"event": name, "time": local time,
 // parameters...}) handed to the sink, which the game's set-up points at a file
-// in the player's data folder. Nothing leaves the machine.
+// in the player's data folder (platform/analytics_file.h). Nothing leaves the machine.
 class Analytics {
  public:
   using Value = std::variant<std::int64_t, double, std::string>;
@@ -167,11 +166,6 @@ class Analytics {
   std::function<std::int64_t()> now_;
   std::vector<std::string> recorded_;
 };
-
-// A sink that appends each line to `file` (its folder made when needed); a
-// failure to write warns once through `warn` and loses only that line.
-Analytics::Sink appendLinesTo(std::filesystem::path file,
-                              std::function<void(const std::string&)> warn);
 
 // ---- Opening an address in the store or browser. Never goes through a shell.
 class UrlOpener {
