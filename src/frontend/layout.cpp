@@ -1,20 +1,19 @@
 #include "frontend/layout.h"
 
 #include "platform/world.h"
+#include "state/language.h"
 #include "state/shared.h"
 
 namespace brawl::fe {
 
 namespace {
-constexpr int kArabic = 1;
-
 bool isOnScreenControl(const GameObject& o) {
   const Widget* w = const_cast<GameObject&>(o).widget();
   return w && (w->kind == WidgetKind::Joystick || !w->inputButton.empty());
 }
 }  // namespace
 
-bool rightToLeftLayout() { return state::LanugueManager::Lanugue == kArabic; }
+bool rightToLeftLayout() { return state::LanugueManager::Lanugue == state::kArabic; }
 
 bool mirrored(const GameObject& o) {
   if (!rightToLeftLayout()) return false;

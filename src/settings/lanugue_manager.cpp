@@ -1,19 +1,21 @@
 #include "settings/lanugue_manager.h"
 
-#include "settings/language.h"
+#include "common/scene_refs.h"
+#include "settings/refs.h"
 #include "state/keys.h"
+#include "state/language.h"
 #include "state/shared.h"
 
 namespace brawl {
 
-using settings::kArabic;
-using settings::kEnglish;
+using state::kArabic;
+using state::kEnglish;
 
 void LanugueManager::onStart() {
   state::LanugueManager::Lanugue = keys::read(world().prefs(), keys::Lanugue);
   LanugueStart = keys::read(world().prefs(), keys::LanugueStart);
-  settings::show(world(), panel, false);
-  settings::show(world(), panelStart, LanugueStart == 0);
+  common::show(world(), panel, false);
+  common::show(world(), panelStart, LanugueStart == 0);
 }
 
 void LanugueManager::onFrame() {
@@ -29,12 +31,12 @@ void LanugueManager::LanugueArbic() {
     language = kEnglish;
 }
 
-void LanugueManager::Panel() { settings::show(world(), panel, true); }
+void LanugueManager::Panel() { common::show(world(), panel, true); }
 
-void LanugueManager::Panel2() { settings::show(world(), panel, false); }
+void LanugueManager::Panel2() { common::show(world(), panel, false); }
 
 void LanugueManager::PanelStart() {
-  settings::show(world(), panelStart, false);
+  common::show(world(), panelStart, false);
   LanugueStart = 1;
 }
 

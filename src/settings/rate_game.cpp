@@ -1,6 +1,7 @@
 #include "settings/rate_game.h"
 
-#include "settings/language.h"
+#include "common/scene_refs.h"
+#include "settings/refs.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -18,12 +19,12 @@ constexpr int kVisitsBeforeAsking = 9;
 std::string_view RateGame::storePage() { return BRAWL_STORE_URL; }
 
 void RateGame::onStart() {
-  settings::show(world(), panel, false);
+  common::show(world(), panel, false);
   state::RateGame::TimeRate = keys::read(world().prefs(), keys::TimeRate);
   StopRate = keys::read(world().prefs(), keys::StopRate);
   NumperStar = 0;
   if (StopRate == 0 && state::RateGame::TimeRate > kVisitsBeforeAsking)
-    settings::show(world(), panel, true);
+    common::show(world(), panel, true);
   if (state::RateGame::TimeRate < INT32_MAX) state::RateGame::TimeRate += 1;
 }
 
@@ -56,12 +57,12 @@ void RateGame::RateNow() {
     return;
   }
   if (NumperStar == 5) world().urls().open(std::string(storePage()));
-  settings::show(world(), panel, false);
+  common::show(world(), panel, false);
   StopRate = 1;
 }
 
 void RateGame::NotNow() {
-  settings::show(world(), panel, false);
+  common::show(world(), panel, false);
   state::RateGame::TimeRate = 0;
 }
 

@@ -1,20 +1,12 @@
-// The two languages of LanugueManager.Lanugue, and what every settings
-// behaviour does with a scene reference: a missing one does nothing.
+// What the settings behaviours do with a widget reference (a missing one does
+// nothing), and the scene faults they find themselves.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/world.h"
 
 namespace brawl::settings {
-
-inline constexpr int kEnglish = 0;
-inline constexpr int kArabic = 1;
-
-inline void show(World& w, ObjectRef ref, bool shown) {
-  if (auto* o = w.get(ref)) o->setActive(shown);
-}
 
 inline Widget* widgetOf(World& w, ObjectRef ref) {
   auto* o = w.get(ref);

@@ -1,13 +1,15 @@
 #include "settings/switch_lanugue.h"
 
-#include "settings/language.h"
+#include "common/scene_refs.h"
 #include "settings/phrases.h"
+#include "settings/refs.h"
+#include "state/language.h"
 #include "state/shared.h"
 
 namespace brawl {
 
-using settings::kArabic;
-using settings::kEnglish;
+using state::kArabic;
+using state::kEnglish;
 
 void SwitchLanugue::onCreate() {
   std::vector<ObjectRef> targets = Texts;
@@ -34,7 +36,7 @@ void SwitchLanugue::onFrame() {
   if (language != kEnglish && language != kArabic) return;
   bool arabic = language == kArabic;
   for (std::size_t i = 0; i < text.size(); ++i)
-    settings::show(world(), text[i], (i % 2 == 1) == arabic);
+    common::show(world(), text[i], (i % 2 == 1) == arabic);
   for (const Variant& v : variants_) {
     if (Widget* w = settings::widgetOf(world(), v.object)) {
       w->text = arabic ? v.arabic : v.english;
