@@ -57,7 +57,9 @@ std::vector<PrefWrite> readPrefsFile(const fs::path& file) {
   if (!j.is_object())
     throw bad("expected a JSON object of stored key -> value, got " + jsonKindName(j));
   std::vector<PrefWrite> out;
-  for (auto& [name, v] : j.items()) {
+  for (auto& item : j.items()) {
+    const std::string& name = item.key();
+    const json& v = item.value();
     const keys::KeyInfo* key = keys::findKey(name);
     if (!key) throw bad("key \"" + name + "\": not a stored key");
     auto wrong = [&](const char* want) {
