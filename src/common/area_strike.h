@@ -103,7 +103,7 @@ void AreaStrike<Row>::onStart() {
       break;
     case ModeScaling::TimesHardPlusOneShot:
       loadOneShotDamage(prefs);
-      Damage *= static_cast<float>(state::ButtonHard::DamageHard + state::OneShot::DamageOneShot);
+      Damage *= static_cast<float>(modeDamageFactor());
       break;
   }
   if constexpr (Row.fixedRadius > 0.0f) Dis = Row.fixedRadius;

@@ -1,5 +1,6 @@
 #include "common/modes.h"
 
+#include "platform/bounds.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -15,6 +16,11 @@ void loadOneShotDamage(const Prefs& prefs) {
     state::OneShot::DamageOneShot = kOneShotExtraDamage;
   else if (state::ButtonOneShot::OneShot == kOneShotOff)
     state::OneShot::DamageOneShot = 0;
+}
+
+std::int32_t modeDamageFactor() {
+  return bounds::addSaturated<std::int32_t>(state::ButtonHard::DamageHard,
+                                            state::OneShot::DamageOneShot);
 }
 
 std::optional<float> maxHealthInMode(float base, float bonus) {

@@ -24,5 +24,8 @@ void loadOneShotDamage(const Prefs& prefs);
 // The maximum health in the current one-shot mode: one hit's worth when it is
 // on, base + bonus when off, nothing for any other value.
 std::optional<float> maxHealthInMode(float base, float bonus);
+// The mode's damage factor, DamageHard + DamageOneShot (1 normal, 2 hard, +50
+// one-shot). Both come from the store, so the sum saturates at the int's ends.
+std::int32_t modeDamageFactor();
 
 }  // namespace brawl::common

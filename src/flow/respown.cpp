@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/scene_refs.h"
+#include "platform/bounds.h"
 #include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
@@ -52,7 +53,8 @@ void Respown::onFrame() {
   if (NumperRespown < 0) NumperRespown = 0;
 }
 
-void Respown::numper() { NumperRespown++; }
+// The count starts from the store, so it may already stand at the top.
+void Respown::numper() { NumperRespown = bounds::addSaturated(NumperRespown, 1); }
 
 void Respown::Balls() {
   if (!state::CollectTheBalls::GoToBall) return;

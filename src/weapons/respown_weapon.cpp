@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bounds.h"
 #include "state/keys.h"
 #include "state/shared.h"
 #include "state/weapons.h"
@@ -20,7 +21,9 @@ void RespownWeapon::onStart() {
 }
 
 double RespownWeapon::period() const {
-  const int seconds = TimeRespown - state::ButtonFasterWeapons::TimeFasterWeapons;
+  // The stored shortening may be anything: the difference saturates.
+  const int seconds =
+      bounds::subSaturated<int>(TimeRespown, state::ButtonFasterWeapons::TimeFasterWeapons);
   return std::max(static_cast<double>(seconds), kShortestPeriod);
 }
 
