@@ -38,8 +38,8 @@ class Scratch {
   fs::path write(const std::string& name, std::string_view bytes) const {
     fs::path p = path_ / name;
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                               static_cast<long>(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<long>(bytes.size()));
     return p;
   }
   // An empty folder `name` (the preferences store of one run).

@@ -8,6 +8,7 @@
 #include "sim/sim.h"
 
 using namespace brawl;
+namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const fuzz::Scratch s;

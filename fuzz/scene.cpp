@@ -12,6 +12,7 @@
 namespace {
 
 using namespace brawl;
+namespace fs = std::filesystem;
 
 // The game's data with the fuzzer's file as scene 0.
 const fuzz::Scratch& scratch() {

@@ -28,19 +28,17 @@ constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
 constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
 
-struct Run {
+struct SimResult {
   int code;
   std::string err;
 };
-Run sim(const std::vector<std::string>& args) {
+SimResult sim(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int code = runSim(args, out, err);
   return {code, err.str()};
 }
 
-std::string nested(std::size_t depth) {
-  return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(HostileFiles, AreRefusedInOneShortLine) {
   TempFolder files;
@@ -57,15 +55,14 @@ TEST(HostileFiles, AreRefusedInOneShortLine) {
       {"prefs nested 100,000 deep", "--prefs", "{\"Coin\": " + nested(100000) + "}",
        "nested deeper than 64 levels at Coin"},
       {"a 1 MB unknown key", "--prefs", "{\"" + bigKey + "\": 1}", "bytes)\": not a stored key"},
-      {"a 1 MB unknown input key", "--input", "[{\"at\": 0, \"press\": \"Jump\", \"" + bigKey +
-       "\": 1}]", "unexpected key \"kkkk"},
-      {"a 9 MiB input file", "--input", "[" + std::string(9 << 20, ' ') + "]",
-       "larger than 8 MiB"},
+      {"a 1 MB unknown input key", "--input",
+       "[{\"at\": 0, \"press\": \"Jump\", \"" + bigKey + "\": 1}]", "unexpected key \"kkkk"},
+      {"a 9 MiB input file", "--input", "[" + std::string(9 << 20, ' ') + "]", "larger than 8 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string file = files.write("file.json", c.text).string();
-    const Run r = sim({c.option, file, "--seconds", "0"});
+    const SimResult r = sim({c.option, file, "--seconds", "0"});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err.substr(0, 500);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 500);
@@ -74,7 +71,7 @@ TEST(HostileFiles, AreRefusedInOneShortLine) {
 }
 
 TEST(HostileFiles, AnEndlessFileStopsAtTheLimit) {
-  const Run r = sim({"--input", "/dev/zero", "--seconds", "0"});
+  const SimResult r = sim({"--input", "/dev/zero", "--seconds", "0"});
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "/dev/zero: larger than 8 MiB\n");
   EXPECT_THROW(readJsonFile("/dev/zero"), SceneError);
@@ -86,7 +83,8 @@ TEST(HostileFiles, ALongScriptReadsWhole) {
   TempFolder files;
   std::string text = "[";
   for (int i = 0; i < 200000; ++i)
-    text += std::string(i ? "," : "") + "{\"at\": " + std::to_string(i % 50) + ", \"press\": \"Jump\"}";
+    text +=
+        std::string(i ? "," : "") + "{\"at\": " + std::to_string(i % 50) + ", \"press\": \"Jump\"}";
   const auto file = files.write("long.json", text + "]");
   EXPECT_NO_THROW(InputScript{file});
   EXPECT_EQ(parseJsonText(text + "]", file).size(), 200000u);
@@ -94,12 +92,14 @@ TEST(HostileFiles, ALongScriptReadsWhole) {
 
 TEST(HostileCommandLine, ErrorsAreOneShortLineAndTheUsage) {
   const std::string huge(100000, '9');
-  const std::vector<std::vector<std::string>> rows = {
-      {"--scene", "-1"}, {"--now", "-5"}, {"--scene", huge}, {"--seconds", huge + "x"},
-      {"--" + huge}};
+  const std::vector<std::vector<std::string>> rows = {{"--scene", "-1"},
+                                                      {"--now", "-5"},
+                                                      {"--scene", huge},
+                                                      {"--seconds", huge + "x"},
+                                                      {"--" + huge}};
   for (auto& args : rows) {
     SCOPED_TRACE(args[0].substr(0, 20));
-    const Run r = sim(args);
+    const SimResult r = sim(args);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err.find("e+308"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("OPTIONS:"), std::string::npos) << "no help on an error: " << r.err;
@@ -189,8 +189,8 @@ TEST(HostileNumbers, TheGameRunsOnStoredValuesAtTheirEnds) {
                           ", \"CollectTheBalls\": " + v + ", \"Levels\": " + v + "}");
     for (const char* scene : {"0", "3"}) {
       SCOPED_TRACE(v + " in scene " + scene);
-      const Run r = sim({"--prefs", prefs.string(), "--scene", scene, "--seconds", "3", "--now",
-                         "638000000000000000"});
+      const SimResult r = sim({"--prefs", prefs.string(), "--scene", scene, "--seconds", "3",
+                               "--now", "638000000000000000"});
       EXPECT_EQ(r.code, 0) << r.err;
     }
   }

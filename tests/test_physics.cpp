@@ -870,9 +870,6 @@ TEST(PhysicsLifetime, UnknownIdsAreHarmless) {
   EXPECT_TRUE(p.colliderEnabled(live, 0));
 }
 
-}  // namespace
-}  // namespace brawl
-
 // ---------------------------------------------------------------------------
 // Values a behaviour may compute from bad data: none may reach Box2D as they
 // are (it asserts on a non-finite value, or overflows on huge squares later).
@@ -885,22 +882,43 @@ TEST(PhysicsBounds, NonFiniteAndHugeValuesKeepTheWorldFinite) {
     std::function<void(Physics&, BodyId)> apply;
   };
   const Case cases[] = {
-      {"infinite position", [&](Physics& p, BodyId b) { p.setTransform(b, {inf, 0.0f}, 0.0f); }},
-      {"NaN position and angle", [&](Physics& p, BodyId b) { p.setTransform(b, {nan, nan}, nan); }},
-      {"huge position", [&](Physics& p, BodyId b) { p.setTransform(b, {3e38f, -3e38f}, 1e30f); }},
-      {"infinite velocity", [&](Physics& p, BodyId b) { p.setVelocity(b, {-inf, inf}); }},
+      {"infinite position",
+       [&](Physics& p, BodyId b) {
+         p.setTransform(b, {inf, 0.0f}, 0.0f);
+       }},
+      {"NaN position and angle",
+       [&](Physics& p, BodyId b) {
+         p.setTransform(b, {nan, nan}, nan);
+       }},
+      {"huge position",
+       [&](Physics& p, BodyId b) {
+         p.setTransform(b, {3e38f, -3e38f}, 1e30f);
+       }},
+      {"infinite velocity",
+       [&](Physics& p, BodyId b) {
+         p.setVelocity(b, {-inf, inf});
+       }},
       {"NaN spin", [&](Physics& p, BodyId b) { p.setAngularVelocity(b, nan); }},
-      {"infinite force", [&](Physics& p, BodyId b) { p.addForce(b, {inf, nan}, ForceMode::Force); }},
+      {"infinite force",
+       [&](Physics& p, BodyId b) {
+         p.addForce(b, {inf, nan}, ForceMode::Force);
+       }},
       {"huge impulse",
-       [&](Physics& p, BodyId b) { p.addForce(b, {3e38f, 3e38f}, ForceMode::Impulse); }},
-      {"infinite gravity", [&](Physics& p, BodyId) { p.setGravity({0.0f, -inf}); }},
+       [&](Physics& p, BodyId b) {
+         p.addForce(b, {3e38f, 3e38f}, ForceMode::Impulse);
+       }},
+      {"infinite gravity",
+       [&](Physics& p, BodyId) {
+         p.setGravity({0.0f, -inf});
+       }},
       {"NaN gravity scale", [&](Physics& p, BodyId b) { p.setGravityScale(b, nan); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Physics p;
     addGround(p);
-    const BodyId box = addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 2.0f}, circleDef(0.5f), 0, false);
+    const BodyId box =
+        addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 2.0f}, circleDef(0.5f), 0, false);
     c.apply(p, box);
     stepN(p, 30);
     const Vec2 at = p.position(box), v = p.velocity(box);
@@ -918,3 +936,6 @@ TEST(PhysicsBounds, NonFiniteAndHugeValuesKeepTheWorldFinite) {
   stepN(p, 5);
   EXPECT_TRUE(std::isfinite(p.mass(odd)) && p.mass(odd) > 0.0f);
 }
+
+}  // namespace
+}  // namespace brawl

@@ -353,7 +353,8 @@ std::string repeated(const std::string& s, int n) {
 }
 std::string manyColliders(int n) {
   std::string c;
-  for (int i = 0; i < n; ++i) c += std::string(i ? ", " : "") + R"({"shape": "circle", "radius": 1})";
+  for (int i = 0; i < n; ++i)
+    c += std::string(i ? ", " : "") + R"({"shape": "circle", "radius": 1})";
   return scene(R"({"name": "A", "colliders": [)" + c + "]}");
 }
 std::string probe(const std::string& fields) {
@@ -530,8 +531,8 @@ const BadCase kBadCases[] = {
      0,
      {"field \"rotation\": must be between -1e6 and 1e6"}},
     {"JSON nested too deep",
-     {{"scenes/0.json", scene(probe(R"({"weights": )" + std::string(100, '[') +
-                                    std::string(100, ']') + "}"))}},
+     {{"scenes/0.json",
+       scene(probe(R"({"weights": )" + std::string(100, '[') + std::string(100, ']') + "}"))}},
      0,
      {"0.json: nested deeper than 64 levels at objects[0].components[0].fields.weights"}},
     {"children nested too deep",
@@ -544,10 +545,7 @@ const BadCase kBadCases[] = {
      {"field \"name\": another object"}},
     {"long template chain", templateChain(20, false), 0, {".json: ", "more than 16 templates"}},
     {"templates doubling thirty deep", templateChain(30, true), 0, {"more than 16 templates"}},
-    {"templates doubling fourteen deep",
-     templateChain(14, true),
-     0,
-     {"more than 10000 objects"}},
+    {"templates doubling fourteen deep", templateChain(14, true), 0, {"more than 10000 objects"}},
     {"too many colliders",
      {{"scenes/0.json", manyColliders(65)}},
      0,

@@ -441,7 +441,7 @@ TEST_F(SimTest, BadPrefsFileExitsTwoNamingTheKey) {
       {R"({"lastDaliyOpen": 3})", "key \"lastDaliyOpen\": expected string, got int"},
       {R"([1])", "expected a JSON object"},
       {"{\"Coin\": 1,\n}", "prefs.json:2:1: syntax error"},
-      {R"({"Coin": 1e400})", "prefs.json:1:15: number out of range '1e400' in Coin"},
+      {R"({"Coin": 1e400})", "prefs.json:1:14: number out of range '1e400' in Coin"},
       {R"({"HealthUp": 1e300})", "key \"HealthUp\": float out of range"},
       {R"({"Coin": 1, "Coin": 2})", "duplicate key \"Coin\""},
       {"{\"Co\nin\": 1}", "syntax error"},

@@ -21,13 +21,13 @@ inline constexpr std::size_t kMaxJsonDepth = 64;        // arrays and objects in
 // Any number of an object, a part or a component field: at most this far from
 // 0, and finite once it is a float.
 inline constexpr double kMaxMagnitude = 1e6;
-inline constexpr int kMaxChildDepth = 16;         // an object inside its parent, and so on
+inline constexpr int kMaxChildDepth = 16;          // an object inside its parent, and so on
 inline constexpr std::size_t kMaxObjects = 10000;  // objects of one scene or template, all made
-inline constexpr int kMaxTemplateChain = 16;      // templates standing on templates
+inline constexpr int kMaxTemplateChain = 16;       // templates standing on templates
 inline constexpr std::size_t kMaxColliders = 64;   // per object
 inline constexpr std::size_t kMaxComponents = 64;  // per object
 inline constexpr std::size_t kMaxBindings = 16;    // onClick operations per object
-inline constexpr std::size_t kMaxFieldElements = 1024;  // a list-valued component field
+inline constexpr std::size_t kMaxFieldElements = 1024;   // a list-valued component field
 inline constexpr std::size_t kMaxTableTemplates = 1024;  // templates one table makes
 inline constexpr std::size_t kMaxTableText = 64u << 10;  // a text a table's cells fill in
 // Templates made from the whole templates/ folder, each counted with every
@@ -63,10 +63,8 @@ constexpr T subSaturated(T a, T b) {
 template <class T>
 constexpr T clampedTo(double v) {
   if (!(v == v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<T>::max()))
-    return std::numeric_limits<T>::max();
-  if (v <= static_cast<double>(std::numeric_limits<T>::min()))
-    return std::numeric_limits<T>::min();
+  if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
   return static_cast<T>(v);
 }
 

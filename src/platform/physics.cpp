@@ -1,13 +1,13 @@
 #include "platform/physics.h"
 
-#include "platform/bounds.h"
-
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
+
+#include "platform/bounds.h"
 
 namespace brawl {
 
@@ -451,7 +451,8 @@ float Physics::angularVelocity(BodyId id) const {
 }
 
 void Physics::setAngularVelocity(BodyId id, float degPerSec) {
-  if (Impl::Body* b = impl_->find(id)) b->body->SetAngularVelocity(bounded(degPerSec, kMaxRate) * kDegToRad);
+  if (Impl::Body* b = impl_->find(id))
+    b->body->SetAngularVelocity(bounded(degPerSec, kMaxRate) * kDegToRad);
 }
 
 float Physics::mass(BodyId id) const {

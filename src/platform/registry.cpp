@@ -125,8 +125,9 @@ std::vector<V> arrayOf(const json& v, const char* expected, F each) {
 int toInt(const json& v) {
   if (!v.is_number_integer()) wrong("int", v);
   // Read as unsigned a value above the signed range would wrap to a small one.
-  if (v.is_number_unsigned() ? v.get<std::uint64_t>() > INT32_MAX
-                             : v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX)
+  if (v.is_number_unsigned()
+          ? v.get<std::uint64_t>() > INT32_MAX
+          : v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX)
     throw FieldError("int out of range");
   return static_cast<int>(v.get<std::int64_t>());
 }

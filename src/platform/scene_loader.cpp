@@ -1,11 +1,11 @@
 #include "platform/scene_loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
-#include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 

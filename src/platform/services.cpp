@@ -140,8 +140,7 @@ std::string localTime(std::int64_t ticks) {
   constexpr std::int64_t kSpan = 315'537'897'599LL;  // seconds from 0001-01-01 to 9999-12-31
   std::int64_t secs = std::clamp<std::int64_t>(
       bounds::subSaturated(ticks, kEpochTicks) / WallClock::kTicksPerSecond,
-      -kEpochTicks / WallClock::kTicksPerSecond,
-      kSpan - kEpochTicks / WallClock::kTicksPerSecond);
+      -kEpochTicks / WallClock::kTicksPerSecond, kSpan - kEpochTicks / WallClock::kTicksPerSecond);
   auto day = floor<days>(sys_seconds{seconds{secs}});
   year_month_day date{day};
   hh_mm_ss clock{sys_seconds{seconds{secs}} - day};

@@ -59,8 +59,8 @@ class RowFiller {
       std::string name = s.substr(open + 1, close - open - 1);
       out += cellText(cell(name, field), name, field);
       if (out.size() > bounds::kMaxTableText)
-        fault(field, "makes a text of more than " + std::to_string(bounds::kMaxTableText) +
-                         " bytes");
+        fault(field,
+              "makes a text of more than " + std::to_string(bounds::kMaxTableText) + " bytes");
       i = close + 1;
     }
     out.append(s, i, std::string::npos);

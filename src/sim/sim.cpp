@@ -125,8 +125,8 @@ std::uint64_t frameAt(double seconds) {
 std::vector<Action> readInputFile(const fs::path& file) {
   json j = readInputJson(file);
   if (!j.is_array())
-    throw BadInput(bounds::shown(file.string(), 200) +
-                   ": expected a JSON array of actions, got " + jsonKindName(j));
+    throw BadInput(bounds::shown(file.string(), 200) + ": expected a JSON array of actions, got " +
+                   jsonKindName(j));
   struct Form {
     const char* key;
     ActionKind kind;
@@ -557,8 +557,8 @@ std::string checkNotBelowZero(const std::string& text) { return checkNumber(text
 std::string checkAboveZero(const std::string& text) { return checkNumber(text, false); }
 
 std::string usageError(const std::string& program, const std::string& what) {
-  return program + ": " + bounds::oneLine(what) + "\nUsage: " + program + " [OPTIONS] (" +
-         program + " --help lists them)\n";
+  return program + ": " + bounds::oneLine(what) + "\nUsage: " + program + " [OPTIONS] (" + program +
+         " --help lists them)\n";
 }
 
 int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
