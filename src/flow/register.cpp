@@ -1,4 +1,5 @@
 #include "flow/camare_shake.h"
+#include "flow/hud_effects.h"
 #include "flow/pasue.h"
 #include "flow/respown.h"
 #include "flow/start_fight.h"
@@ -79,6 +80,7 @@ void registerFlowComponents(ComponentRegistry& r) {
       .op("StartGame_2", &StartGameTut::StartGame_2);
 
   registerWinnerComponents(r);
+  registerHudComponents(r);
 }
 
 }  // namespace brawl

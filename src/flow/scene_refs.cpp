@@ -1,7 +1,6 @@
 #include "flow/scene_refs.h"
 
-#include <cstdio>
-
+#include "platform/text_format.h"
 #include "platform/world.h"
 
 namespace brawl::flow {
@@ -20,11 +19,7 @@ void setTrigger(World& w, ObjectRef ref, std::string_view trigger) {
     if (auto* a = o->animator()) a->setTrigger(trigger, w.time().frame);
 }
 
-std::string generalFormat(float value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-  return buf;
-}
+std::string generalFormat(float value) { return brawl::generalFormat(value); }
 
 ObjectRef firstAnimatorIn(const GameObject& root) {
   if (const_cast<GameObject&>(root).animator()) return root.ref();

@@ -90,6 +90,9 @@ struct Widget {
   std::vector<Binding> onClick;
   float value = 0.0f, minValue = 0.0f, maxValue = 1.0f;  // slider
   float fill = 1.0f;                                     // image fill amount (bars)
+  // A picture drawn inside the widget: a sprite shape ("pistol", "heart",
+  // "coin", ...), scaled to the widget's size.
+  std::string icon;
   // On-screen control: a button that drives an input button ("Jump", "Dash",
   // "AttckHand") while touched, besides running its bound operations on press;
   // a joystick drives the axis "Horizontal".

@@ -333,6 +333,7 @@ const std::vector<PartKey<Widget>>& widgetKeys() {
       key("min", &Widget::minValue, number),
       key("max", &Widget::maxValue, number),
       key("fill", &Widget::fill, number),
+      key("icon", &Widget::icon, name),
       key("inputButton", &Widget::inputButton, inputButton)};
   return keys;
 }

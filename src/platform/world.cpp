@@ -626,7 +626,8 @@ void World::scheduleCall(Component& c, std::string_view op, double delay, double
     // say) adds nothing.
     if (m.fn == fn && m.period == period && std::abs(m.due - due) < 1e-9) return;
   std::uint64_t id = nextCallId_++;
-  auto key = c.type_->ops.find(op)->first;
+  // A view of the registry's own key, which lives as long as the program.
+  std::string_view key = c.type_->ops.find(op)->first;
   calls_.emplace(id, Call{c.serial_, &c, fn, key, due, period, time_.frame + 1});
   mine.push_back({id, fn, due, period});
   pushHeap({due, id});

@@ -1,8 +1,15 @@
 #include "platform/components.h"
 #include "platform/registry.h"
+#include "progression/shop.h"
+#include "progression/upgrade_shop.h"
+#include "progression/wallet.h"
 
 namespace brawl {
 
-void registerProgressionComponents(ComponentRegistry& r) { (void)r; }
+void registerProgressionComponents(ComponentRegistry& r) {
+  registerWalletComponents(r);
+  registerUpgradeScreens(r);
+  registerShopComponents(r);
+}
 
 }  // namespace brawl
