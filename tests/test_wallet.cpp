@@ -307,8 +307,9 @@ TEST(ArenaCoin, ThePlayersTouchCountsItAndLeavesTheWalletAlone) {
   EXPECT_EQ(state::PlayerCoin::CoinAmount, 12);
   EXPECT_EQ(state::CoinLevels::Coin, 500);
   ASSERT_EQ(rig.sounds("coin"), 1);
-  for (auto& e : rig.w.audio().played)
+  for (auto& e : rig.w.audio().played) {
     if (e.clip == "coin") EXPECT_EQ(e.position, rig.body[0]->position());
+  }
 }
 
 TEST(ArenaCoin, SpinsAboutItsVerticalAxis) {
