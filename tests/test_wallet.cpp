@@ -308,7 +308,8 @@ TEST(ArenaCoin, ThePlayersTouchCountsItAndLeavesTheWalletAlone) {
   EXPECT_EQ(state::CoinLevels::Coin, 500);
   ASSERT_EQ(rig.sounds("coin"), 1);
   for (auto& e : rig.w.audio().played) {
-    if (e.clip == "coin") EXPECT_EQ(e.position, rig.body[0]->position());
+    if (e.clip != "coin") continue;
+    EXPECT_EQ(e.position, rig.body[0]->position()) << "where the player touched it";
   }
 }
 

@@ -3,41 +3,23 @@
 // shop takes the price from the stored wallet.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "scene_fixture.h"
-#include "sim/sim.h"
+#include "sim_fixture.h"
 
 namespace brawl {
 namespace {
 
 nlohmann::json sim(const testing::TempFolder& dir, std::vector<std::string> args) {
-  const auto file = dir.path() / "dump.json";
-  args.insert(args.end(), {"--dump", file.string()});
-  std::ostringstream out, err;
-  if (int rc = runSim(args, out, err); rc != 0) {
-    ADD_FAILURE() << "brawl sim exited " << rc << ": " << err.str();
-    return nlohmann::json::object();
-  }
-  return nlohmann::json::parse(dir.read("dump.json"));
+  return testing::simDump(dir, std::move(args));
 }
 
 TEST(WalletSim, ANewPlayersFirstWinPaysAndRaisesTheLevel) {
   testing::TempFolder dir;
-  nlohmann::json presses = nlohmann::json::array();
-  for (int i = 1; i <= 400; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
-  auto input = dir.write("punch.json", presses.dump());
-  nlohmann::json won;
-  for (int seed = 1; seed <= 10 && won.is_null(); ++seed) {
-    auto dump = sim(dir, {"--scene", "1", "--seconds", "120", "--seed", std::to_string(seed),
-                          "--input", input.string()});
-    if (dump["shared"].value("Winner.WinXpCoin", false)) won = dump;
-  }
-  ASSERT_FALSE(won.is_null()) << "no seed from 1 to 10 won";
+  auto [seed, won] = testing::punchingWin(dir);
+  ASSERT_NE(seed, 0) << "no seed from 1 to 10 won";
   const auto& shared = won["shared"];
   const auto& prefs = won["prefs"];
   const int coins = shared["CoinLevels.Coin_"], xp = shared["LEVELS.XP_"];

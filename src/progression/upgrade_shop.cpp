@@ -25,9 +25,6 @@ const UpgradeRow* findUpgradeRow(std::string_view className) {
 }
 
 void UpgradeScreen::onStart() {
-  Base3 = economy::kBase3;
-  Base = economy::kBase;
-  Base2 = economy::kBase2;
   AS = object().audio();
   auto& prefs = world().prefs();
   Price_ = keys::read(prefs, row_.price);

@@ -112,7 +112,6 @@ class UpgradeScreen : public Component {
 
   const UpgradeRow& row_;
   AudioSourcePart* AS = nullptr;
-  std::int32_t Base = 0, Base2 = 0, Base3 = 0;
 };
 
 template <std::size_t Row>

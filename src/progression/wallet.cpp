@@ -57,9 +57,6 @@ void strengthenEnemies() {
 void CoinLevels::onStart() {
   CoinTime = 1;
   state::CoinLevels::Coin = keys::read(world().prefs(), keys::CoinForLevels);
-  Base = economy::kBase;
-  Base2 = economy::kBase2;
-  Base3 = economy::kBase3;
   state::CoinLevels::Pluslevel = false;
   state::CoinLevels::CoinDubal = 0;
   Coinweapon = 0;
@@ -91,9 +88,6 @@ void LEVELS::onStart() {
   state::LEVELS::XP = keys::read(prefs, keys::XP);
   MaxXP = keys::read(prefs, keys::MaxXP);
   state::LEVELS::Levels = keys::read(prefs, keys::Levels);
-  Base = economy::kBase;
-  Base2 = economy::kBase2;
-  Base3 = economy::kBase3;
   // The bar keeps the stored threshold as its maximum while the scene lives.
   if (Widget* bar = ui::widgetOf(world(), levels)) bar->maxValue = MaxXP;
   state::LEVELS::Pluslevel = false;

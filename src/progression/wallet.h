@@ -25,7 +25,6 @@ class CoinLevels : public Component {
   std::int32_t randomPart() const { return CoinRandomly; }
 
  private:
-  std::int32_t Base = 0, Base2 = 0, Base3 = 0;
   std::int32_t CoinTime = 1;  // 1 until the payout is credited
   std::int32_t CoinRandomly = 0;
   std::int32_t Coinweapon = 0;
@@ -45,7 +44,6 @@ class LEVELS : public Component {
   std::int32_t randomPart() const { return XPRandmoly; }
 
  private:
-  std::int32_t Base = 0, Base2 = 0, Base3 = 0;
   std::int32_t XPTime = 1;  // 1 until the payout is credited
   std::int32_t XPRandmoly = 0;
   std::int32_t Xpweapon = 0;
