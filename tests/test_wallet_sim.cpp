@@ -57,5 +57,18 @@ TEST(WalletSim, ABuyInTheShopTakesTheCeilingOfThePrice) {
   for (auto& e : dump["events"]) EXPECT_NE(e["kind"], "buttonNotFound") << e.dump();
 }
 
+TEST(WalletSim, ACoinInTheMinesGoesToThePlayerWhoWalksOverIt) {
+  testing::TempFolder dir;
+  auto input = dir.write("walk.json", R"([{"at": 4.1, "axis": "Horizontal", "value": -1},
+                                          {"at": 4.6, "axis": "Horizontal", "value": 0}])");
+  auto dump = sim(dir, {"--scene", "8", "--seconds", "5", "--input", input.string()});
+  EXPECT_EQ(dump["prefs"]["CoinAmount"], 1);
+  EXPECT_EQ(dump["shared"]["CoinLevels.Coin"], 83'886'080) << "the wallet is not fed by it";
+  std::vector<std::string> coins;
+  for (auto& o : dump["objects"])
+    if (o["tag"] == "Coin") coins.push_back(o["name"]);
+  EXPECT_EQ(coins, (std::vector<std::string>{"Coin0", "Coin1"})) << "the one on the floor is gone";
+}
+
 }  // namespace
 }  // namespace brawl
