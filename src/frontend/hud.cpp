@@ -224,19 +224,21 @@ void Hud::drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, c
   drawLabel(g, text, w.text, st, {c.x, y + bh / 2}, op);
 }
 
-void Hud::drawIcon(Gfx& g, GameObject& o, const Widget& w, const View& v, P at) {
-  // One shape unit is 100 canvas units: the icon fills the widget's size.
+bool Hud::drawShapePicture(Gfx& g, GameObject& o, const Widget& w, const View& v, P at) {
+  if (w.picture.empty()) return false;
+  // One shape unit is 100 canvas units: the shape fills the widget's size.
   Vec2 s = o.lossyScale();
   float ppu = 100.0f * v.canvasScale;
   ShapeContext c;
   c.time = o.world().time().unscaledTime;
   c.size = {w.size.x * std::fabs(s.x) / 100.0f, w.size.y * std::fabs(s.y) / 100.0f};
   // A handgun is drawn by its length, and is as tall as it is long: keep it in the box.
-  if (WeaponKind k = weaponKind(w.icon); k != WeaponKind::None && !twoHanded(k)) c.size.x *= 0.6f;
+  if (WeaponKind k = weaponKind(w.picture); k != WeaponKind::None && !twoHanded(k))
+    c.size.x *= 0.6f;
   c.pixelsPerUnit = ppu;
   c.outline = std::max(1.5f, 3.0f * v.canvasScale);
   Affine m{ppu, 0, 0, -ppu, at.x, at.y};
-  drawShape(g, m, w.icon, RGBA{255, 255, 255, 255}, c, SceneLook{});
+  return drawShape(g, m, w.picture, rgba(w.color), c, SceneLook{});
 }
 
 void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
@@ -296,14 +298,16 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         float fill = std::clamp(w.fill, 0.0f, 1.0f);
         RGBA col = rgba(w.color);
         float radius = std::min(bh * 0.5f, 10 * v.canvasScale);
-        if (fill < 1.0f) {
+        bool picture = drawShapePicture(g, *o, w, v, c);
+        if (picture) {
+          // A coin, a weapon and the like: the picture is the whole image.
+        } else if (fill < 1.0f) {
           g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, RGBA{30, 26, 40, 200},
                               kInk);
           if (fill > 0) g.roundRect(c.x - bw / 2, c.y - bh / 2, bw * fill, bh, radius, col);
         } else {
           g.roundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, col);
         }
-        if (!w.icon.empty()) drawIcon(g, *o, w, v, c);
         if (!w.text.empty()) drawLabel(g, text, w.text, labelStyle(w, v, o->lossyScale()), c);
         break;
       }
