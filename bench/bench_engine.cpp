@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/prefs.h"
+#include "platform/sqlite_prefs.h"
 #include "platform/world.h"
 #include "state/keys.h"
 
@@ -12,18 +13,22 @@ using namespace brawl;
 
 namespace {
 
-// The same value for every stored key of its type, as the owners write each frame.
+// The same value for every stored key of its type, as the owners write each
+// frame: through the key table (by each key's number), or by text alone.
+enum class Through { Keys, Text };
+template <Through How>
 void writeEveryKey(Prefs& prefs) {
   for (auto& k : keys::allKeys()) {
+    const PrefKey key = How == Through::Keys ? k.pref() : PrefKey(k.name);
     switch (k.type) {
       case keys::KeyType::Int:
-        prefs.setInt(k.name, 1);
+        prefs.setInt(key, 1);
         break;
       case keys::KeyType::Float:
-        prefs.setFloat(k.name, 1.5f);
+        prefs.setFloat(key, 1.5f);
         break;
       case keys::KeyType::String:
-        prefs.setString(k.name, "2026-12-23");
+        prefs.setString(key, "2026-12-23");
         break;
     }
   }
@@ -31,16 +36,17 @@ void writeEveryKey(Prefs& prefs) {
 
 // Writes every stored key once with the value it already holds, as the owners
 // do every frame, then runs the end-of-frame commit check.
+template <Through How>
 void PrefsUnchangedFrame(benchmark::State& st) {
   auto dir = std::filesystem::temp_directory_path() / ("brawl-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto prefs = openSqlitePrefs(dir, [](const std::string&) {});
-  writeEveryKey(*prefs);
+  writeEveryKey<How>(*prefs);
   prefs->commit();
   auto db = dir / "prefs.sqlite";
   auto before = std::filesystem::last_write_time(db);
   for (auto _ : st) {
-    writeEveryKey(*prefs);
+    writeEveryKey<How>(*prefs);
     if (prefs->dirty()) prefs->commit();
   }
   if (prefs->dirty() || std::filesystem::last_write_time(db) != before)
@@ -49,7 +55,13 @@ void PrefsUnchangedFrame(benchmark::State& st) {
   prefs.reset();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(PrefsUnchangedFrame)->Unit(benchmark::kMicrosecond);
+// The game's owners write through the key table.
+BENCHMARK(PrefsUnchangedFrame<Through::Keys>)
+    ->Name("PrefsUnchangedFrame")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(PrefsUnchangedFrame<Through::Text>)
+    ->Name("PrefsUnchangedFrameByText")
+    ->Unit(benchmark::kMicrosecond);
 
 // Keeps one delayed call outstanding: asks again each time it fires.
 struct Asker : Component {

@@ -8,8 +8,10 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/components.h"
+#include "game/components.h"
+#include "platform/spec.h"
 #include "platform/world.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -38,20 +40,7 @@ inline constexpr std::uint32_t bit(int layer) { return 1u << layer; }
 inline int enemyLayer(int slot) { return kPlayerLayer + slot; }
 
 // Shared health of combatant slot 0 (the player) to 3.
-inline float& healthOf(int combatant) {
-  static const std::array<float*, 4> kHealth{
-      &state::PlayerHealth::HealthPlayer, &state::EnemyHealth::HealthPlayer,
-      &state::EnemyHealth1::HealthPlayer, &state::EnemyHealth2::HealthPlayer};
-  return *kHealth.at(combatant);
-}
-
-// Which fighter each candidate index of an enemy slot names: the player, then
-// the two other enemies in slot order.
-inline std::array<int, 3> candidatesOf(int slot) {
-  if (slot == 1) return {0, 2, 3};
-  if (slot == 2) return {0, 1, 3};
-  return {0, 1, 2};
-}
+inline float& healthOf(int slot) { return *state::combatant(slot).health; }
 
 struct Rig {
   World w;

@@ -12,8 +12,10 @@
 
 #include "enemy/enemy_damage.h"
 #include "flow/winner.h"
-#include "platform/components.h"
+#include "game/components.h"
+#include "platform/spec.h"
 #include "platform/world.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -25,30 +27,15 @@ requires std::is_same_v<decltype(Row::name), const char*>
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 inline constexpr double kDt = 1.0 / 60.0;
-inline constexpr int kFighters = 4;
+inline constexpr int kFighters = state::kCombatantCount;
 inline constexpr int kHeadLayer = 13;
 inline constexpr int bodyLayer(int slot) { return 9 + slot; }  // Player, Enemy1, Enemy2, Enemy3
 inline constexpr int maskOf(int slot) { return static_cast<int>(layerBit(bodyLayer(slot))); }
-inline constexpr std::array<std::string_view, kFighters> kBodyTags{"Player", "Player1", "Player2",
-                                                                   "Player3"};
-inline constexpr std::array<std::string_view, kFighters> kHeadTags{"Head", "EnemyHead1",
-                                                                   "EnemyHead2", "EnemyHead3"};
 inline constexpr float kFullHealth = 100.0f;
 
-inline float& health(int slot) {
-  static const std::array<float*, kFighters> kHealth{
-      &state::PlayerHealth::HealthPlayer, &state::EnemyHealth::HealthPlayer,
-      &state::EnemyHealth1::HealthPlayer, &state::EnemyHealth2::HealthPlayer};
-  return *kHealth.at(slot);
-}
-
+inline float& health(int slot) { return *state::combatant(slot).health; }
 // Active fighters may act and be hurt; held ones neither.
-inline void setActive(int slot, bool active) {
-  static const std::array<bool*, kFighters> kHeld{
-      &state::PlayerHealth::StopPlayer, &state::EnemyHealth::StopPlayer,
-      &state::EnemyHealth1::StopPlayer, &state::EnemyHealth2::StopPlayer};
-  *kHeld.at(slot) = slot == 0 ? !active : active;
-}
+inline void setActive(int slot, bool active) { state::combatant(slot).setActive(active); }
 
 enum class Mode { FreeForAll, Team, ThreeVsOne, TeamAnd3v1 };
 inline const char* modeName(Mode m) {
@@ -83,16 +70,17 @@ struct MatchRig {
     for (int a = 0; a < kFighters; ++a)
       for (int b = 0; b < kFighters; ++b)
         w.physics().setLayersCollide(bodyLayer(a), bodyLayer(b), false);
-    for (int s = 0; s < kFighters; ++s) {
-      GameObject& b = w.create(std::string(kBodyTags[s]));
-      b.setTag(kBodyTags[s]);
+    for (const state::Combatant& c : state::kCombatants) {
+      const int s = c.slot;
+      GameObject& b = w.create(std::string(c.bodyTag));
+      b.setTag(c.bodyTag);
       b.setLayer(bodyLayer(s));
       b.setPosition({10.0f * static_cast<float>(s), 0.0f});
       // Dynamic, so that trigger boxes touching it report contacts; nothing pulls it.
       b.addBody({.kind = BodyKind::Dynamic, .gravityScale = 0.0f}, {{.size = {0.9f, 2.0f}}});
       body[s] = &b;
-      GameObject& h = w.create(std::string(kHeadTags[s]), &b);
-      h.setTag(kHeadTags[s]);
+      GameObject& h = w.create(std::string(c.headTag), &b);
+      h.setTag(c.headTag);
       h.setLayer(kHeadLayer);
       h.setLocalPosition({0.0f, 0.6f});
       h.addBody({.kind = BodyKind::Kinematic, .gravityScale = 0.0f},

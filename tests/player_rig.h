@@ -10,12 +10,14 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/components.h"
+#include "game/components.h"
+#include "platform/spec.h"
 #include "platform/world.h"
 #include "player/player_dash.h"
 #include "player/player_dublejump.h"
 #include "player/player_health.h"
 #include "player/player_move.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -55,9 +57,8 @@ struct PlayerRig {
     registerAllComponents();
     state::resetAll();
     // Living enemies, so the match is not decided unless a test says so.
-    state::EnemyHealth::HealthPlayer = 100.0f;
-    state::EnemyHealth1::HealthPlayer = 100.0f;
-    state::EnemyHealth2::HealthPlayer = 100.0f;
+    for (const state::Combatant& c : state::kCombatants)
+      if (c.slot != state::kPlayerSlot) *c.health = 100.0f;
 
     for (auto name : {kDeathFx, kDashFx, kJumpFx}) {
       ObjectSpec fx;
@@ -75,7 +76,7 @@ struct PlayerRig {
     dashButton->addWidget({.kind = WidgetKind::Button});
 
     fighter = &w.create("Player");
-    fighter->setTag("Player");
+    fighter->setTag(state::combatant<state::kPlayerSlot>().bodyTag);
     fighter->setLayer(kPlayerLayer);
     fighter->setPosition(fighterAt);
     fighter->setLocalScale(fighterScale);
@@ -85,7 +86,7 @@ struct PlayerRig {
     fighter->addBody({}, {{.size = kFighterSize, .density = 0.55f}});
 
     head = &w.create("Head", fighter);
-    head->setTag("Head");
+    head->setTag(state::combatant<state::kPlayerSlot>().headTag);
     head->setLayer(kHeadLayer);
     head->setLocalPosition({0.0f, 0.6f});
     head->addBody({.kind = BodyKind::Kinematic, .gravityScale = 0.0f},

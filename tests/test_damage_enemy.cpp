@@ -14,7 +14,7 @@ namespace {
 
 using matchtest::PrintTo;  // table rows print as their name
 
-using enemy::StrikeKind;
+enum class StrikeKind { Blast, Melee };
 
 template <class F>
 void withSlot(int slot, F&& f) {
@@ -221,8 +221,9 @@ Strike addStrike(MatchRig& rig, StrikeKind kind, int slot, Vec2 at, float damage
   point.setPosition(at);
   GameObject& carrier = kind == StrikeKind::Melee ? *rig.body[slot] : rig.hitBox("Blast", at);
   withSlot(slot, [&](auto s) {
-    auto add = [&]<StrikeKind K>() {
-      auto& c = carrier.add<enemy::EnemyStrike<K, decltype(s)::value>>();
+    constexpr int kSlot = decltype(s)::value;
+    auto add = [&]<class S>() {
+      auto& c = carrier.add<S>();
       c.Damage = damage;
       c.Point = point.ref();
       c.Dis = 1.5f;
@@ -232,13 +233,12 @@ Strike addStrike(MatchRig& rig, StrikeKind kind, int slot, Vec2 at, float damage
       c.Player4 = maskOf(3);
       c.Sound = {"punch"};
       out.pending = &c.IsDamage;
-      if constexpr (K == StrikeKind::Melee)
-        out.request = &enemy::EnemyMelee<decltype(s)::value>::Request::DamagePlayer;
+      out.request = S::kRow.request;  // none for a blast
     };
     if (kind == StrikeKind::Melee)
-      add.template operator()<StrikeKind::Melee>();
+      add.template operator()<enemy::EnemyMelee<kSlot>>();
     else
-      add.template operator()<StrikeKind::Blast>();
+      add.template operator()<enemy::EnemyBlast<kSlot>>();
   });
   return out;
 }

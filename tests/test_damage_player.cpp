@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "match_rig.h"
-#include "player/area_strike.h"
+#include "player/area_strikes.h"
 #include "player/contact_damage.h"
 #include "player/player_attck.h"
 #include "player/shotgun_player.h"

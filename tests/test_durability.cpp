@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/sqlite_prefs.h"
 #include "platform/world.h"
 #include "state/keys.h"
 

@@ -12,14 +12,9 @@
 namespace brawl::enemy_test {
 namespace {
 
-// The stored bonus and the revival request of each enemy slot.
-const std::array<keys::Key<float>, 3> kBonusKey{keys::MaxHealthUp, keys::MaxHealthUp2,
-                                                keys::MaxHealthUp3};
-bool& revivalRequest(int slot) {
-  static const std::array<bool*, 3> kRequest{&state::Respown::Player1, &state::Respown::Player2,
-                                             &state::Respown::Player3};
-  return *kRequest.at(slot - 1);
-}
+// The stored health bonus and the revival request of combatant slot 0 to 3.
+keys::Key<float> bonusKey(int slot) { return state::combatant(slot).healthBonusKey; }
+bool& revivalRequest(int slot) { return *state::combatant(slot).revival; }
 
 template <int Slot>
 struct HealthRig : Rig {
@@ -78,7 +73,7 @@ TYPED_TEST(EnemyHealthTest, StartsAtTheBaseMaximumPlusItsOwnStoredBonus) {
   constexpr int slot = TestFixture::kSlot;
   using R = typename TestFixture::R;
   R r;
-  for (int s = 1; s <= 3; ++s) keys::write(r.w.prefs(), kBonusKey[s - 1], s == slot ? 0.9f : 5.0f);
+  for (int s = 1; s <= 3; ++s) keys::write(r.w.prefs(), bonusKey(s), s == slot ? 0.9f : 5.0f);
   r.start();
   const float full = 100.0f + 0.9f;
   EXPECT_EQ(R::Health::MaxHealthUp, 0.9f);
@@ -101,7 +96,7 @@ TYPED_TEST(EnemyHealthTest, OneShotModeSetsTheMaximum) {
   };
   for (const Row& row : rows) {
     R r;
-    keys::write(r.w.prefs(), kBonusKey[TestFixture::kSlot - 1], 7.0f);
+    keys::write(r.w.prefs(), bonusKey(TestFixture::kSlot), 7.0f);
     keys::write(r.w.prefs(), keys::OneShot, row.oneShot);
     R::Health::HealthPlayer = 42.0f;
     r.start();
@@ -203,7 +198,7 @@ TYPED_TEST(EnemyHealthTest, TheBonusIsStoredBackEveryFrameAndTheBarFollows) {
   R::Health::HealthPlayer = 40.0f;
   r.self->setPosition({4.0f, 1.0f});
   r.frames(1);
-  EXPECT_EQ(keys::read(r.w.prefs(), kBonusKey[TestFixture::kSlot - 1]), 1.5f);
+  EXPECT_EQ(keys::read(r.w.prefs(), bonusKey(TestFixture::kSlot)), 1.5f);
   EXPECT_EQ(r.slider().value, 40.0f);
   EXPECT_EQ(r.bar->position(), r.barPoint->position());
 }

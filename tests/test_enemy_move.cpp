@@ -287,7 +287,7 @@ TYPED_TEST(EnemyMoveTest, TurnTickComesAfterFiveSecondsThenByTheSlotsPeriod) {
   std::vector<double> ticks;
   while (r.now() < 5.0 + 2.0 * period + 0.5) {
     r.frames(1);
-    if (r.brain->positiontme()) {
+    if (TestFixture::R::Move::positiontme) {
       ticks.push_back(r.now());
       r.brain->Timeposition();
     }
@@ -308,7 +308,7 @@ TYPED_TEST(EnemyMoveTest, TheTurnTickTurnsWithoutMoving) {
   r.frames(1);
   EXPECT_EQ(r.pos(), (Vec2{0.0f, 0.0f}));
   EXPECT_FALSE(R::Move::facingRight);
-  EXPECT_FALSE(r.brain->positiontme()) << "consumed";
+  EXPECT_FALSE(TestFixture::R::Move::positiontme) << "consumed";
   r.frames(1);
   EXPECT_LT(r.pos().x, 0.0f);
 }

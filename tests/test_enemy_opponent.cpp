@@ -17,6 +17,11 @@ enum class Mode { FreeForAll, Team, ThreeVsOne, BothFlags };
 
 constexpr int kKeep = -1;  // the previous opponent stays
 
+// Candidate i of an enemy slot: the player, then the two other enemies in slot order.
+static_assert(enemy::kCandidates<1> == std::array{0, 2, 3});
+static_assert(enemy::kCandidates<2> == std::array{0, 1, 3});
+static_assert(enemy::kCandidates<3> == std::array{0, 1, 2});
+
 struct Case {
   const char* what;
   Mode mode;
@@ -48,7 +53,7 @@ struct OpponentChoice : ::testing::Test {
 
   ObjectRef choose(const Case& c) {
     setMode(c.mode);
-    const auto fighters = candidatesOf(kSlot);
+    const auto fighters = enemy::kCandidates<kSlot>;
     for (int i = 0; i < 3; ++i) {
       if (GameObject* o = rig.w.get(target[i])) o->setPosition({c.x[i], 0.0f});
       healthOf(fighters[i]) = c.alive[i] ? 50.0f : 0.0f;
@@ -207,7 +212,7 @@ TYPED_TEST(OpponentChoiceTeamOther, SlotsTwoAndThreeNeverConsiderEachOther) {
 // Who counts as an opponent for standing down, by mode.
 TYPED_TEST(OpponentChoice, AllOpponentsDeadFollowsTheSidesOfTheMode) {
   constexpr int slot = TestFixture::kSlot;
-  const auto others = candidatesOf(slot);
+  const auto others = enemy::kCandidates<slot>;
   auto only = [&](int living) {
     for (int f : others) healthOf(f) = f == living ? 10.0f : 0.0f;
   };

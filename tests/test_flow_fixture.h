@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/components.h"
+#include "game/components.h"
+#include "platform/spec.h"
 #include "platform/world.h"
 #include "state/shared.h"
 

@@ -78,7 +78,7 @@ TEST(EffectHealth, FollowsItsFighterAndGoesInTheFrameItDies) {
   std::array<GameObject*, 4> effects{};
   for (int s = 0; s < 4; ++s) {
     effects[s] = &rig.w.create("Effect" + std::to_string(s));
-    effects[s]->add<EffectHealth>().Player = std::string(matchtest::kBodyTags[s]);
+    effects[s]->add<EffectHealth>().Player = std::string(state::combatant(s).bodyTag);
   }
   rig.frames();
   for (int s = 0; s < 4; ++s) EXPECT_EQ(effects[s]->position(), rig.body[s]->position());

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/game.h"
 #include "platform/world.h"
 #include "player/player_dash.h"
 #include "player/player_health.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
 #include "state/shared.h"
 
 namespace brawl {

@@ -2,7 +2,7 @@
 // bar over the fighter, death once with its effect, and the revival.
 #include <string>
 
-#include "player/fighter_parts.h"
+#include "common/scene_refs.h"
 #include "player_rig.h"
 
 namespace brawl::test {
@@ -216,7 +216,7 @@ TEST_F(ActivePlayerHealth, EffectsAreRemovedAfterTheyPlayOut) {
   state::PlayerHealth::HealthPlayer = 0.0f;
   rig.run(0.5);
   ASSERT_EQ(rig.count(kDeathFx), 1);
-  rig.run(player::kEffectLifetime);
+  rig.run(common::kEffectLifetime);
   EXPECT_EQ(rig.count(kDeathFx), 0);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using ActivePlayerMove = ActivePlayer;
 
-using state::CollectTheBalls;
+namespace CollectTheBalls = state::CollectTheBalls;
 using state::CollectTheBallsEnemy;
 using state::CollectTheBallsEnemy1;
 using state::CollectTheBallsEnemy2;

@@ -13,9 +13,11 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "platform/prefs.h"
+#include "platform/sqlite_prefs.h"
 
 namespace brawl {
 namespace {
@@ -219,6 +221,28 @@ TEST_P(PrefsContract, ValuesSurviveACommit) {
   EXPECT_TRUE(prefs->has("Coin"));
 }
 
+// Keys known up front go by their number; the text still names the same row.
+TEST_P(PrefsContract, ANumberedKeyIsTheSameRowAsItsText) {
+  auto prefs = open();
+  const PrefKey coin("Coin", 3), lang("Lang", 0);
+  EXPECT_EQ(prefs->getInt(coin, 7), 7);
+  EXPECT_FALSE(prefs->has(coin));
+  EXPECT_FALSE(prefs->has("Coin")) << "asking by number stores nothing";
+  EXPECT_TRUE(prefs->all().empty());
+  EXPECT_FALSE(prefs->dirty());
+
+  prefs->setInt(coin, 40);
+  EXPECT_EQ(prefs->getInt("Coin"), 40);
+  prefs->setInt("Coin", 41);
+  EXPECT_EQ(prefs->getInt(coin), 41);
+  prefs->setString("Lang", "ar");
+  EXPECT_EQ(prefs->getString(lang), "ar") << "a row written by text, first asked by number";
+  EXPECT_EQ(prefs->all(), (std::map<std::string, PrefValue>{{"Coin", 41}, {"Lang", "ar"s}}));
+  prefs->commit();
+  prefs->setInt(coin, 41);
+  EXPECT_FALSE(prefs->dirty()) << "an unchanged write by number marks nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Prefs, PrefsContract,
     ::testing::Values(StoreKind{"Memory", [](const fs::path&) { return makeMemoryPrefs(); }},
@@ -289,6 +313,20 @@ TEST_F(PrefsSqlite, EveryTypeRoundTripsAcrossReopen) {
   expectSamples(*prefs);
   EXPECT_FALSE(prefs->dirty());
   EXPECT_TRUE(warnings_.lines.empty());
+}
+
+TEST_F(PrefsSqlite, NumberedKeysReadWhatTheFileHolds) {
+  {
+    auto prefs = open();
+    prefs->setFloat(PrefKey("HealthUp", 5), 2.5f);
+    prefs->setInt("Levels", 4);
+    prefs->getInt(PrefKey("Never", 6));  // asked for, never written
+  }
+  auto prefs = open();
+  EXPECT_EQ(prefs->getFloat(PrefKey("HealthUp", 0)), 2.5f) << "numbers are per store";
+  EXPECT_EQ(prefs->getInt(PrefKey("Levels", 1)), 4);
+  EXPECT_FALSE(prefs->has("Never"));
+  EXPECT_EQ(prefs->all().size(), 2u);
 }
 
 TEST_F(PrefsSqlite, ARetypedKeyKeepsItsNewTypeOnDisk) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "scene_fixture.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "state/shared.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -308,8 +309,8 @@ TEST_F(StateRegistry, FindsFamilyMembersBySlot) {
       {"CollectTheBallsPlayer.Balls", &state::CollectTheBallsSlot<0>::Balls},
       {"EnemyDash2.dashbutton", &state::EnemyDashSlot<3>::dashbutton},
       {"AK47Upgrade.DamageweaponUpgrade", &state::AK47Upgrade::DamageweaponUpgrade},
-      {"Muzzle.MuzzlePlayer3", &state::Muzzle::MuzzlePlayers[2]},
-      {"RespownWeapon.WeaponEnemy", &state::RespownWeapon::WeaponEnemies[0]},
+      {"Muzzle.MuzzlePlayer3", &state::Muzzle::MuzzlePlayer3},
+      {"RespownWeapon.WeaponEnemy", &state::RespownWeapon::WeaponEnemy},
       {"CoinLevels.Pluslevel", &state::CoinLevels::Pluslevel},
       {"LEVELS.Pluslevel", &state::LEVELS::Pluslevel},
   };
@@ -327,8 +328,6 @@ TEST_F(StateRegistry, FindsFamilyMembersBySlot) {
   EXPECT_EQ(state::EnemyHealth2::HealthPlayer, 0.0f);
 
   EXPECT_NE(&state::CoinLevels::Pluslevel, &state::LEVELS::Pluslevel);
-  EXPECT_EQ(&state::damageweaponUpgrade(state::WeaponUpgradeId::RPG47),
-            &state::RPG47Upgrade::DamageweaponUpgrade);
 }
 
 TEST_F(StateRegistry, FindRejectsNamesNotInTheTable) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/world.h"
 #include "progression/upgrade_shop.h"
 #include "state/keys.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "match_rig.h"
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/world.h"
 #include "progression/wallet.h"
 #include "state/keys.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "frontend/window.h"
+#include "game/game.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
-#include "sim/game.h"
 #include "sim/sim.h"
 
 int main(int argc, char** argv) {

@@ -1,19 +1,20 @@
 #include "enemy/health.h"
 
-#include <algorithm>
 #include <string>
+
+#include "common/modes.h"
 
 namespace brawl::enemy {
 
 template <int Slot>
 void EnemyHealthSlot<Slot>::onStart() {
-  Shared::Health::MaxHealthUp = keys::read(world().prefs(), kRow.maxHealthUp);
+  *kSelf.healthBonus = keys::read(world().prefs(), kSelf.healthBonusKey);
   Rp = object().sprite();
   anim = object().animator();
   showSprite(true);
-  setBodyCollider(true);
-  show(HealthSlider, true);
-  state::ButtonOneShot::OneShot = keys::read(world().prefs(), keys::OneShot);
+  common::setBodyCollider(object(), true);
+  common::show(world(), HealthSlider, true);
+  common::loadOneShot(world().prefs());
   _Health();
   reviving_ = false;
   Shared::Health::StopPlayer = false;  // held until the fight starts
@@ -21,13 +22,9 @@ void EnemyHealthSlot<Slot>::onStart() {
 
 template <int Slot>
 void EnemyHealthSlot<Slot>::_Health() {
-  const std::int32_t oneShot = state::ButtonOneShot::OneShot;
-  if (oneShot == 1)
-    maxHealth_ = kOneShotHealth;  // any hit kills
-  else if (oneShot == 0)
-    maxHealth_ = MaxHealth + Shared::Health::MaxHealthUp;
-  else
-    return;
+  const std::optional<float> max = common::maxHealthInMode(MaxHealth, *kSelf.healthBonus);
+  if (!max) return;
+  maxHealth_ = *max;
   if (GameObject* bar = world().get(Health))
     if (Widget* w = bar->widget()) w->maxValue = maxHealth_;
   Shared::Health::HealthPlayer = maxHealth_;
@@ -35,25 +32,25 @@ void EnemyHealthSlot<Slot>::_Health() {
 
 template <int Slot>
 void EnemyHealthSlot<Slot>::onFrame() {
-  keys::write(world().prefs(), kRow.maxHealthUp, Shared::Health::MaxHealthUp);
+  keys::write(world().prefs(), kSelf.healthBonusKey, *kSelf.healthBonus);
 
   GameObject* place = world().get(HealthPos);
   const GameObject* follow = world().get(Pos);
   if (place && follow) place->setPosition(follow->position());
-  setBar(Shared::Health::HealthPlayer);
+  common::setBar(world(), Health, Shared::Health::HealthPlayer);
 
   if (Shared::Health::HealthPlayer <= 0.0f) {
-    show(HealthSlider, false);
+    common::show(world(), HealthSlider, false);
     // Only the frame of death still finds the slot active: one effect per death.
     if (Shared::Health::StopPlayer) spawnEffect(world(), EffectDeath, object().position());
     Shared::Health::StopPlayer = false;
     showSprite(false);
-    setBodyCollider(false);
-    show(Head, false);
+    common::setBodyCollider(object(), false);
+    common::show(world(), Head, false);
     Shared::Fire::Pastol = false;  // the firearm is gone
   }
 
-  if (*kRow.respawnRequest) {
+  if (*kSelf.revival) {
     _Health();
     ReHealth();
   }
@@ -77,54 +74,31 @@ Sequence EnemyHealthSlot<Slot>::revival() {
   setBool(anim, anim::isRuning, false);
   setBool(anim, anim::isIdleing, true);
   setBool(anim, anim::JumpingSwitch, false);
-  show(HealthSlider, true);
+  common::show(world(), HealthSlider, true);
   Shared::Health::StopPlayer = true;
   showSprite(true);
-  setBodyCollider(true);
-  show(Head, true);
+  common::setBodyCollider(object(), true);
+  common::show(world(), Head, true);
   Shared::Move::BallsDis = false;
   Shared::Fire::animator = false;  // back unarmed
-  *kRow.respawnRequest = false;
+  *kSelf.revival = false;
   reviving_ = false;
 }
 
 template <int Slot>
 bool EnemyHealthSlot<Slot>::OSNearEdge() const {
-  const Vec2 p = object().position();
-  return world()
-      .physics()
-      .lineCast(p, p + Vec2{0.0f, -kGroundProbe}, maskBits(Isground))
-      .has_value();
+  return common::groundBelow(object(), kGroundProbe, Isground);
 }
 
 template <int Slot>
 void EnemyHealthSlot<Slot>::Col() {
-  setBodyCollider(true);
-  show(Head, true);
-}
-
-template <int Slot>
-void EnemyHealthSlot<Slot>::setBar(float value) {
-  GameObject* bar = world().get(Health);
-  Widget* w = bar ? bar->widget() : nullptr;
-  if (!w) return;
-  w->value = value;
-  w->fill = w->maxValue > 0.0f ? std::clamp(value / w->maxValue, 0.0f, 1.0f) : 0.0f;
-}
-
-template <int Slot>
-void EnemyHealthSlot<Slot>::setBodyCollider(bool on) {
-  if (Body* b = object().body(); b && b->colliderCount() > 0) b->setColliderEnabled(0, on);
+  common::setBodyCollider(object(), true);
+  common::show(world(), Head, true);
 }
 
 template <int Slot>
 void EnemyHealthSlot<Slot>::showSprite(bool on) {
   if (Rp) Rp->enabled = on;
-}
-
-template <int Slot>
-void EnemyHealthSlot<Slot>::show(ObjectRef ref, bool on) {
-  if (GameObject* o = world().get(ref)) o->setActive(on);
 }
 
 template class EnemyHealthSlot<1>;

@@ -11,8 +11,8 @@ namespace brawl::enemy {
 template <int Slot>
 class EnemyHealthSlot : public Component {
  public:
-  static constexpr const SlotRow& kRow = slotRow<Slot>();
   using Shared = SlotState<Slot>;
+  static constexpr const state::Combatant& kSelf = Shared::kSelf;
 
   // Scene fields.
   ObjectRef Health;          // the bar widget: maximum and value
@@ -38,16 +38,12 @@ class EnemyHealthSlot : public Component {
 
   float maxHealth() const { return maxHealth_; }
 
-  static constexpr float kOneShotHealth = 0.1f;
   static constexpr float kGroundProbe = 3.0f;
   static constexpr double kRevivalDelay = 0.1;
 
  private:
   Sequence revival();
-  void setBar(float value);
-  void setBodyCollider(bool on);
   void showSprite(bool on);
-  void show(ObjectRef ref, bool on);
 
   Sprite* Rp = nullptr;
   Animator* anim = nullptr;

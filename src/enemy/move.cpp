@@ -7,15 +7,6 @@
 namespace brawl::enemy {
 
 template <int Slot>
-bool& EnemyMove<Slot>::positiontme() {
-  if constexpr (Slot == 1) {
-    return positiontme_;
-  } else {
-    return Shared::Move::positiontme;
-  }
-}
-
-template <int Slot>
 Vec2 EnemyMove<Slot>::rbPosition() const {
   return rb ? world().physics().position(rb->id()) : position();
 }
@@ -34,7 +25,7 @@ void EnemyMove<Slot>::onStart() {
   Shared::Move::timeattck = 1;
   Shared::Move::StopRun = false;
   StopRun2 = false;
-  positiontme() = false;
+  Shared::Move::positiontme = false;
   Shared::Move::BallsDis = false;
   rb = object().body();
   anim = object().animator();
@@ -154,9 +145,9 @@ void EnemyMove<Slot>::Runenemy() {
     }
     return;
   }
-  if (positiontme()) {
+  if (Shared::Move::positiontme) {
     setBool(anim, anim::isRuning, true);
-    positiontme() = false;
+    Shared::Move::positiontme = false;
     faceToward(at.x);
     return;
   }
@@ -228,15 +219,15 @@ void EnemyMove<Slot>::balls() {
     }
   } else if (allOpponentsDead<Slot>()) {
     runTowardBall(*ball);
-    if (!teamMode() || kRow.ballFarClearsIdleInTeam) clearIdleOfPose();
+    if (!state::teamMode() || kRow.ballFarClearsIdleInTeam) clearIdleOfPose();
   }
 
   const GameObject* opp = opponent();
   if (!opp) return;
   const float od = distance(position(), opp->position());
   if (Shared::AttckFire::RunToWeapon) return;
-  if (positiontme())
-    positiontme() = false;
+  if (Shared::Move::positiontme)
+    Shared::Move::positiontme = false;
   else if (od < kStrikeDistance)
     Attck();
   if (active()) {

@@ -32,8 +32,8 @@ class EnemyMove : public Component {
   void onLate() override;
 
   // Called by name through timers.
-  void _Timeposition() { positiontme() = true; }
-  void Timeposition() { positiontme() = false; }
+  void _Timeposition() { Shared::Move::positiontme = true; }
+  void Timeposition() { Shared::Move::positiontme = false; }
   void RendomDis();
   void timeAttck();
   // Bindable push upward while standing.
@@ -46,9 +46,6 @@ class EnemyMove : public Component {
   void RunenemyFire();
   void Runenemy();
   void Attck();
-
-  // The turn-to-face tick: the brain's own for slot 1, shared for the others.
-  bool& positiontme();
 
   static constexpr int kRandomdisMin = 4, kRandomdisMax = 15;
   static constexpr double kRandomdisPeriod = 0.5;
@@ -78,7 +75,6 @@ class EnemyMove : public Component {
   Body* rb = nullptr;
   Animator* anim = nullptr;
   Vec2 localScale{1.0f, 1.0f};
-  bool positiontme_ = false;
 };
 
 template <int Slot>

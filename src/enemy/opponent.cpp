@@ -6,25 +6,15 @@ namespace brawl::enemy {
 
 template <int Slot>
 OpponentSet opponentsNow() {
-  constexpr const SlotRow& row = slotRow<Slot>();
-  if (state::Team::_3V1) return {{0, 0, 0}, 1};
-  if (state::Team::_Team) return {{row.teamCandidates[0], row.teamCandidates[1], 0}, 2};
-  return {{0, 1, 2}, 3};
-}
-
-template <int Slot>
-bool allOpponentsDead() {
-  constexpr const SlotRow& row = slotRow<Slot>();
-  const OpponentSet now = opponentsNow<Slot>();
-  for (int i = 0; i < now.count; ++i)
-    if (living(row.candidates[now.index[i]])) return false;
-  return true;
+  OpponentSet now;
+  for (int i = 0; i < 3; ++i)
+    if (state::opponents(Slot, kCandidates<Slot>[i])) now.index[now.count++] = i;
+  return now;
 }
 
 template <int Slot>
 void chooseOpponent(const World& w, Vec2 self, const std::vector<ObjectRef>& target,
                     std::vector<float>& Dis, ObjectRef& Enemy) {
-  constexpr const SlotRow& row = slotRow<Slot>();
   if (target.size() < 3 || Dis.size() < 3) return;
   const OpponentSet now = opponentsNow<Slot>();
   for (int n = 0; n < now.count; ++n)
@@ -33,7 +23,7 @@ void chooseOpponent(const World& w, Vec2 self, const std::vector<ObjectRef>& tar
     const int i = now.index[n];
     Dis[i] = distance(self, w.get(target[i])->position());
   }
-  auto alive = [&](int i) { return living(row.candidates[i]); };
+  auto alive = [&](int i) { return state::combatant(kCandidates<Slot>[i]).living(); };
   // The nearer of two if it lives, else the farther if it lives; a tie keeps
   // the current opponent.
   auto nearerOfTwo = [&](int a, int b) {
@@ -67,7 +57,6 @@ void chooseOpponent(const World& w, Vec2 self, const std::vector<ObjectRef>& tar
 
 #define BRAWL_ENEMY_OPPONENT(S)                                                      \
   template OpponentSet opponentsNow<S>();                                            \
-  template bool allOpponentsDead<S>();                                               \
   template void chooseOpponent<S>(const World&, Vec2, const std::vector<ObjectRef>&, \
                                   std::vector<float>&, ObjectRef&);
 BRAWL_ENEMY_OPPONENT(1)

@@ -25,7 +25,9 @@ OpponentSet opponentsNow();
 
 // No fighter the slot fights in the current mode is living.
 template <int Slot>
-bool allOpponentsDead();
+bool allOpponentsDead() {
+  return state::opponentsDefeated(Slot);
+}
 
 // Re-chooses `Enemy` among `target` as seen from `self`, refreshing the
 // distances of the candidates the mode needs in `Dis`. A missing candidate

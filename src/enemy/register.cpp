@@ -1,10 +1,11 @@
+#include "enemy/register.h"
+
 #include "enemy/dash.h"
 #include "enemy/enemy_damage.h"
 #include "enemy/head.h"
 #include "enemy/health.h"
 #include "enemy/jump.h"
 #include "enemy/move.h"
-#include "platform/components.h"
 #include "platform/registry.h"
 
 namespace brawl {

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "flow/fighters.h"
-#include "flow/scene_refs.h"
+#include "common/scene_refs.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -13,14 +13,10 @@ namespace brawl {
 
 namespace {
 
-// The body tags of combatant slots 0 to 3.
-constexpr std::array<std::string_view, flow::kFighterSlots> kBodyTags{"Player", "Player1",
-                                                                      "Player2", "Player3"};
-
-// The shared health of the fighter with body tag `tag`, or nullptr.
+// The shared health of the fighter whose body carries `tag`, or nullptr.
 const float* healthOfTag(std::string_view tag) {
-  for (int slot = 0; slot < flow::kFighterSlots; ++slot)
-    if (kBodyTags[static_cast<std::size_t>(slot)] == tag) return &flow::fighterHealth(slot);
+  for (const state::Combatant& fighter : state::kCombatants)
+    if (fighter.bodyTag == tag) return fighter.health;
   return nullptr;
 }
 
@@ -32,8 +28,14 @@ constexpr float kTextJitter = 0.35f;  // the texts of quick hits do not sit on o
 // ---------------------------------------------------------------- HealthBar
 
 Color HealthBar::colour() const {
-  if (state::Team::_3V1) return bar3v1 ? Bar3V1 : barTeam;
-  if (state::Team::_Team) return barTeam;
+  switch (state::matchMode()) {
+    case state::MatchMode::ThreeVsOne:
+      return bar3v1 ? Bar3V1 : barTeam;
+    case state::MatchMode::Team:
+      return barTeam;
+    case state::MatchMode::FreeForAll:
+      break;
+  }
   return Bar;
 }
 
@@ -48,7 +50,7 @@ void HealthBar::onFrame() { apply(); }
 
 // ---------------------------------------------------------------- EffectDamageText
 
-void EffectDamageText::onFrame() { flow::setText(world(), text, kDamageText); }
+void EffectDamageText::onFrame() { common::setText(world(), text, kDamageText); }
 
 // ---------------------------------------------------------------- EffectHealth
 
@@ -80,22 +82,22 @@ void PlayerCoin::onStart() {
 }
 
 void PlayerCoin::onFrame() {
-  flow::setText(world(), Coin, "x" + std::to_string(state::PlayerCoin::CoinAmount));
+  common::setText(world(), Coin, "x" + std::to_string(state::PlayerCoin::CoinAmount));
   keys::write(world().prefs(), keys::CoinAmount, state::PlayerCoin::CoinAmount);
 }
 
 // ---------------------------------------------------------------- DamageTextSpawner
 
 void DamageTextSpawner::onStart() {
-  for (int slot = 0; slot < flow::kFighterSlots; ++slot)
-    last_[static_cast<std::size_t>(slot)] = flow::fighterHealth(slot);
+  for (const state::Combatant& fighter : state::kCombatants)
+    last_[static_cast<std::size_t>(fighter.slot)] = *fighter.health;
 }
 
 void DamageTextSpawner::onFrame() {
   World& w = world();
-  for (int slot = 0; slot < flow::kFighterSlots; ++slot) {
-    const auto i = static_cast<std::size_t>(slot);
-    const float health = flow::fighterHealth(slot);
+  for (const state::Combatant& fighter : state::kCombatants) {
+    const auto i = static_cast<std::size_t>(fighter.slot);
+    const float health = *fighter.health;
     const bool hit = health < last_[i] && last_[i] > 0.0f;
     last_[i] = health;
     if (!hit || Text.isNone() || i >= Anchors.size()) continue;

@@ -10,6 +10,7 @@
 
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "state/combatants.h"
 
 namespace brawl {
 
@@ -77,7 +78,7 @@ class DamageTextSpawner : public Component {
   void onFrame() override;
 
  private:
-  std::array<float, 4> last_{};
+  std::array<float, state::kCombatantCount> last_{};
 };
 
 void registerHudComponents(ComponentRegistry& r);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "flow/scene_refs.h"
+#include "common/scene_refs.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -56,7 +56,7 @@ void Pasue::onCreate() {
 void Pasue::onStart() {
   auto& prefs = world().prefs();
   AS = object().audio();
-  flow::show(world(), transtion, true);
+  common::show(world(), transtion, true);
 
   state::StartGame::startGame = keys::read(prefs, keys::startGame);
   state::Pasue::HealthAds = keys::read(prefs, keys::Healthads);
@@ -69,7 +69,7 @@ void Pasue::onStart() {
   scecnes = world().randomRange(Minscecnes, Maxscecnes);
 
   state::Pasue::Lossit = false;
-  flow::show(world(), Panel, false);
+  common::show(world(), Panel, false);
   invoke("Trantionfalse_", kTransitionHide);
   world().adverts().initialize(AndroidGameID);
 
@@ -79,7 +79,7 @@ void Pasue::onStart() {
 
 void Pasue::onFrame() {
   auto& prefs = world().prefs();
-  flow::show(world(), Mute, !Ismute_);
+  common::show(world(), Mute, !Ismute_);
   if (state::Pasue::Lossit) NextLevellossit();
   if (state::Pasue::HealthAds < 0) state::Pasue::HealthAds = 0;
   keys::write(prefs, keys::Healthads, state::Pasue::HealthAds);
@@ -95,13 +95,13 @@ void Pasue::clickSound() {
 
 void Pasue::Panel_() {
   clickSound();
-  flow::show(world(), Panel, true);
+  common::show(world(), Panel, true);
   world().setTimeScale(0.0);
 }
 
 void Pasue::Resume() {
   clickSound();
-  flow::show(world(), Panel, false);
+  common::show(world(), Panel, false);
   world().setTimeScale(1.0);
 }
 
@@ -126,10 +126,10 @@ void Pasue::Menu() { sceneExit(true, "menu2", kExitDelay); }
 
 void Pasue::sceneExit(bool withClick, std::string_view loader, double delay) {
   if (withClick) clickSound();
-  flow::show(world(), Panel, false);
+  common::show(world(), Panel, false);
   Trantiontrue_();
   keys::write(world().prefs(), keys::Healthads, state::Pasue::HealthAds);
-  flow::setTrigger(world(), transtion, "Start");
+  common::setTrigger(world(), transtion, "Start");
   invoke(loader, delay);
   world().setTimeScale(1.0);
   adPacingCheck();
@@ -150,11 +150,11 @@ void Pasue::adPacingCheck() {
 }
 
 void Pasue::Trantiontrue_() {
-  for (ObjectRef r : {transtion, transtion1, transtion2, Icon}) flow::show(world(), r, true);
+  for (ObjectRef r : {transtion, transtion1, transtion2, Icon}) common::show(world(), r, true);
 }
 
 void Pasue::Trantionfalse_() {
-  for (ObjectRef r : {transtion1, transtion2, Icon}) flow::show(world(), r, false);
+  for (ObjectRef r : {transtion1, transtion2, Icon}) common::show(world(), r, false);
 }
 
 void Pasue::NextLevel2() { world().loadScene(scecnes); }

@@ -1,3 +1,5 @@
+#include "flow/register.h"
+
 #include "flow/camare_shake.h"
 #include "flow/hud_effects.h"
 #include "flow/pasue.h"
@@ -7,7 +9,6 @@
 #include "flow/start_game.h"
 #include "flow/start_game_tut.h"
 #include "flow/winner.h"
-#include "platform/components.h"
 #include "platform/registry.h"
 
 namespace brawl {

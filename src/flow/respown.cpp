@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "flow/fighters.h"
-#include "flow/scene_refs.h"
+#include "common/scene_refs.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kArrangements = 4;
 // Spawn point of each combatant slot, per arrangement A to D.
-constexpr std::array<std::array<int, flow::kFighterSlots>, kArrangements> kSpawnPoint{{
+constexpr std::array<std::array<int, state::kCombatantCount>, kArrangements> kSpawnPoint{{
     {0, 1, 2, 3},
     {1, 2, 0, 3},
     {2, 1, 0, 3},
@@ -29,20 +29,20 @@ constexpr float kWaveSeconds = 10.0f;
 
 void Respown::onStart() {
   auto& prefs = world().prefs();
-  for (int s = 0; s < flow::kFighterSlots; ++s) flow::revivalRequest(s) = false;
+  for (const state::Combatant& c : state::kCombatants) *c.revival = false;
 
   NumperRespown = keys::read(prefs, keys::NumperRespown);
   if (isArrangement(NumperRespown)) setFlagsFrom(NumperRespown);
   if (int a = raisedArrangement(); a >= 0) {
     NumperRespown = nextArrangement(a);
     keys::write(prefs, keys::NumperRespown, NumperRespown);
-    for (int s = 0; s < flow::kFighterSlots; ++s) place(s, a);
+    for (int s = 0; s < state::kCombatantCount; ++s) place(s, a);
   }
 
   int mode = keys::read(prefs, keys::CollectTheBalls);
   state::ButtonCollectTheBalls::CollectTheBalls = mode;
   if (mode == 1 || mode == 0) {
-    flow::show(world(), Time, mode == 1);
+    common::show(world(), Time, mode == 1);
     state::CollectTheBalls::GoToBall = mode == 1;
   }
   if (state::CollectTheBalls::GoToBall && !Menu) startSequence(StartGame());
@@ -58,13 +58,13 @@ void Respown::Balls() {
   if (!state::CollectTheBalls::GoToBall) return;
   if (isArrangement(NumperRespown)) setFlagsFrom(NumperRespown);
   const int a = raisedArrangement();
-  for (int s = 0; s < flow::kFighterSlots; ++s) {
-    if (flow::fighterHealth(s) > 0.0f) continue;
-    flow::revivalRequest(s) = true;
+  for (const state::Combatant& c : state::kCombatants) {
+    if (c.living()) continue;
+    *c.revival = true;
     if (a < 0) continue;
     NumperRespown = nextArrangement(a);
     keys::write(world().prefs(), keys::NumperRespown, NumperRespown);
-    place(s, a);
+    place(c.slot, a);
   }
 }
 
@@ -73,15 +73,15 @@ Sequence Respown::StartGame2() { return waveCountdown(false); }
 
 Sequence Respown::waveCountdown(bool thenSecond) {
   TimeRespown = kWaveSeconds;
-  flow::setText(world(), Time, flow::generalFormat(TimeRespown));
+  common::setText(world(), Time, common::generalFormat(TimeRespown));
   for (;;) {
     co_await wait(1.0);
     TimeRespown -= 1.0f;
     if (TimeRespown <= 0.0f) break;
-    flow::setText(world(), Time, flow::generalFormat(TimeRespown));
+    common::setText(world(), Time, common::generalFormat(TimeRespown));
   }
   Balls();
-  flow::setText(world(), Time, "Respown!");
+  common::setText(world(), Time, "Respown!");
   co_await wait(1.0);
   startSequence(thenSecond ? StartGame2() : StartGame());
 }

@@ -1,7 +1,7 @@
 #include "flow/start_fight.h"
 
-#include "flow/fighters.h"
-#include "flow/scene_refs.h"
+#include "common/scene_refs.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -14,14 +14,14 @@ constexpr int kArabic = 1;
 
 void StartFight::onStart() {
   state::LanugueManager::Lanugue = keys::read(world().prefs(), keys::Lanugue);
-  flow::show(world(), Fight, true);
+  common::show(world(), Fight, true);
   As = object().audio();
   if (state::LanugueManager::Lanugue == kArabic) {
-    flow::show(world(), FightArabic, true);
-    flow::show(world(), Fight, false);
+    common::show(world(), FightArabic, true);
+    common::show(world(), Fight, false);
   } else if (state::LanugueManager::Lanugue == kEnglish) {
-    flow::show(world(), Fight, true);
-    flow::show(world(), FightArabic, false);
+    common::show(world(), Fight, true);
+    common::show(world(), FightArabic, false);
   }
   startSequence(countdown());
 }
@@ -44,15 +44,15 @@ ObjectRef StartFight::label() const {
 Sequence StartFight::countdown() {
   while (FightTime > 0.0f) {
     Audio();
-    flow::setText(world(), label(), flow::generalFormat(FightTime));
+    common::setText(world(), label(), common::generalFormat(FightTime));
     co_await wait(1.0);
     FightTime -= 1.0f;
   }
   if (As) world().playClip(object(), SoundFight);
-  flow::setText(world(), label(), state::LanugueManager::Lanugue == kArabic ? "قتال!" : "Fight!");
+  common::setText(world(), label(), state::LanugueManager::Lanugue == kArabic ? "قتال!" : "Fight!");
   co_await wait(1.0);
-  flow::releaseFighters();
-  flow::show(world(), label(), false);
+  state::releaseAll();
+  common::show(world(), label(), false);
 }
 
 }  // namespace brawl

@@ -1,6 +1,6 @@
 #include "flow/start_fight_menu.h"
 
-#include "flow/fighters.h"
+#include "state/combatants.h"
 #include "state/shared.h"
 
 namespace brawl {
@@ -18,7 +18,7 @@ void StartFightMenu::onFrame() { state::StopRunToBalllllllls::StopruntoBall = fa
 
 void StartFightMenu::_Start() {
   state::Winner::StopWin = false;
-  flow::releaseFighters();
+  state::releaseAll();
 }
 
 }  // namespace brawl

@@ -1,6 +1,6 @@
 #include "flow/start_game_tut.h"
 
-#include "flow/scene_refs.h"
+#include "common/scene_refs.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -14,25 +14,25 @@ constexpr double kSwitchSeconds = 1.0;
 }  // namespace
 
 void StartGameTut::onStart() {
-  anim = flow::firstAnimatorIn(object());
+  anim = common::firstAnimatorIn(object());
   state::StartGame::startGame = keys::read(world().prefs(), keys::startGame);
   if (state::StartGame::startGame == kTutorialShown) {
-    flow::show(world(), Canves, false);
+    common::show(world(), Canves, false);
   } else if (state::StartGame::startGame == kTutorialPending) {
-    flow::show(world(), Canves, true);
+    common::show(world(), Canves, true);
     invoke("StartGame_", kOverlaySeconds);
   }
 }
 
 void StartGameTut::StartGame_() {
-  flow::setTrigger(world(), anim, "Switch");
+  common::setTrigger(world(), anim, "Switch");
   invoke("StartGame_2", kSwitchSeconds);
 }
 
 void StartGameTut::StartGame_2() {
   state::StartGame::startGame = kTutorialShown;
   keys::write(world().prefs(), keys::startGame, state::StartGame::startGame);
-  flow::show(world(), Canves, false);
+  common::show(world(), Canves, false);
 }
 
 }  // namespace brawl

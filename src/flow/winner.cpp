@@ -1,31 +1,23 @@
 #include "flow/winner.h"
 
-#include <array>
-
-#include "flow/fighters.h"
-#include "flow/scene_refs.h"
+#include "common/scene_refs.h"
+#include "state/combatants.h"
 #include "state/shared.h"
 
 namespace brawl {
 
 namespace {
 
-bool dead(int slot) { return flow::fighterHealth(slot) <= 0.0f; }
-bool living(int slot) { return !dead(slot); }
-
-bool hasBalls(int slot) {
-  static constexpr std::array<std::int32_t*, flow::kFighterSlots> kBalls{
-      &state::CollectTheBallsPlayer::Balls, &state::CollectTheBallsEnemy::Balls,
-      &state::CollectTheBallsEnemy1::Balls, &state::CollectTheBallsEnemy2::Balls};
-  return *kBalls.at(static_cast<std::size_t>(slot)) >= Winner::kBallsToWin;
-}
+bool living(int slot) { return state::combatant(slot).living(); }
+bool dead(int slot) { return !living(slot); }
+bool hasBalls(int slot) { return *state::combatant(slot).balls >= Winner::kBallsToWin; }
 
 constexpr std::string_view kWinTrigger = "win";
 
 }  // namespace
 
 void Winner::onStart() {
-  flow::show(world(), panel, false);
+  common::show(world(), panel, false);
   state::Winner::StopWin = false;
   state::Winner::WinXpCoin = false;
 }
@@ -33,7 +25,7 @@ void Winner::onStart() {
 void Winner::onFrame() {
   if (state::CollectTheBalls::GoToBall)
     ballsMatch();
-  else if (state::Team::_Team && !state::Team::_3V1)
+  else if (state::teamMode())
     teamMatch();
   else
     othersMatch();
@@ -41,7 +33,7 @@ void Winner::onFrame() {
 
 void Winner::ballsMatch() {
   // The player's side is tested first: reaching three together is a win.
-  const bool team = state::Team::_Team && !state::Team::_3V1;
+  const bool team = state::teamMode();
   const bool ours = hasBalls(0) || (team && hasBalls(1));
   const bool theirs = (!team && hasBalls(1)) || hasBalls(2) || hasBalls(3);
   if (ours)
@@ -64,7 +56,7 @@ void Winner::othersMatch() {
 }
 
 void Winner::win() {
-  flow::show(world(), panel, true);
+  common::show(world(), panel, true);
   state::Winner::WinXpCoin = true;
   state::LEVELS::Pluslevel = true;
   state::CoinLevels::Pluslevel = true;

@@ -10,7 +10,8 @@
 
 #include "frontend/fighter.h"
 #include "frontend/text.h"
-#include "platform/scene_loader.h"
+#include "platform/scene_info.h"
+#include "platform/world.h"
 
 namespace brawl::fe {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/world.h"
+#include "state/combatants.h"
 
 namespace brawl::fe {
 
@@ -54,7 +55,7 @@ P elbowFor(P s, P& t) {
 
 GameObject* handPoint(World& w, GameObject& f) {
   for (auto r : f.children())
-    if (GameObject* c = w.get(r); c && c->tag().rfind("PastolPoastion", 0) == 0) return c;
+    if (GameObject* c = w.get(r); c && state::withHandPoint(c->tag())) return c;
   return nullptr;
 }
 

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "frontend/gfx.h"
-#include "platform/scene_loader.h"
+#include "platform/scene_info.h"
+#include "platform/world.h"
 
 namespace brawl::fe {
 

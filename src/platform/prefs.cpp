@@ -4,16 +4,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <deque>
 #include <system_error>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/sqlite_prefs.h"
 
 namespace brawl {
 namespace {
@@ -32,196 +34,139 @@ static_assert(std::is_same_v<std::variant_alternative_t<kTypeString, PrefValue>,
 constexpr int kSchemaVersion = 1;
 constexpr const char* kFileName = "prefs.sqlite";
 
-// Keys are short and about a hundred are written a frame, so hashing and comparing read
-// eight bytes at a time, the last word overlapping the one before it.
-std::uint64_t load64(const char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-std::uint64_t load32(const char* p) {
-  std::uint32_t w;
-  std::memcpy(&w, p, 4);
-  return w;
-}
-
-// Up to eight bytes of p[0..n) folded into one word (n > 0).
-std::uint64_t lastWord(const char* p, std::size_t n) {
-  if (n >= 8) return load64(p + n - 8);
-  if (n >= 4) return load32(p) | (load32(p + n - 4) << 32);
-  return std::uint64_t(std::uint8_t(p[0])) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8) |
-         (std::uint64_t(std::uint8_t(p[n - 1])) << 16);
-}
-
-// Mixes the length with the first, middle and last eight bytes: a constant cost whatever
-// the key's length. Keys that differ only elsewhere share a hash and are told apart by
-// the full comparison.
-std::uint64_t hashKey(std::string_view key) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  const char* p = key.data();
-  const std::size_t n = key.size();
-  std::uint64_t h = (n + 1) * kMul;
-  if (n == 0) return h;
-  if (n > 8) {
-    h = (h ^ load64(p)) * kMul;
-    h ^= h >> 32;
-  }
-  if (n > 16) {
-    h = (h ^ load64(p + n / 2 - 4)) * kMul;
-    h ^= h >> 32;
-  }
-  h = (h ^ lastWord(p, n)) * kMul;
-  return h ^ (h >> 29);
-}
-
-bool sameBytes(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n == 0) return true;
-  for (std::size_t i = 0; i + 8 < n; i += 8) {
-    if (load64(a.data() + i) != load64(b.data() + i)) return false;
-  }
-  // Covers the tail; bytes already compared are compared again, which is harmless.
-  if (n >= 8) return load64(a.data() + n - 8) == load64(b.data() + n - 8);
-  if (n >= 4) {
-    return load32(a.data()) == load32(b.data()) &&
-           load32(a.data() + n - 4) == load32(b.data() + n - 4);
-  }
-  return lastWord(a.data(), n) == lastWord(b.data(), n);
-}
-
 bool sameValue(std::int32_t held, std::int32_t v) { return held == v; }
 // Bitwise, so a stored NaN rewritten with the same NaN stays clean and -0 differs from +0.
 bool sameValue(float held, float v) {
   return std::bit_cast<std::uint32_t>(held) == std::bit_cast<std::uint32_t>(v);
 }
-bool sameValue(const std::string& held, std::string_view v) { return sameBytes(held, v); }
+bool sameValue(const std::string& held, std::string_view v) { return held == v; }
 
 struct Row {
-  std::string key;
-  std::uint64_t hash;
   PrefValue value;
+  bool present = false;  // false: a key asked for by number, never written or loaded
   bool dirty = false;
 };
 
-// Keys are never removed, so rows sit in a deque (their addresses never change) and a
-// power-of-two open-addressing index points at them. A lookup hashes the caller's view
-// and compares in place: no std::string is built and nothing is allocated.
-class RowTable {
- public:
-  Row* find(std::string_view key, std::uint64_t hash) const {
-    if (slots_.empty()) return nullptr;
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-      Row* row = slots_[i];
-      if (!row || (row->hash == hash && sameBytes(row->key, key))) return row;
-    }
+// Looks a key up by the caller's view: no std::string is built for it.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept {
+    return std::hash<std::string_view>{}(key);
   }
-  Row* find(std::string_view key) const { return find(key, hashKey(key)); }
-
-  // The key must be absent.
-  Row& insert(std::string_view key, std::uint64_t hash, PrefValue value) {
-    if ((rows_.size() + 1) * 2 > slots_.size()) grow();
-    Row& row = rows_.emplace_back(Row{std::string(key), hash, std::move(value)});
-    place(&row);
-    return row;
-  }
-
-  const std::deque<Row>& rows() const { return rows_; }
-
- private:
-  std::size_t mask() const { return slots_.size() - 1; }
-
-  void place(Row* row) {
-    std::size_t i = row->hash & mask();
-    while (slots_[i]) i = (i + 1) & mask();
-    slots_[i] = row;
-  }
-
-  void grow() {
-    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), nullptr);
-    for (Row& row : rows_) place(&row);
-  }
-
-  std::deque<Row> rows_;
-  std::vector<Row*> slots_;
 };
+// A standard node map: rows never move, so the pending list and the index of
+// numbered keys can point at them.
+using RowTable = std::unordered_map<std::string, Row, KeyHash, std::equal_to<>>;
+using Entry = RowTable::value_type;
 
 // The in-memory table both stores share; subclasses decide where a commit goes.
 class TablePrefs : public Prefs {
  public:
-  std::int32_t getInt(std::string_view key, std::int32_t absent) const override {
+  std::int32_t getInt(PrefKey key, std::int32_t absent) const override {
     const auto* v = lookup<std::int32_t>(key);
     return v ? *v : absent;
   }
-  float getFloat(std::string_view key, float absent) const override {
+  float getFloat(PrefKey key, float absent) const override {
     const auto* v = lookup<float>(key);
     return v ? *v : absent;
   }
-  std::string getString(std::string_view key, std::string_view absent) const override {
+  std::string getString(PrefKey key, std::string_view absent) const override {
     const auto* v = lookup<std::string>(key);
     return v ? *v : std::string(absent);
   }
-  void setInt(std::string_view key, std::int32_t value) override { put<std::int32_t>(key, value); }
-  void setFloat(std::string_view key, float value) override { put<float>(key, value); }
-  void setString(std::string_view key, std::string_view value) override {
-    put<std::string>(key, value);
+  void setInt(PrefKey key, std::int32_t value) override { put<std::int32_t>(key, value); }
+  void setFloat(PrefKey key, float value) override { put<float>(key, value); }
+  void setString(PrefKey key, std::string_view value) override { put<std::string>(key, value); }
+  bool has(PrefKey key) const override {
+    const Entry* e = find(key);
+    return e && e->second.present;
   }
-  bool has(std::string_view key) const override { return table_.find(key) != nullptr; }
   std::map<std::string, PrefValue> all() const override {
     std::map<std::string, PrefValue> out;
-    for (const Row& row : table_.rows()) out.emplace(row.key, row.value);
+    for (const auto& [key, row] : table_)
+      if (row.present) out.emplace(key, row.value);
     return out;
   }
   bool dirty() const override { return !pending_.empty(); }
   void commit() override {
     if (pending_.empty()) return;
     if (!persist(pending_)) return;  // still pending: the next commit retries
-    for (Row* row : pending_) row->dirty = false;
+    for (Entry* e : pending_) e->second.dirty = false;
     pending_.clear();
   }
 
  protected:
   // Writes every row; false leaves them pending.
-  virtual bool persist(const std::vector<Row*>& rows) = 0;
+  virtual bool persist(const std::vector<Entry*>& rows) = 0;
 
   // A value read from the backing store. A key already held is newer and wins.
   void adopt(std::string_view key, PrefValue value) {
-    const std::uint64_t hash = hashKey(key);
-    if (!table_.find(key, hash)) table_.insert(key, hash, std::move(value));
+    Row& row = rowOf(key);
+    if (row.present) return;
+    row.value = std::move(value);
+    row.present = true;
   }
 
  private:
+  Row& rowOf(std::string_view key) const {
+    auto it = table_.find(key);
+    if (it == table_.end()) it = table_.emplace(key, Row{}).first;
+    return it->second;
+  }
+
+  // The key's row; a numbered key gets one (not present) the first time.
+  Entry* find(const PrefKey& key) const {
+    if (key.index == PrefKey::kNoIndex) {
+      auto it = table_.find(key.name);
+      return it == table_.end() ? nullptr : &*it;
+    }
+    if (key.index >= byIndex_.size()) byIndex_.resize(key.index + 1, nullptr);
+    Entry*& e = byIndex_[key.index];
+    if (!e) {
+      auto it = table_.find(key.name);
+      if (it == table_.end()) it = table_.emplace(key.name, Row{}).first;
+      e = &*it;
+    }
+    assert(e->first == key.name && "a key number names one key");
+    return e;
+  }
+
   template <class T>
-  const T* lookup(std::string_view key) const {
-    const Row* row = table_.find(key);
-    return row ? std::get_if<T>(&row->value) : nullptr;
+  const T* lookup(const PrefKey& key) const {
+    const Entry* e = find(key);
+    return e && e->second.present ? std::get_if<T>(&e->second.value) : nullptr;
   }
 
   template <class T, class V>
-  void put(std::string_view key, const V& value) {
-    const std::uint64_t hash = hashKey(key);
-    Row* row = table_.find(key, hash);
-    if (!row) {
-      row = &table_.insert(key, hash, PrefValue(std::in_place_type<T>, value));
-    } else if (T* held = std::get_if<T>(&row->value)) {
+  void put(const PrefKey& key, const V& value) {
+    Entry* e = find(key);
+    if (!e) e = &*table_.emplace(key.name, Row{}).first;
+    Row& row = e->second;
+    if (!row.present) {
+      row.value.template emplace<T>(value);
+      row.present = true;
+    } else if (T* held = std::get_if<T>(&row.value)) {
       if (sameValue(*held, value)) return;
       *held = value;  // assigns in place, so a string keeps its buffer
     } else {
-      row->value.template emplace<T>(value);
+      row.value.template emplace<T>(value);
     }
-    if (!row->dirty) {
-      row->dirty = true;
-      pending_.push_back(row);
+    if (!row.dirty) {
+      row.dirty = true;
+      pending_.push_back(e);
     }
   }
 
-  RowTable table_;
-  std::vector<Row*> pending_;
+  // Rows appear on reads by number, so the table and the index change in
+  // const reads too.
+  mutable RowTable table_;
+  mutable std::vector<Entry*> byIndex_;
+  std::vector<Entry*> pending_;
 };
 
 class MemoryPrefs final : public TablePrefs {
  private:
-  bool persist(const std::vector<Row*>&) override { return true; }
+  bool persist(const std::vector<Entry*>&) override { return true; }
 };
 
 struct DbClose {
@@ -283,7 +228,7 @@ class SqlitePrefs final : public TablePrefs {
     std::string reason;
   };
 
-  bool persist(const std::vector<Row*>& rows) override {
+  bool persist(const std::vector<Entry*>& rows) override {
     if (!db_ && !ensureOpen()) return false;
     int rc = runToEnd(begin_.get());
     for (auto it = rows.begin(); rc == SQLITE_OK && it != rows.end(); ++it) rc = writeRow(**it);
@@ -300,10 +245,10 @@ class SqlitePrefs final : public TablePrefs {
     return true;
   }
 
-  int writeRow(const Row& row) {
+  int writeRow(const Entry& row) {
     sqlite3_stmt* st = upsert_.get();
-    const std::string& key = row.key;
-    const PrefValue& value = row.value;
+    const std::string& key = row.first;
+    const PrefValue& value = row.second.value;
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
     if (const auto* i = std::get_if<std::int32_t>(&value)) {

@@ -7,9 +7,9 @@
 // so a crash loses nothing a finished frame wrote.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,16 +21,31 @@ namespace brawl {
 
 using PrefValue = std::variant<std::int32_t, float, std::string>;
 
+// A key by its text. Callers that know their keys up front (the game's stored
+// keys, state/keys.h) also give each one a small number of its own, 0, 1, 2...;
+// the store then finds the key's row by that number after the first time,
+// without hashing the text. A number must always go with the same text.
+struct PrefKey {
+  static constexpr std::size_t kNoIndex = std::numeric_limits<std::size_t>::max();
+  std::string_view name;
+  std::size_t index = kNoIndex;
+
+  PrefKey(std::string_view n) : name(n) {}
+  PrefKey(const char* n) : name(n) {}
+  PrefKey(const std::string& n) : name(n) {}
+  constexpr PrefKey(std::string_view n, std::size_t i) : name(n), index(i) {}
+};
+
 class Prefs {
  public:
   virtual ~Prefs() = default;
-  virtual std::int32_t getInt(std::string_view key, std::int32_t absent = 0) const = 0;
-  virtual float getFloat(std::string_view key, float absent = 0.0f) const = 0;
-  virtual std::string getString(std::string_view key, std::string_view absent = {}) const = 0;
-  virtual void setInt(std::string_view key, std::int32_t value) = 0;
-  virtual void setFloat(std::string_view key, float value) = 0;
-  virtual void setString(std::string_view key, std::string_view value) = 0;
-  virtual bool has(std::string_view key) const = 0;
+  virtual std::int32_t getInt(PrefKey key, std::int32_t absent = 0) const = 0;
+  virtual float getFloat(PrefKey key, float absent = 0.0f) const = 0;
+  virtual std::string getString(PrefKey key, std::string_view absent = {}) const = 0;
+  virtual void setInt(PrefKey key, std::int32_t value) = 0;
+  virtual void setFloat(PrefKey key, float value) = 0;
+  virtual void setString(PrefKey key, std::string_view value) = 0;
+  virtual bool has(PrefKey key) const = 0;
   // Every key present, in key order (for dumps and tests).
   virtual std::map<std::string, PrefValue> all() const = 0;
   // True when something changed since the last commit.
@@ -39,17 +54,8 @@ class Prefs {
   virtual void commit() = 0;
 };
 
-// Store that lives in memory only (tests that need no disk).
+// Store that lives in memory only (tests that need no disk). The store on
+// disk is in platform/sqlite_prefs.h.
 std::unique_ptr<Prefs> makeMemoryPrefs();
-
-// Store backed by an SQLite file `dir/prefs.sqlite`; the folder is created when
-// missing. A file that is not a valid store is renamed aside with a timestamp,
-// one line naming it goes to `warn`, and the store starts empty.
-std::unique_ptr<Prefs> openSqlitePrefs(const std::filesystem::path& dir,
-                                       const std::function<void(const std::string&)>& warn);
-
-// The per-user data folder: $XDG_DATA_HOME/brawl, else ~/.local/share/brawl,
-// else ./brawl-data when neither is set.
-std::filesystem::path defaultDataDir();
 
 }  // namespace brawl

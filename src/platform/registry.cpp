@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace brawl {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,12 +85,32 @@ struct ComponentType {
 // "int", "string", "array", ...: how error messages name a JSON value's kind.
 std::string jsonKindName(const nlohmann::json& v);
 
-// Converts one JSON value to a field's C++ type (throws FieldError).
+// Converts one JSON value to a field's C++ type (throws FieldError), for each
+// type fieldTypeOf() lists.
 Color parseColor(const nlohmann::json& v);
 template <class V>
 V fieldValue(const nlohmann::json& v, FieldContext& ctx);
 template <class V>
 constexpr FieldType fieldTypeOf();
+#define BRAWL_FIELD_VALUE(V) \
+  template <>                \
+  V fieldValue<V>(const nlohmann::json& v, FieldContext& ctx);
+BRAWL_FIELD_VALUE(bool)
+BRAWL_FIELD_VALUE(int)
+BRAWL_FIELD_VALUE(float)
+BRAWL_FIELD_VALUE(std::string)
+BRAWL_FIELD_VALUE(Vec2)
+BRAWL_FIELD_VALUE(Color)
+BRAWL_FIELD_VALUE(ObjectRef)
+BRAWL_FIELD_VALUE(Clip)
+BRAWL_FIELD_VALUE(TemplateRef)
+BRAWL_FIELD_VALUE(std::vector<ObjectRef>)
+BRAWL_FIELD_VALUE(std::vector<float>)
+BRAWL_FIELD_VALUE(std::vector<int>)
+BRAWL_FIELD_VALUE(std::vector<std::string>)
+BRAWL_FIELD_VALUE(std::vector<Clip>)
+BRAWL_FIELD_VALUE(std::vector<TemplateRef>)
+#undef BRAWL_FIELD_VALUE
 
 template <class T>
 class TypeBuilder {

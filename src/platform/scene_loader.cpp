@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
-#include <unordered_map>
 
 #include "platform/registry.h"
 
@@ -418,6 +418,7 @@ class SpecReader {
     spec.name = name(j["name"], path, "name");
     path = pathOf(spec.name);
     for (auto& [k, v] : j.items()) readKey(spec, k, v, path, root);
+    if (!spec.bindings.empty() && !spec.widget) fail(path, "onClick", "bindings need a widget");
     return spec;
   }
 
@@ -548,21 +549,29 @@ class SpecReader {
   TemplateSource templates_;
 };
 
-// Sets every component field of a spec tree on a throwaway component, so that
-// a wrong value is found at load time rather than when the object is made.
+// Sets every component field of a spec tree on a throwaway component and
+// resolves every button's target, so that a wrong value is found at load time
+// rather than when the object is made. The reader has already checked the
+// types, field names and operations.
 void checkFieldValues(const ObjectSpec& s, const std::string& path, FieldContext& ctx) {
   for (auto& cs : s.components) {
     const ComponentType* type = ComponentRegistry::global().find(cs.type);
-    if (!type) fail(path, "components", "unknown component type " + inQuotes(cs.type));
     auto c = type->create();
     for (auto& [fname, v] : cs.fields.items()) {
       const FieldInfo* f = type->field(fname);
-      if (!f) fail(path, cs.type + "." + fname, "unknown field");
       try {
         f->set(*c, v, ctx);
       } catch (const FieldError& e) {
         fail(path, cs.type + "." + fname, e.what());
       }
+    }
+  }
+  for (auto& [target, op] : s.bindings) {
+    if (target.empty()) continue;
+    try {
+      ctx.object(target);
+    } catch (const FieldError& e) {
+      fail(path, "onClick", e.what());
     }
   }
   for (auto& child : s.children) checkFieldValues(child, path + "/" + child.name, ctx);
@@ -598,18 +607,6 @@ void collectNames(const ObjectSpec& s, const std::string& path,
          "another object of the scene is also named " + inQuotes(s.name) + " (" +
              inQuotes(it->second) + ")");
   for (auto& c : s.children) collectNames(c, path + "/" + c.name, seen);
-}
-
-// ------------------------------------------------------------------ worlds
-
-struct Installed {
-  std::weak_ptr<SceneData> data;
-  std::uint64_t loads = 0;  // the world's scene-load count when the last build succeeded
-  int index = -1;
-};
-std::unordered_map<const World*, Installed>& installed() {
-  static std::unordered_map<const World*, Installed> m;
-  return m;
 }
 
 }  // namespace
@@ -857,7 +854,7 @@ SceneFile SceneData::parseScene(std::string_view text, const fs::path& file, int
   return out;
 }
 
-void SceneData::build(World& world, int buildIndex) {
+void SceneData::build(World& world, int buildIndex) const {
   SceneFile scene = readScene(buildIndex);
   // Field values first, against the scene's own names and the objects kept from
   // the last scene, so that a fault leaves nothing half built.
@@ -882,12 +879,7 @@ void SceneData::build(World& world, int buildIndex) {
   } catch (const SpawnError& e) {
     throw SceneError(formatLine(scene.info.file, e.object, e.field, e.what()));
   }
-  infos_[buildIndex] = std::move(scene.info);
-}
-
-const SceneInfo* SceneData::info(int buildIndex) const {
-  auto it = infos_.find(buildIndex);
-  return it == infos_.end() ? nullptr : &it->second;
+  world.setSceneInfo(std::make_shared<const SceneInfo>(std::move(scene.info)));
 }
 
 // ======================================================================= worlds
@@ -899,30 +891,11 @@ std::shared_ptr<SceneData> installSceneData(World& world, const fs::path& dataDi
   world.setClipCatalogue(data->catalogues().clips);
   for (auto& [n, spec] : data->templates()) world.addTemplate(n, spec);
 
-  auto& reg = installed();
-  for (auto it = reg.begin(); it != reg.end();)
-    it = it->second.data.expired() ? reg.erase(it) : std::next(it);
-  reg[&world] = Installed{data, 0, -1};
-
   // The builder holds the data, so it lives exactly as long as the world uses it.
-  world.setSceneBuilder([data](World& w, int index) {
-    data->build(w, index);
-    auto& entry = installed()[&w];
-    entry.data = data;
-    entry.loads = w.sceneLoads();
-    entry.index = index;
-  });
+  world.setSceneBuilder([data](World& w, int index) { data->build(w, index); });
   return data;
 }
 
-const SceneInfo* currentSceneInfo(const World& world) {
-  auto& reg = installed();
-  auto it = reg.find(&world);
-  if (it == reg.end()) return nullptr;
-  auto data = it->second.data.lock();
-  if (!data || it->second.loads != world.sceneLoads() || it->second.index != world.sceneIndex())
-    return nullptr;
-  return data->info(it->second.index);
-}
+const SceneInfo* currentSceneInfo(const World& world) { return world.sceneInfo(); }
 
 }  // namespace brawl

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene_info.h"
+#include "platform/spec.h"
 #include "platform/world.h"
 
 namespace brawl {
@@ -26,33 +28,6 @@ namespace brawl {
 // A fault in scene data; what() is the one-line message.
 struct SceneError : std::runtime_error {
   using std::runtime_error::runtime_error;
-};
-
-// Colours the front end paints a scene's backdrop with.
-struct SceneLook {
-  Color skyTop{29, 43, 83, 255};
-  Color skyBottom{126, 37, 83, 255};
-  Color far{42, 27, 61, 255};
-  Color near{68, 35, 76, 255};
-  Color ground{95, 87, 79, 255};
-  Color groundTop{194, 195, 199, 255};
-};
-
-// The part of the arena the front end shows: its centre and visible height in
-// units (the width follows the window's 16:9 frame).
-struct SceneCamera {
-  Vec2 center{0.0f, 0.0f};
-  float height = 20.0f;
-};
-
-// A scene file's top-level values besides its objects.
-struct SceneInfo {
-  int buildIndex = -1;
-  std::string name;
-  std::filesystem::path file;
-  SceneLook look;
-  SceneCamera camera;
-  Vec2 gravity{0.0f, -30.0f};
 };
 
 // tags.json and clips.json.
@@ -91,11 +66,10 @@ class SceneData {
   SceneFile parseScene(std::string_view text, const std::filesystem::path& file,
                        int buildIndex) const;
 
-  // Sets the world's gravity and spawns the scene's objects; the world has
-  // already removed the previous scene. Throws SceneError.
-  void build(World& world, int buildIndex);
-  // The values of the last scene built with that index, or nullptr.
-  const SceneInfo* info(int buildIndex) const;
+  // Sets the world's gravity, spawns the scene's objects and gives the world
+  // the scene's values; the world has already removed the previous scene.
+  // Throws SceneError.
+  void build(World& world, int buildIndex) const;
 
  private:
   struct RawTemplate;
@@ -107,17 +81,12 @@ class SceneData {
   Catalogues catalogues_;
   std::map<std::string, ObjectSpec, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<RawTemplate>, std::less<>> raw_;
-  std::map<int, SceneInfo> infos_;
 };
 
 // Applies the data folder to the world: the layer matrix, the clip catalogue and
 // the templates (for World::instantiate), and makes the world load scenes from
 // scenes/<buildIndex>.json. Loads no scene. Throws SceneError.
 std::shared_ptr<SceneData> installSceneData(World& world, const std::filesystem::path& dataDir);
-
-// The values of the world's current scene when it came from scene data
-// installed with installSceneData, else nullptr (also after a failed load).
-const SceneInfo* currentSceneInfo(const World& world);
 
 // Parses JSON text read from `file`. A syntax error throws SceneError
 // "FILE:LINE:COL: syntax error: ...", a key given twice in one object

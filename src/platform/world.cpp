@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <set>
+#include <random>
 #include <stdexcept>
+
+#include "platform/spawner.h"
+#include "platform/timers.h"
 
 namespace brawl {
 
+struct World::Random : std::mt19937_64 {
+  using std::mt19937_64::mt19937_64;
+};
+
 namespace {
-constexpr double kTimeEpsilon = 1e-6;  // 60 frames of 1/60 s must reach 1 s
 
 Vec2 rotate(Vec2 v, float deg) {
   if (deg == 0.0f) return v;
@@ -25,15 +30,15 @@ Vec2 rotate(Vec2 v, float deg) {
 std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : ""; }
 
 void Component::invoke(std::string_view op, double delay) {
-  world_->scheduleCall(*this, op, delay, -1.0);
+  world_->timers().schedule(*this, op, delay, -1.0);
 }
 void Component::invokeRepeating(std::string_view op, double firstDelay, double period) {
-  world_->scheduleCall(*this, op, firstDelay, period);
+  world_->timers().schedule(*this, op, firstDelay, period);
 }
-void Component::cancelInvoke(std::string_view op) { world_->cancelCalls(*this, op); }
-bool Component::isInvoking(std::string_view op) const { return world_->hasCalls(*this, op); }
-void Component::startSequence(Sequence s) { world_->startSequence(*this, std::move(s)); }
-void Component::stopSequences() { world_->stopSequences(*this); }
+void Component::cancelInvoke(std::string_view op) { world_->timers().cancel(*this, op); }
+bool Component::isInvoking(std::string_view op) const { return world_->timers().has(*this, op); }
+void Component::startSequence(Sequence s) { world_->timers().startSequence(*this, std::move(s)); }
+void Component::stopSequences() { world_->timers().stopSequences(*this); }
 
 // ============================================================================ Body
 
@@ -193,18 +198,20 @@ World::World(WorldOptions options)
                                                                  : WallClock::realNowTicks())),
       audio_(std::make_unique<Audio>()),
       urls_(std::make_unique<UrlOpener>()),
-      rng_(options.seed) {
+      rng_(std::make_unique<Random>(options.seed)) {
+  timers_ = std::make_unique<Timers>(*this);
+  spawner_ = std::make_unique<Spawner>(*this);
   slots_.emplace_back();  // index 0 is never an object
   internTag("Untagged");
 }
 
 World::~World() {
   commitPrefs();
-  for (auto& rs : sequences_)
-    if (rs.handle) rs.handle.destroy();
-  sequences_.clear();
+  timers_.reset();  // sequences end before the objects they run on
   // Bodies go with the physics world; components are plain objects.
 }
+
+std::size_t World::pendingTimerCount() const { return timers_->pending(); }
 
 int World::internTag(std::string_view tag) {
   auto it = tagIds_.find(std::string(tag));
@@ -270,175 +277,24 @@ void World::registerComponent(Component& c, GameObject& o, const ComponentType* 
 
 // ------------------------------------------------------------------ spawning
 
-struct World::SpawnBatch {
-  struct PendingComponent {
-    Component* component;
-    const ComponentSpec* spec;
-    std::string path;
-  };
-  struct PendingButton {
-    GameObject* object;
-    const ObjectSpec* spec;
-    std::string path;
-  };
-  std::vector<PendingComponent> components;
-  std::vector<PendingButton> buttons;
-  std::vector<GameObject*> created;  // every object of the batch, in creation order
-  std::vector<GameObject*> roots;
-};
-
-namespace {
-class BatchContext : public FieldContext {
- public:
-  BatchContext(World& w, const std::vector<GameObject*>& batch, const std::set<std::string>* clips)
-      : world_(w), batch_(batch), clips_(clips) {}
-  ObjectRef object(const std::string& name) override {
-    for (auto* o : batch_)
-      if (o->name() == name && !o->destroyed()) return o->ref();
-    if (auto* o = world_.findByName(name)) return o->ref();
-    throw FieldError("no object named \"" + name + "\"");
-  }
-  bool clipExists(const std::string& name) const override {
-    return !clips_ || clips_->empty() || clips_->count(name) != 0;
-  }
-  bool templateExists(const std::string& name) const override {
-    return world_.findTemplate(name) != nullptr;
-  }
-
- private:
-  World& world_;
-  const std::vector<GameObject*>& batch_;
-  const std::set<std::string>* clips_;
-};
-}  // namespace
-
-GameObject& World::spawnTree(const ObjectSpec& spec, GameObject* parent, const std::string& path,
-                             SpawnBatch& batch) {
-  GameObject& o = create(spec.name, parent);
-  batch.created.push_back(&o);
-  o.setTag(spec.tag);
-  o.layer_ = std::clamp(spec.layer, 0, 31);
-  o.localPos_ = spec.position;
-  o.localRot_ = spec.rotation;
-  o.localScale_ = spec.scale;
-  o.active_ = spec.shown;
-  o.keep_ = spec.keep;
-  if (spec.sprite) o.sprite_ = *spec.sprite;
-  if (spec.animator) o.animator_.emplace();
-  if (spec.audio) o.audio_ = *spec.audio;
-  if (spec.widget) o.widget_ = *spec.widget;
-  if (spec.body || !spec.colliders.empty()) {
-    BodyDef def;
-    if (spec.body) {
-      def = *spec.body;
-    } else {
-      // Colliders without a body of their own: a hit box that follows its
-      // parent, or a fixed piece of the arena.
-      def.kind = parent ? BodyKind::Kinematic : BodyKind::Static;
-      def.gravityScale = 0.0f;
-    }
-    o.addBody(def, spec.colliders);
-  }
-  if (!spec.bindings.empty()) batch.buttons.push_back({&o, &spec, path});
-  for (auto& cs : spec.components) {
-    const ComponentType* type = ComponentRegistry::global().find(cs.type);
-    if (!type) throw SpawnError(path, "components", "unknown component type \"" + cs.type + "\"");
-    // Constructed now, created (onCreate) once every field of the batch is set.
-    auto c = type->create();
-    Component& ref = *c;
-    o.components_.push_back(std::move(c));
-    registerComponent(ref, o, type);
-    batch.components.push_back({&ref, &cs, path});
-  }
-  for (auto& child : spec.children) spawnTree(child, &o, path + "/" + child.name, batch);
-  return o;
-}
-
-void World::finishSpawn(SpawnBatch& batch) {
-  BatchContext ctx(*this, batch.created, &clipCatalogue_);
-  for (auto& pc : batch.components) {
-    const ComponentType& type = *pc.component->type();
-    if (!pc.spec->fields.is_object())
-      throw SpawnError(pc.path, type.name, "fields must be a JSON object");
-    for (auto& [fname, value] : pc.spec->fields.items()) {
-      const FieldInfo* f = type.field(fname);
-      std::string where = type.name + "." + fname;
-      if (!f) throw SpawnError(pc.path, where, "unknown field");
-      try {
-        f->set(*pc.component, value, ctx);
-      } catch (const FieldError& e) {
-        throw SpawnError(pc.path, where, e.what());
-      }
-    }
-  }
-  for (auto& pb : batch.buttons) {
-    Widget* w = pb.object->widget();
-    if (!w) throw SpawnError(pb.path, "onClick", "bindings need a widget");
-    for (auto& [target, op] : pb.spec->bindings) {
-      auto dot = op.find('.');
-      const ComponentType* type =
-          dot == std::string::npos ? nullptr : ComponentRegistry::global().find(op.substr(0, dot));
-      if (!type || !type->op(op.substr(dot + 1)))
-        throw SpawnError(pb.path, "onClick", "no operation \"" + op + "\"");
-      Binding b;
-      b.op = op;
-      if (!target.empty()) {
-        try {
-          b.target = ctx.object(target);
-        } catch (const FieldError& e) {
-          throw SpawnError(pb.path, "onClick", e.what());
-        }
-      }
-      w->onClick.push_back(std::move(b));
-    }
-  }
-  for (auto& pc : batch.components)
-    if (pc.component->alive_) pc.component->onCreate();
-}
-
 GameObject& World::spawn(const ObjectSpec& spec, GameObject* parent) {
-  SpawnBatch batch;
-  try {
-    GameObject& root = spawnTree(spec, parent, spec.name, batch);
-    finishSpawn(batch);
-    return root;
-  } catch (...) {
-    if (!batch.created.empty()) destroyNow(*batch.created.front());
-    throw;
-  }
+  return spawner_->spawn(spec, parent);
 }
 
 std::vector<GameObject*> World::spawnAll(const std::vector<ObjectSpec>& specs) {
-  SpawnBatch batch;
-  try {
-    for (auto& s : specs) batch.roots.push_back(&spawnTree(s, nullptr, s.name, batch));
-    finishSpawn(batch);
-    return batch.roots;
-  } catch (...) {
-    for (auto* r : batch.roots)
-      if (!r->destroyed()) destroyNow(*r);
-    for (auto* o : batch.created)
-      if (!o->destroyed() && !o->parent()) destroyNow(*o);
-    throw;
-  }
+  return spawner_->spawnAll(specs);
 }
 
 void World::addTemplate(std::string name, ObjectSpec spec) {
-  templates_[std::move(name)] = std::move(spec);
+  spawner_->addTemplate(std::move(name), std::move(spec));
 }
 
 const ObjectSpec* World::findTemplate(std::string_view name) const {
-  auto it = templates_.find(name);
-  return it == templates_.end() ? nullptr : &it->second;
+  return spawner_->findTemplate(name);
 }
 
 GameObject* World::instantiate(std::string_view templateName, Vec2 position, float rotationDeg) {
-  const ObjectSpec* spec = findTemplate(templateName);
-  if (!spec) return nullptr;
-  ObjectSpec copy = *spec;
-  copy.position = position;
-  copy.rotation = rotationDeg;
-  return &spawn(copy);
+  return spawner_->instantiate(templateName, position, rotationDeg);
 }
 
 // ------------------------------------------------------------------ destroying
@@ -447,9 +303,7 @@ void World::killComponent(Component& c) {
   if (!c.alive_) return;
   c.alive_ = false;
   bySerial_.erase(c.serial_);
-  cancelCalls(c, {});
-  for (auto& rs : sequences_)
-    if (rs.serial == c.serial_) rs.dead = true;
+  timers_->forget(c);
 }
 
 void World::killObject(GameObject& o) {
@@ -492,7 +346,7 @@ void World::destroy(GameObject& o, double delay) {
 void World::endOfFrameRemoval() {
   std::vector<ObjectRef> due;
   for (auto& pd : pendingDestroys_)
-    if (pd.due < 0 || pd.due <= time_.time + kTimeEpsilon) due.push_back(pd.object);
+    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon) due.push_back(pd.object);
   pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
                                         [&](const PendingDestroy& pd) {
                                           return !get(pd.object) ||
@@ -502,7 +356,7 @@ void World::endOfFrameRemoval() {
                          pendingDestroys_.end());
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
-  sweepSequences();
+  timers_->sweep();
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return !c->alive_; }),
                     components_.end());
@@ -594,158 +448,6 @@ GameObject* World::findButton(std::string_view op) const {
       if (b.op == op) return o;
   }
   return nullptr;
-}
-
-// ------------------------------------------------------------------ timers
-
-void World::pushHeap(HeapEntry e) {
-  callHeap_.push_back(e);
-  std::push_heap(callHeap_.begin(), callHeap_.end(), std::greater<>{});
-}
-
-void World::eraseCallId(std::uint64_t serial, std::uint64_t id) {
-  calls_.erase(id);
-  auto it = callsByComponent_.find(serial);
-  if (it == callsByComponent_.end()) return;
-  auto& mine = it->second;
-  mine.erase(
-      std::remove_if(mine.begin(), mine.end(), [&](const CallSummary& m) { return m.id == id; }),
-      mine.end());
-  if (mine.empty()) callsByComponent_.erase(it);
-}
-
-void World::scheduleCall(Component& c, std::string_view op, double delay, double period) {
-  const std::function<void(Component&)>* fn = c.type_ ? c.type_->op(op) : nullptr;
-  if (!fn)
-    throw std::logic_error("no operation \"" + std::string(op) + "\" on component " +
-                           std::string(c.typeName()));
-  double due = time_.time + std::max(0.0, delay);
-  auto& mine = callsByComponent_[c.serial_];
-  for (const auto& m : mine)
-    // The same request again before time moved on (every frame while paused,
-    // say) adds nothing.
-    if (m.fn == fn && m.period == period && std::abs(m.due - due) < 1e-9) return;
-  std::uint64_t id = nextCallId_++;
-  // A view of the registry's own key, which lives as long as the program.
-  std::string_view key = c.type_->ops.find(op)->first;
-  calls_.emplace(id, Call{c.serial_, &c, fn, key, due, period, time_.frame + 1});
-  mine.push_back({id, fn, due, period});
-  pushHeap({due, id});
-  // Entries of cancelled calls wait in the heap until they surface; rebuild it
-  // when they pile up so cancel-and-ask-again patterns stay bounded.
-  if (callHeap_.size() > 2 * calls_.size() + 256) {
-    callHeap_.clear();
-    for (auto& [cid, k] : calls_) callHeap_.push_back({k.due, cid});
-    std::make_heap(callHeap_.begin(), callHeap_.end(), std::greater<>{});
-  }
-}
-
-void World::cancelCalls(Component& c, std::string_view op) {
-  auto it = callsByComponent_.find(c.serial_);
-  if (it == callsByComponent_.end()) return;
-  auto& mine = it->second;
-  mine.erase(std::remove_if(mine.begin(), mine.end(),
-                            [&](const CallSummary& m) {
-                              auto k = calls_.find(m.id);
-                              if (k == calls_.end()) return true;
-                              if (!op.empty() && k->second.op != op) return false;
-                              calls_.erase(k);
-                              return true;
-                            }),
-             mine.end());
-  if (mine.empty()) callsByComponent_.erase(it);
-}
-
-bool World::hasCalls(const Component& c, std::string_view op) const {
-  auto it = callsByComponent_.find(c.serial_);
-  if (it == callsByComponent_.end()) return false;
-  for (const auto& m : it->second) {
-    auto k = calls_.find(m.id);
-    if (k != calls_.end() && (op.empty() || k->second.op == op)) return true;
-  }
-  return false;
-}
-
-void World::startSequence(Component& c, Sequence s) {
-  auto h = s.release();
-  if (!h) return;
-  sequences_.push_back({c.serial_, &c, h, time_.time, 0, false});
-  auto it = std::prev(sequences_.end());
-  runSequence(*it);
-}
-
-void World::stopSequences(Component& c) {
-  for (auto& rs : sequences_)
-    if (rs.serial == c.serial_) rs.dead = true;
-}
-
-void World::runSequence(RunningSequence& rs) {
-  rs.handle.resume();
-  if (rs.handle.done()) {
-    rs.dead = true;
-    return;
-  }
-  auto& p = rs.handle.promise();
-  rs.due = time_.time + (p.nextFrame ? 0.0 : std::max(0.0, p.waitSeconds));
-  rs.notBeforeFrame = time_.frame + 1;
-}
-
-void World::sweepSequences() {
-  if (sweeping_) return;
-  for (auto it = sequences_.begin(); it != sequences_.end();) {
-    if (it->dead && !it->running) {
-      it->handle.destroy();
-      it = sequences_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void World::runTimers() {
-  if (time_.scale <= 0.0) return;
-  const double now = time_.time + kTimeEpsilon;
-  // Delayed calls, earliest first; ones asked for during this frame wait.
-  std::vector<HeapEntry> held;
-  while (!callHeap_.empty() && callHeap_.front().due <= now) {
-    std::pop_heap(callHeap_.begin(), callHeap_.end(), std::greater<>{});
-    HeapEntry e = callHeap_.back();
-    callHeap_.pop_back();
-    auto it = calls_.find(e.id);
-    if (it == calls_.end() || it->second.due != e.due) continue;  // cancelled or moved
-    Call& k = it->second;
-    if (time_.frame < k.notBeforeFrame) {
-      held.push_back(e);
-      continue;
-    }
-    Component* c = k.component;
-    const auto* fn = k.fn;
-    std::uint64_t serial = k.serial;
-    if (k.period >= 0) {
-      k.due += std::max(k.period, 1e-6);
-      k.notBeforeFrame = time_.frame + 1;
-      pushHeap({k.due, e.id});
-      for (auto& m : callsByComponent_[serial])
-        if (m.id == e.id) m.due = k.due;
-    } else {
-      eraseCallId(serial, e.id);
-    }
-    if (componentAlive(serial)) (*fn)(*c);
-  }
-  for (auto& e : held) pushHeap(e);
-  // Sequences; ones started while these run wait for the next frame.
-  for (auto it = sequences_.begin(); it != sequences_.end(); ++it) {
-    auto& rs = *it;
-    if (rs.dead || rs.due > now || time_.frame < rs.notBeforeFrame) continue;
-    if (!componentAlive(rs.serial)) {
-      rs.dead = true;
-      continue;
-    }
-    rs.running = true;
-    runSequence(rs);
-    rs.running = false;
-  }
-  sweepSequences();
 }
 
 // ------------------------------------------------------------------ physics glue
@@ -847,7 +549,7 @@ void World::frame(double unscaledDelta) {
   std::vector<Component*> snapshot = components_;
   for (auto* c : snapshot)
     if (runnable(c)) c->onFrame();
-  runTimers();
+  timers_->run();
   snapshot = components_;
   for (auto* c : snapshot)
     if (runnable(c)) c->onLate();
@@ -872,6 +574,7 @@ void World::loadSceneNow(int buildIndex) { doSceneChange(buildIndex); }
 
 void World::doSceneChange(int index) {
   commitPrefs();
+  sceneInfo_.reset();
   for (auto* o : objects())
     if (!o->parent() && !o->kept()) killObject(*o);
   pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
@@ -901,13 +604,15 @@ void World::playClipAt(const Clip& clip, Vec2 position) {
 int World::randomRange(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
   auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
-  auto draw = static_cast<unsigned __int128>(rng_()) * span;
+  auto draw = static_cast<unsigned __int128>((*rng_)()) * span;
   return min + static_cast<int>(static_cast<std::uint64_t>(draw >> 64));
 }
 
+void World::reseed(std::uint64_t seed) { rng_->seed(seed); }
+
 float World::randomRange(float min, float max) {
   if (max <= min) return min;
-  double u = static_cast<double>(rng_() >> 11) / static_cast<double>((1ULL << 53) - 1);
+  double u = static_cast<double>((*rng_)() >> 11) / static_cast<double>((1ULL << 53) - 1);
   return static_cast<float>(min + (max - min) * u);
 }
 

@@ -13,17 +13,14 @@
 //   6. removal of objects destroyed during the frame;
 //   7. scene change, if one was requested;
 //   8. one preferences commit, if anything changed.
-// Delayed calls and sequences run on game time: at time scale 0 none runs.
+// Delayed calls and sequences (platform/timers.h) run on game time: at time
+// scale 0 none runs. Objects are built from specs (platform/spawner.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -43,6 +40,10 @@ namespace brawl {
 
 class World;
 class GameObject;
+class Spawner;
+class Timers;
+struct ObjectSpec;
+struct SceneInfo;
 
 // A spec that cannot be built: which object and which field, and why.
 struct SpawnError : std::runtime_error {
@@ -134,32 +135,6 @@ class Body {
   BodyId id_;
 };
 
-// A plain description of an object tree: what scene files and templates hold.
-struct ComponentSpec {
-  std::string type;
-  nlohmann::json fields = nlohmann::json::object();
-};
-struct ObjectSpec {
-  std::string name;
-  std::string tag = "Untagged";
-  int layer = 0;
-  Vec2 position;
-  float rotation = 0.0f;
-  Vec2 scale{1.0f, 1.0f};
-  bool shown = true;
-  bool keep = false;  // kept across scene changes
-  std::optional<Sprite> sprite;
-  std::optional<BodyDef> body;
-  std::vector<ColliderDef> colliders;
-  bool animator = false;
-  std::optional<AudioSourcePart> audio;
-  std::optional<Widget> widget;
-  // Button bindings by target object name ("" = first component of the type).
-  std::vector<std::pair<std::string, std::string>> bindings;
-  std::vector<ComponentSpec> components;
-  std::vector<ObjectSpec> children;
-};
-
 class GameObject {
  public:
   const std::string& name() const { return name_; }
@@ -235,6 +210,7 @@ class GameObject {
  private:
   friend class World;
   friend class Body;
+  friend class Spawner;
   World* world_ = nullptr;
   ObjectRef ref_;
   std::string name_;
@@ -264,6 +240,7 @@ struct GameTime {
   double unscaledTime = 0.0;
   double scale = 1.0;
   static constexpr double kFixedDelta = 0.02;
+  static constexpr double kEpsilon = 1e-6;  // 60 frames of 1/60 s must reach 1 s
   std::uint64_t frame = 0;
 };
 
@@ -295,9 +272,8 @@ class World {
   GameObject* get(ObjectRef r) const;
   Component* get(const ComponentRef& r) const;
   bool alive(ObjectRef r) const { return get(r) != nullptr; }
-  // Objects named by a spec, created under `parent` (or as roots). Field values
-  // are read once the whole tree exists, so references between its objects
-  // resolve; then every new component's creation step runs. Throws SpawnError.
+  // Objects named by a spec, created under `parent` (or as roots); see
+  // platform/spawner.h. Throws SpawnError.
   GameObject& spawn(const ObjectSpec& spec, GameObject* parent = nullptr);
   // Several root trees at once: references may cross between them (a scene).
   std::vector<GameObject*> spawnAll(const std::vector<ObjectSpec>& specs);
@@ -332,6 +308,10 @@ class World {
   void loadSceneNow(int buildIndex);
   int sceneIndex() const { return sceneIndex_; }
   std::uint64_t sceneLoads() const { return sceneLoads_; }
+  // What the builder said about the current scene; none until it says, and
+  // none again from the start of every scene change.
+  const SceneInfo* sceneInfo() const { return sceneInfo_.get(); }
+  void setSceneInfo(std::shared_ptr<const SceneInfo> info) { sceneInfo_ = std::move(info); }
   using SceneLoadHook = std::function<void(int buildIndex, std::uint64_t frame)>;
   void onSceneLoaded(SceneLoadHook h) { sceneLoadHooks_.push_back(std::move(h)); }
 
@@ -363,7 +343,7 @@ class World {
   // ---- randomness: one seeded source
   int randomRange(int min, int maxExclusive);  // min when the bounds are equal
   float randomRange(float min, float max);     // inclusive of both ends
-  void reseed(std::uint64_t seed) { rng_.seed(seed); }
+  void reseed(std::uint64_t seed);
 
   // ---- log and quit
   void log(std::string line);
@@ -373,12 +353,8 @@ class World {
   bool quitRequested() const { return quit_; }
 
   // ---- timers (used through Component)
-  void scheduleCall(Component& c, std::string_view op, double delay, double period);
-  void cancelCalls(Component& c, std::string_view op);
-  bool hasCalls(const Component& c, std::string_view op) const;
-  void startSequence(Component& c, Sequence s);
-  void stopSequences(Component& c);
-  std::size_t pendingTimerCount() const { return calls_.size() + sequences_.size(); }
+  Timers& timers() { return *timers_; }
+  std::size_t pendingTimerCount() const;
   bool componentAlive(std::uint64_t serial) const;
 
   // Commits the preferences (also done by frame(), scene change and quit).
@@ -387,32 +363,10 @@ class World {
  private:
   friend class GameObject;
   friend class Body;
+  friend class Spawner;
   struct Slot {
     std::uint32_t generation = 1;
     std::unique_ptr<GameObject> object;
-  };
-  struct Call {
-    std::uint64_t serial;
-    Component* component;
-    const std::function<void(Component&)>* fn;
-    std::string_view op;  // the registry's own key: lives as long as the program
-    double due;
-    double period;  // < 0: once
-    std::uint64_t notBeforeFrame;
-  };
-  struct HeapEntry {
-    double due;
-    std::uint64_t id;
-    bool operator>(const HeapEntry& o) const { return due != o.due ? due > o.due : id > o.id; }
-  };
-  struct RunningSequence {
-    std::uint64_t serial;
-    Component* component;
-    Sequence::Handle handle;
-    double due;
-    std::uint64_t notBeforeFrame;
-    bool dead;
-    bool running = false;
   };
   struct PendingDestroy {
     ObjectRef object;
@@ -422,9 +376,6 @@ class World {
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
   void startPending();
   void fixedStep();
-  void runTimers();
-  void runSequence(RunningSequence& rs);
-  void sweepSequences();
   void endOfFrameRemoval();
   void doSceneChange(int index);
   void killObject(GameObject& o);
@@ -433,10 +384,6 @@ class World {
   void syncBodiesOut();
   void dispatchTriggers();
   void refreshBodyEnabled(GameObject& o);
-  struct SpawnBatch;
-  GameObject& spawnTree(const ObjectSpec& spec, GameObject* parent, const std::string& path,
-                        SpawnBatch& batch);
-  void finishSpawn(SpawnBatch& batch);
 
   GameTime time_;
   double fixedAccumulator_ = 0.0;
@@ -447,29 +394,11 @@ class World {
   std::vector<Component*> toStart_;
   std::unordered_map<std::uint64_t, Component*> bySerial_;
   std::uint64_t nextSerial_ = 1;
-  // Delayed calls by id, a min-heap of due times (entries of cancelled or
-  // rescheduled calls are skipped when they surface), and each component's ids.
-  std::unordered_map<std::uint64_t, Call> calls_;
-  std::vector<HeapEntry> callHeap_;
-  // Per component, what the same-request check needs, kept beside the ids so
-  // that check reads one small array.
-  struct CallSummary {
-    std::uint64_t id;
-    const std::function<void(Component&)>* fn;
-    double due;
-    double period;
-  };
-  std::unordered_map<std::uint64_t, std::vector<CallSummary>> callsByComponent_;
-  void pushHeap(HeapEntry e);
-  void eraseCallId(std::uint64_t serial, std::uint64_t id);
-  std::list<RunningSequence> sequences_;  // stable while sequences start others
-  std::uint64_t nextCallId_ = 1;
-  bool sweeping_ = false;
+  std::unique_ptr<Timers> timers_;
+  std::unique_ptr<Spawner> spawner_;
   std::set<std::string> clipCatalogue_;
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
-  std::vector<std::unique_ptr<Component>> deadComponents_;
-  std::map<std::string, ObjectSpec, std::less<>> templates_;
   std::vector<std::string> tagNames_;
   std::unordered_map<std::string, int> tagIds_;
   std::unordered_map<int, std::vector<ObjectRef>> byTag_;
@@ -481,12 +410,14 @@ class World {
   Input input_;
   Adverts adverts_;
   Analytics analytics_;
-  std::mt19937_64 rng_;
+  struct Random;
+  std::unique_ptr<Random> rng_;  // one seeded source
   SceneBuilder sceneBuilder_;
   std::vector<SceneLoadHook> sceneLoadHooks_;
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
   std::uint64_t sceneLoads_ = 0;
+  std::shared_ptr<const SceneInfo> sceneInfo_;
   std::vector<std::string> log_;
   std::function<void(const std::string&)> logSink_;
   bool quit_ = false;

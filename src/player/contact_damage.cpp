@@ -1,10 +1,20 @@
 #include "player/contact_damage.h"
 
-#include "player/combatants.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
 namespace brawl {
+
+namespace {
+// The enemy whose body or head the contact touched (the player's own parts
+// and everything else: none).
+std::optional<state::TaggedPart> enemyTouched(const Contact& c) {
+  auto part = state::partTagged(c.otherTag);
+  if (!part || part->fighter->slot == state::kPlayerSlot) return std::nullopt;
+  return part;
+}
+}  // namespace
 
 void AttackMeleeDamage::onStart() {
   state::AttackMeleeUpgrade::AttackMeleeUpgrade_ =
@@ -13,9 +23,9 @@ void AttackMeleeDamage::onStart() {
 
 void AttackMeleeDamage::onTrigger(const Contact& c) {
   // Every enemy, partner or not: only the bought upgrade hurts here.
-  const player::EnemyPart* part = player::enemyPart(c.otherTag);
-  if (!part || !player::combatantActive(part->slot)) return;
-  player::combatantHealth(part->slot) -= state::AttackMeleeUpgrade::AttackMeleeUpgrade_;
+  const auto part = enemyTouched(c);
+  if (!part || !part->fighter->isActive()) return;
+  *part->fighter->health -= state::AttackMeleeUpgrade::AttackMeleeUpgrade_;
 }
 
 void Playerdamage::onStart() {
@@ -26,11 +36,12 @@ void Playerdamage::onStart() {
 
 void Playerdamage::onTrigger(const Contact& c) {
   if (Stop) return;
-  const player::EnemyPart* part = player::enemyPart(c.otherTag);
-  if (!part || !player::combatantActive(part->slot)) return;
-  if (part->slot == 1 && player::teamMode()) return;  // the partner is spared
+  const auto part = enemyTouched(c);
+  if (!part || !part->fighter->isActive()) return;
+  // The partner of team mode is spared.
+  if (!state::opponents(state::kPlayerSlot, part->fighter->slot)) return;
   Box();
-  player::combatantHealth(part->slot) -= Damage + (part->head ? DamageHead : 0.0f);
+  *part->fighter->health -= Damage + (part->head ? DamageHead : 0.0f);
 }
 
 void Playerdamage::Box() {

@@ -1,6 +1,5 @@
 #include "player/player_attck.h"
 
-#include "player/combatants.h"
 #include "player/fighter_parts.h"
 #include "state/shared.h"
 
@@ -16,17 +15,17 @@ void PlayerAttck::onFrame() {
   auto& in = world().input();
   if (state::PastolFire::Pastol) {
     // The weapon paces its own shots; the request stays up while the button is down.
-    if (in.held(player::input::AttckHand)) state::PastolFire::FirePastol = true;
+    if (in.held(input::AttckHand)) state::PastolFire::FirePastol = true;
     return;
   }
   if (timeBtwShot > 0.0f) {
     timeBtwShot -= static_cast<float>(world().time().delta);
     return;
   }
-  if (!in.pressed(player::input::AttckHand)) return;
+  if (!in.pressed(input::AttckHand)) return;
   timeBtwShot = StarTimeBtwShot;
   state::DamageAttackMelee::DamagePlayer = true;
-  if (anim) anim->setTrigger(player::kAttackHandTrigger, world().time().frame);
+  if (anim) anim->setTrigger(anim::AttackHand, world().time().frame);
 }
 
 }  // namespace brawl

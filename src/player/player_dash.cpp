@@ -1,5 +1,6 @@
 #include "player/player_dash.h"
 
+#include "common/scene_refs.h"
 #include "player/fighter_parts.h"
 #include "state/keys.h"
 #include "state/shared.h"
@@ -16,10 +17,9 @@ void PlayerDash::onStart() {
 }
 
 void PlayerDash::onFrame() {
-  if (!player::playerActive() || !dashbutton || !world().input().pressed(player::input::Dash))
-    return;
+  if (!player::playerActive() || !dashbutton || !world().input().pressed(input::Dash)) return;
   GameObject& fighter = object();
-  player::spawnEffect(world(), Effectdash, fighter.position(), 0.0f);
+  common::spawnEffect(world(), Effectdash, fighter.position(), 0.0f);
   state::PlayerDash::timeAnim = true;
   invoke("timeanim", kPoseTime);
   state::CamareShake::Shake = true;

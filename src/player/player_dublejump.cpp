@@ -1,5 +1,6 @@
 #include "player/player_dublejump.h"
 
+#include "common/scene_refs.h"
 #include "player/fighter_parts.h"
 #include "state/shared.h"
 
@@ -9,8 +10,8 @@ void PlayerDublejump::onStart() { state::PlayerDublejump::Duble_jump = false; }
 
 void PlayerDublejump::onFrame() {
   if (!state::PlayerDublejump::Duble_jump) return;
-  player::spawnEffect(world(), EffectJump, object().position(),
-                      player::templateRotation(world(), EffectJump));
+  common::spawnEffect(world(), EffectJump, object().position(),
+                      common::templateRotation(world(), EffectJump));
   state::PlayerDublejump::Duble_jump = false;
 }
 

@@ -31,12 +31,12 @@ void PlayerMove::onFrame() {
   const float vy = rb->velocity().y;
   if (player::playerActive()) {
     auto& in = world().input();
-    dirx = in.axis(player::input::Horizontal) * Spped;
+    dirx = in.axis(input::Horizontal) * Spped;
     // Exactly 0: a body resting or running on flat ground reports no vertical speed.
-    if (in.pressed(player::input::Jump) && vy == 0.0f) Jumping = true;
+    if (in.pressed(input::Jump) && vy == 0.0f) Jumping = true;
     setPoses(vy);
   }
-  if (state::PlayerHealth::HealthPlayer <= 0.0f) anim->setBool(player::kDeath, true);
+  if (state::PlayerHealth::HealthPlayer <= 0.0f) anim->setBool(anim::Death, true);
 }
 
 void PlayerMove::setPoses(float vy) {
@@ -50,7 +50,7 @@ void PlayerMove::setPoses(float vy) {
   // Only the set that matches the weapon drives the animator.
   anim->setBool(other.jumping, false);
   anim->setBool(other.idle, false);
-  anim->setBool(player::kJumpingSwitch, armed);
+  anim->setBool(anim::JumpingSwitch, armed);
   if (vy == 0.0f) {
     anim->setBool(pose.jumping, false);
     anim->setBool(pose.idle, true);

@@ -1,6 +1,7 @@
-#include "platform/components.h"
+#include "player/register.h"
+
 #include "platform/registry.h"
-#include "player/area_strike.h"
+#include "player/area_strikes.h"
 #include "player/contact_damage.h"
 #include "player/player_attck.h"
 #include "player/player_dash.h"
@@ -10,22 +11,6 @@
 #include "player/shotgun_player.h"
 
 namespace brawl {
-
-namespace {
-template <class Strike>
-TypeBuilder<Strike> addStrike(ComponentRegistry& r, std::string name) {
-  auto b = r.add<Strike>(std::move(name));
-  b.field("Damage", &Strike::Damage)
-      .field("Player", &Strike::Player)
-      .field("Player2", &Strike::Player2)
-      .field("Player3", &Strike::Player3)
-      .field("Player4", &Strike::Player4)
-      .field("Point", &Strike::Point)
-      .field("Dis", &Strike::Dis)
-      .op("DamageRPG", &Strike::DamageRPG);
-  return b;
-}
-}  // namespace
 
 void registerPlayerComponents(ComponentRegistry& r) {
   r.add<PlayerMove>("PlayerMove")
@@ -53,8 +38,8 @@ void registerPlayerComponents(ComponentRegistry& r) {
       .field("EffectDeath", &PlayerHealth::EffectDeath)
       .op("_Health", &PlayerHealth::_Health);
   r.add<PlayerAttck>("PlayerAttck").field("StarTimeBtwShot", &PlayerAttck::StarTimeBtwShot);
-  addStrike<DamageAttackMelee>(r, "DamageAttackMelee").field("Sound", &DamageAttackMelee::Sound);
-  addStrike<PlayerDamageRPG>(r, "PlayerDamageRPG");
+  common::registerAreaStrike<DamageAttackMelee>(r);
+  common::registerAreaStrike<PlayerDamageRPG>(r);
   r.add<AttackMeleeDamage>("AttackMeleeDamage");
   r.add<Playerdamage>("Playerdamage")
       .field("Damage", &Playerdamage::Damage)

@@ -1,4 +1,5 @@
-#include "platform/components.h"
+#include "progression/register.h"
+
 #include "platform/registry.h"
 #include "progression/shop.h"
 #include "progression/upgrade_shop.h"

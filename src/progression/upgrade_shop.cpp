@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/text_format.h"
+#include "common/scene_refs.h"
 #include "progression/economy.h"
 #include "progression/widgets.h"
 
@@ -35,8 +35,8 @@ void UpgradeScreen::onStart() {
 void UpgradeScreen::onFrame() {
   World& w = world();
   Price_ = economy::upgradePrice(LevelWeapon_, row_.multiplier, row_.half);
-  ui::setText(w, Price, generalFormat(Price_));
-  ui::setText(w, LevelWeapon, std::to_string(LevelWeapon_));
+  common::setText(w, Price, common::generalFormat(Price_));
+  common::setText(w, LevelWeapon, std::to_string(LevelWeapon_));
   auto& prefs = w.prefs();
   keys::write(prefs, row_.price, Price_);
   keys::write(prefs, row_.level, LevelWeapon_);

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/text_format.h"
+#include "common/scene_refs.h"
 #include "progression/economy.h"
 #include "progression/widgets.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -39,7 +40,7 @@ std::int32_t payout(std::int32_t random, std::int32_t pickups, std::int32_t leve
                               levelWeight);
 }
 
-bool playerActive() { return !state::PlayerHealth::StopPlayer; }
+bool playerActive() { return state::combatant<state::kPlayerSlot>().isActive(); }
 
 void strengthenEnemies() {
   for (float* damage : {&state::EnemyDamage::DamageUp, &state::EnemyDamage1::DamageUp,
@@ -67,7 +68,7 @@ void CoinLevels::onFrame() {
   World& w = world();
   Coinweapon = state::WeaponTake::CoinWeapon;
   keys::write(w.prefs(), keys::Coin, state::CoinLevels::Coin);
-  ui::setText(w, CoinAmount, std::to_string(state::CoinLevels::Coin) + "x");
+  common::setText(w, CoinAmount, std::to_string(state::CoinLevels::Coin) + "x");
   if (!state::Winner::WinXpCoin)
     state::CoinLevels::Coin_ = payout(CoinRandomly, Coinweapon, economy::kCoinLevelWeight);
   if (playerActive() && CoinTime == 1 && state::CoinLevels::Pluslevel) {
@@ -77,7 +78,7 @@ void CoinLevels::onFrame() {
     state::CoinLevels::Pluslevel = false;
     CoinTime = 0;
   }
-  ui::setText(w, Cointotal, "+" + std::to_string(state::CoinLevels::Coin_));
+  common::setText(w, Cointotal, "+" + std::to_string(state::CoinLevels::Coin_));
 }
 
 // ---------------------------------------------------------------- LEVELS
@@ -102,7 +103,7 @@ void LEVELS::onFrame() {
   keys::write(prefs, keys::XP, state::LEVELS::XP);
   keys::write(prefs, keys::MaxXP, MaxXP);  // still last frame's threshold
   keys::write(prefs, keys::Levels, state::LEVELS::Levels);
-  ui::setText(w, LevelXP, std::to_string(state::LEVELS::Levels));
+  common::setText(w, LevelXP, std::to_string(state::LEVELS::Levels));
   MaxXP = economy::xpThreshold(state::LEVELS::Levels);
   if (!state::Winner::WinXpCoin)
     state::LEVELS::XP_ = payout(XPRandmoly, Xpweapon, economy::kXpLevelWeight);
@@ -120,8 +121,8 @@ void LEVELS::onFrame() {
     state::LEVELS::Pluslevel = false;
     XPTime = 0;
   }
-  ui::setText(w, TotalXP, "+" + std::to_string(state::LEVELS::XP_) + "xp");
-  ui::setText(w, maxtextXP, std::to_string(state::LEVELS::XP) + "/" + generalFormat(MaxXP) + "xp");
+  common::setText(w, TotalXP, "+" + std::to_string(state::LEVELS::XP_) + "xp");
+  common::setText(w, maxtextXP, std::to_string(state::LEVELS::XP) + "/" + common::generalFormat(MaxXP) + "xp");
 }
 
 // ---------------------------------------------------------------- CoinShop
@@ -136,8 +137,8 @@ void CoinShop::onFrame() {
   World& w = world();
   keys::write(w.prefs(), keys::Coin, state::CoinLevels::Coin);
   keys::write(w.prefs(), keys::Levels, state::LEVELS::Levels);
-  ui::setText(w, Coin, "x" + std::to_string(state::CoinLevels::Coin));
-  ui::setText(w, LevelsXP, std::to_string(state::LEVELS::Levels));
+  common::setText(w, Coin, "x" + std::to_string(state::CoinLevels::Coin));
+  common::setText(w, LevelsXP, std::to_string(state::LEVELS::Levels));
 }
 
 // ---------------------------------------------------------------- Coin

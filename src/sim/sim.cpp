@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "game/game.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
-#include "sim/game.h"
 #include "state/keys.h"
 #include "state/shared.h"
 

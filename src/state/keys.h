@@ -1,7 +1,6 @@
-// Every key of the preferences store as a typed constant with the value an
-// absent key reads as. Callers go through read()/write() and never spell a key.
-// Where the key text is not a C++ identifier, "-" becomes "_" (DamageAK_47);
-// the name keeps the real text.
+// Every key of the preferences store (the rows of state/keys_table.h) as a
+// typed constant with the value an absent key reads as. Callers go through
+// read()/write() and never spell a key.
 #pragma once
 
 #include <cstdint>
@@ -12,110 +11,44 @@
 #include <variant>
 
 #include "platform/prefs.h"
+#include "state/keys_table.h"
 
 namespace brawl::keys {
+
+// Each key's number, for the store's index of known keys (platform/prefs.h):
+// its place in the table.
+enum class KeyId : std::size_t {
+#define BRAWL_KEY_ID(Type, Name, ...) Name,
+  BRAWL_STORED_KEYS(BRAWL_KEY_ID, BRAWL_KEY_ID)
+#undef BRAWL_KEY_ID
+      Count
+};
 
 // T is std::int32_t, float or std::string_view (strings read back as std::string).
 template <class T>
 struct Key {
   std::string_view name;
   T absent{};
+  KeyId id = KeyId::Count;  // Count: not a key of the table
+
+  constexpr PrefKey pref() const {
+    return id == KeyId::Count ? PrefKey(name, PrefKey::kNoIndex)
+                              : PrefKey(name, static_cast<std::size_t>(id));
+  }
 };
 
-// ---- int keys
-inline constexpr Key<std::int32_t> Coin{"Coin"};  // the shop's read
-// The wallet reads an absent "Coin" as a starting purse of 83,886,080.
-inline constexpr Key<std::int32_t> CoinForLevels{"Coin", 83'886'080};
-inline constexpr Key<std::int32_t> CoinAmount{"CoinAmount"};
-inline constexpr Key<std::int32_t> CollectTheBalls{"CollectTheBalls"};
-inline constexpr Key<std::int32_t> CollectTheBallsbutton{"CollectTheBallsbutton"};
-inline constexpr Key<std::int32_t> DamageHard{"DamageHard", 1};  // 1 is normal difficulty
-inline constexpr Key<std::int32_t> FasterWeaponsbutton{"FasterWeaponsbutton"};
-inline constexpr Key<std::int32_t> Hardbutton{"Hardbutton"};
-inline constexpr Key<std::int32_t> Healthads{"Healthads"};
-inline constexpr Key<std::int32_t> Lanugue{"Lanugue"};
-inline constexpr Key<std::int32_t> LanugueStart{"LanugueStart"};
-inline constexpr Key<std::int32_t> Level357{"Level357"};
-inline constexpr Key<std::int32_t> LevelAK_47{"LevelAK-47"};
-inline constexpr Key<std::int32_t> LevelAttackMeleeUpgrade{"LevelAttackMeleeUpgrade"};
-inline constexpr Key<std::int32_t> LevelDash{"LevelDash"};
-inline constexpr Key<std::int32_t> LevelFlameGun{"LevelFlameGun"};
-inline constexpr Key<std::int32_t> LevelHealth{"LevelHealth"};
-inline constexpr Key<std::int32_t> LevelMP5{"LevelMP5"};
-inline constexpr Key<std::int32_t> LevelMinigun{"LevelMinigun"};
-inline constexpr Key<std::int32_t> LevelPastol{"LevelPastol"};
-inline constexpr Key<std::int32_t> LevelPastolGold{"LevelPastolGold"};
-inline constexpr Key<std::int32_t> LevelRPG_47{"LevelRPG-47"};
-inline constexpr Key<std::int32_t> LevelSMG{"LevelSMG"};
-inline constexpr Key<std::int32_t> LevelShotgun{"LevelShotgun"};
-inline constexpr Key<std::int32_t> LevelSniper{"LevelSniper"};
-inline constexpr Key<std::int32_t> LevelUzi{"LevelUzi"};
-inline constexpr Key<std::int32_t> Levels{"Levels"};
-inline constexpr Key<std::int32_t> MUTED{"MUTED"};
-inline constexpr Key<std::int32_t> NumperRespown{"NumperRespown"};
-inline constexpr Key<std::int32_t> OneShot{"OneShot"};
-inline constexpr Key<std::int32_t> OneShotbutton{"OneShotbutton"};
-inline constexpr Key<std::int32_t> RPG47{"RPG47"};
-inline constexpr Key<std::int32_t> RPG47button{"RPG47button"};
-inline constexpr Key<std::int32_t> RestoringHealthbutton{"RestoringHealthbutton"};
-inline constexpr Key<std::int32_t> StopRate{"StopRate"};
-inline constexpr Key<std::int32_t> TeamWeapons{"TeamWeapons"};
-inline constexpr Key<std::int32_t> Teambutton{"Teambutton"};
-inline constexpr Key<std::int32_t> TimeFasterWeapons{"TimeFasterWeapons"};
-inline constexpr Key<std::int32_t> TimeRate{"TimeRate"};
-inline constexpr Key<std::int32_t> TimeRestoringHealth{"TimeRestoringHealth"};
-inline constexpr Key<std::int32_t> VS{"VS"};
-inline constexpr Key<std::int32_t> VSbutton{"VSbutton"};
-inline constexpr Key<std::int32_t> XP{"XP"};
-inline constexpr Key<std::int32_t> buttonfalses{"buttonfalses"};
-inline constexpr Key<std::int32_t> startGame{"startGame"};
+#define BRAWL_DECLARE_KEY(Type, Name, absent) \
+  inline constexpr Key<Type> Name{#Name, absent, KeyId::Name};
+#define BRAWL_DECLARE_KEY_AS(Type, Name, text, absent) \
+  inline constexpr Key<Type> Name{text, absent, KeyId::Name};
+BRAWL_STORED_KEYS(BRAWL_DECLARE_KEY, BRAWL_DECLARE_KEY_AS)
+#undef BRAWL_DECLARE_KEY
+#undef BRAWL_DECLARE_KEY_AS
 
-// ---- float keys
-inline constexpr Key<float> AttackMeleeUpgradeUp{"AttackMeleeUpgradeUp"};
-inline constexpr Key<float> Damage357{"Damage357"};
-inline constexpr Key<float> DamageAK_47{"DamageAK-47"};
-inline constexpr Key<float> DamageDash{"DamageDash"};
-inline constexpr Key<float> DamageFlameGun{"DamageFlameGun"};
-inline constexpr Key<float> DamageMP5{"DamageMP5"};
-inline constexpr Key<float> DamageMinigun{"DamageMinigun"};
-inline constexpr Key<float> DamagePastoGold{"DamagePastoGold"};
-inline constexpr Key<float> DamagePastol{"DamagePastol"};
-inline constexpr Key<float> DamageRPG_47{"DamageRPG-47"};
-inline constexpr Key<float> DamageSMG{"DamageSMG"};
-inline constexpr Key<float> DamageShotgun{"DamageShotgun"};
-inline constexpr Key<float> DamageSniper{"DamageSniper"};
-inline constexpr Key<float> DamageUp{"DamageUp"};
-inline constexpr Key<float> DamageUp2{"DamageUp2"};
-inline constexpr Key<float> DamageUp3{"DamageUp3"};
-inline constexpr Key<float> DamageUzi{"DamageUzi"};
-inline constexpr Key<float> HealthUp{"HealthUp"};
-inline constexpr Key<float> MaxHealthUp{"MaxHealthUp"};
-inline constexpr Key<float> MaxHealthUp2{"MaxHealthUp2"};
-inline constexpr Key<float> MaxHealthUp3{"MaxHealthUp3"};
-inline constexpr Key<float> MaxXP{"MaxXP"};
-inline constexpr Key<float> PowerSuperAttckUP{"PowerSuperAttckUP"};
-inline constexpr Key<float> Praice357{"Praice357"};
-inline constexpr Key<float> PraiceAK_47{"PraiceAK-47"};
-inline constexpr Key<float> PraiceAttackMeleeUpgrade{"PraiceAttackMeleeUpgrade"};
-inline constexpr Key<float> PraiceDash{"PraiceDash"};
-inline constexpr Key<float> PraiceFlameGun{"PraiceFlameGun"};
-inline constexpr Key<float> PraiceHealth{"PraiceHealth"};
-inline constexpr Key<float> PraiceMP5{"PraiceMP5"};
-inline constexpr Key<float> PraiceMinigun{"PraiceMinigun"};
-inline constexpr Key<float> PraicePastol{"PraicePastol"};
-inline constexpr Key<float> PraicePastolGold{"PraicePastolGold"};
-inline constexpr Key<float> PraiceRPG_47{"PraiceRPG-47"};
-inline constexpr Key<float> PraiceSMG{"PraiceSMG"};
-inline constexpr Key<float> PraiceShotgun{"PraiceShotgun"};
-inline constexpr Key<float> PraiceSniper{"PraiceSniper"};
-inline constexpr Key<float> PraiceUzi{"PraiceUzi"};
-
-// ---- string keys: the times the daily rewards were claimed
-inline constexpr Key<std::string_view> lastDaliyOpen{"lastDaliyOpen"};
-inline constexpr Key<std::string_view> lastDaliyOpen2{"lastDaliyOpen2"};
-inline constexpr Key<std::string_view> lastDaliyOpen3{"lastDaliyOpen3"};
-inline constexpr Key<std::string_view> lastDaliyOpen4{"lastDaliyOpen4"};
-inline constexpr Key<std::string_view> lastDaliyOpen5{"lastDaliyOpen5"};
+#define BRAWL_DECLARE_READER(Name, key, absent) \
+  inline constexpr decltype(key) Name{key.name, absent, key.id};
+BRAWL_KEY_READERS(BRAWL_DECLARE_READER)
+#undef BRAWL_DECLARE_READER
 
 // ---- typed access
 
@@ -125,12 +58,12 @@ using Stored = std::conditional_t<std::is_same_v<T, std::string_view>, std::stri
 template <class T>
 Stored<T> read(const Prefs& prefs, Key<T> key) {
   if constexpr (std::is_same_v<T, std::int32_t>) {
-    return prefs.getInt(key.name, key.absent);
+    return prefs.getInt(key.pref(), key.absent);
   } else if constexpr (std::is_same_v<T, float>) {
-    return prefs.getFloat(key.name, key.absent);
+    return prefs.getFloat(key.pref(), key.absent);
   } else {
     static_assert(std::is_same_v<T, std::string_view>, "keys are int, float or string");
-    return prefs.getString(key.name, key.absent);
+    return prefs.getString(key.pref(), key.absent);
   }
 }
 
@@ -139,12 +72,12 @@ Stored<T> read(const Prefs& prefs, Key<T> key) {
 template <class T>
 void write(Prefs& prefs, Key<T> key, std::type_identity_t<T> value) {
   if constexpr (std::is_same_v<T, std::int32_t>) {
-    prefs.setInt(key.name, value);
+    prefs.setInt(key.pref(), value);
   } else if constexpr (std::is_same_v<T, float>) {
-    prefs.setFloat(key.name, value);
+    prefs.setFloat(key.pref(), value);
   } else {
     static_assert(std::is_same_v<T, std::string_view>, "keys are int, float or string");
-    prefs.setString(key.name, value);
+    prefs.setString(key.pref(), value);
   }
 }
 
@@ -155,17 +88,21 @@ enum class KeyType { Int, Float, String };
 struct KeyInfo {
   std::string_view name;
   KeyType type;
-  // The alternative's index is the KeyType. "Coin" lists the plain 0; the
-  // wallet's own default is CoinForLevels.absent.
+  // The alternative's index is the KeyType. A key lists its own absent value,
+  // not a reader's ("Coin" the plain 0, not CoinForLevels.absent).
   std::variant<std::int32_t, float, std::string_view> absent;
+  KeyId id;
+
+  constexpr PrefKey pref() const { return PrefKey(name, static_cast<std::size_t>(id)); }
 };
 
 template <class T>
 constexpr KeyInfo info(Key<T> key) {
-  if constexpr (std::is_same_v<T, std::int32_t>) return {key.name, KeyType::Int, key.absent};
-  if constexpr (std::is_same_v<T, float>) return {key.name, KeyType::Float, key.absent};
+  if constexpr (std::is_same_v<T, std::int32_t>)
+    return {key.name, KeyType::Int, key.absent, key.id};
+  if constexpr (std::is_same_v<T, float>) return {key.name, KeyType::Float, key.absent, key.id};
   if constexpr (std::is_same_v<T, std::string_view>) {
-    return {key.name, KeyType::String, key.absent};
+    return {key.name, KeyType::String, key.absent, key.id};
   }
 }
 

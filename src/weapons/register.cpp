@@ -1,4 +1,5 @@
-#include "platform/components.h"
+#include "weapons/register.h"
+
 #include "platform/registry.h"
 
 namespace brawl {

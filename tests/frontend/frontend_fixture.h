@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 #include "frontend/text.h"
+#include "game/game.h"
 #include "platform/world.h"
 #include "scene_fixture.h"
-#include "sim/game.h"
 #include "state/shared.h"
 
 namespace brawl::testing {

@@ -1,6 +1,13 @@
-#include "platform/components.h"
+#include "game/components.h"
 
+#include "enemy/register.h"
+#include "flow/register.h"
+#include "modes/register.h"
 #include "platform/registry.h"
+#include "player/register.h"
+#include "progression/register.h"
+#include "settings/register.h"
+#include "weapons/register.h"
 
 namespace brawl {
 

@@ -1,11 +1,12 @@
-#include "sim/game.h"
+#include "game/game.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/components.h"
+#include "game/components.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
+#include "platform/sqlite_prefs.h"
 #include "platform/world.h"
 
 namespace brawl {

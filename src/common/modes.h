@@ -1,0 +1,28 @@
+// The match-mode values the fighting behaviours apply themselves when they
+// start: the one-shot mode's extra damage and its one-hit health.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace brawl {
+class Prefs;
+}
+
+namespace brawl::common {
+
+// "OneShot" values: the mode is on / off; any other value changes nothing.
+inline constexpr std::int32_t kOneShotOn = 1;
+inline constexpr std::int32_t kOneShotOff = 0;
+inline constexpr std::int32_t kOneShotExtraDamage = 50;
+inline constexpr float kOneShotHealth = 0.1f;  // any hit kills
+
+// Reads "OneShot" into ButtonOneShot.OneShot.
+void loadOneShot(const Prefs& prefs);
+// The same, and sets OneShot.DamageOneShot from it.
+void loadOneShotDamage(const Prefs& prefs);
+// The maximum health in the current one-shot mode: one hit's worth when it is
+// on, base + bonus when off, nothing for any other value.
+std::optional<float> maxHealthInMode(float base, float bonus);
+
+}  // namespace brawl::common

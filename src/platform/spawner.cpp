@@ -1,0 +1,177 @@
+#include "platform/spawner.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/registry.h"
+#include "platform/world.h"
+
+namespace brawl {
+
+struct Spawner::Batch {
+  struct PendingComponent {
+    Component* component;
+    const ComponentSpec* spec;
+    std::string path;
+  };
+  struct PendingButton {
+    GameObject* object;
+    const ObjectSpec* spec;
+    std::string path;
+  };
+  std::vector<PendingComponent> components;
+  std::vector<PendingButton> buttons;
+  std::vector<GameObject*> created;  // every object of the batch, in creation order
+  std::vector<GameObject*> roots;
+};
+
+namespace {
+
+// References name objects of the batch first, then any live object.
+class BatchContext : public FieldContext {
+ public:
+  BatchContext(World& w, const std::vector<GameObject*>& batch) : world_(w), batch_(batch) {}
+  ObjectRef object(const std::string& name) override {
+    for (auto* o : batch_)
+      if (o->name() == name && !o->destroyed()) return o->ref();
+    if (auto* o = world_.findByName(name)) return o->ref();
+    throw FieldError("no object named \"" + name + "\"");
+  }
+  // Clips and templates were checked with the spec.
+  bool clipExists(const std::string&) const override { return true; }
+  bool templateExists(const std::string&) const override { return true; }
+
+ private:
+  World& world_;
+  const std::vector<GameObject*>& batch_;
+};
+
+[[noreturn]] void unchecked(const std::string& path, const std::string& what) {
+  throw std::logic_error(path + ": the spec was not checked: " + what);
+}
+
+}  // namespace
+
+GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, const std::string& path,
+                           Batch& batch) {
+  GameObject& o = world_.create(spec.name, parent);
+  batch.created.push_back(&o);
+  o.setTag(spec.tag);
+  o.layer_ = std::clamp(spec.layer, 0, 31);
+  o.localPos_ = spec.position;
+  o.localRot_ = spec.rotation;
+  o.localScale_ = spec.scale;
+  o.active_ = spec.shown;
+  o.keep_ = spec.keep;
+  if (spec.sprite) o.sprite_ = *spec.sprite;
+  if (spec.animator) o.animator_.emplace();
+  if (spec.audio) o.audio_ = *spec.audio;
+  if (spec.widget) o.widget_ = *spec.widget;
+  if (spec.body || !spec.colliders.empty()) {
+    BodyDef def;
+    if (spec.body) {
+      def = *spec.body;
+    } else {
+      // Colliders without a body of their own: a hit box that follows its
+      // parent, or a fixed piece of the arena.
+      def.kind = parent ? BodyKind::Kinematic : BodyKind::Static;
+      def.gravityScale = 0.0f;
+    }
+    o.addBody(def, spec.colliders);
+  }
+  if (!spec.bindings.empty()) batch.buttons.push_back({&o, &spec, path});
+  for (auto& cs : spec.components) {
+    const ComponentType* type = ComponentRegistry::global().find(cs.type);
+    if (!type) unchecked(path, "unknown component type \"" + cs.type + "\"");
+    // Constructed now, created (onCreate) once every field of the batch is set.
+    auto c = type->create();
+    Component& ref = *c;
+    o.components_.push_back(std::move(c));
+    world_.registerComponent(ref, o, type);
+    batch.components.push_back({&ref, &cs, path});
+  }
+  for (auto& child : spec.children) build(child, &o, path + "/" + child.name, batch);
+  return o;
+}
+
+void Spawner::finish(Batch& batch) {
+  BatchContext ctx(world_, batch.created);
+  for (auto& pc : batch.components) {
+    const ComponentType& type = *pc.component->type();
+    for (auto& [fname, value] : pc.spec->fields.items()) {
+      const FieldInfo* f = type.field(fname);
+      const std::string where = type.name + "." + fname;
+      if (!f) unchecked(pc.path, "unknown field " + where);
+      try {
+        f->set(*pc.component, value, ctx);
+      } catch (const FieldError& e) {
+        throw SpawnError(pc.path, where, e.what());
+      }
+    }
+  }
+  for (auto& pb : batch.buttons) {
+    Widget* w = pb.object->widget();
+    if (!w) unchecked(pb.path, "bindings without a widget");
+    for (auto& [target, op] : pb.spec->bindings) {
+      Binding b;
+      b.op = op;
+      if (!target.empty()) {
+        try {
+          b.target = ctx.object(target);
+        } catch (const FieldError& e) {
+          throw SpawnError(pb.path, "onClick", e.what());
+        }
+      }
+      w->onClick.push_back(std::move(b));
+    }
+  }
+  for (auto& pc : batch.components)
+    if (pc.component->alive()) pc.component->onCreate();
+}
+
+GameObject& Spawner::spawn(const ObjectSpec& spec, GameObject* parent) {
+  Batch batch;
+  try {
+    GameObject& root = build(spec, parent, spec.name, batch);
+    finish(batch);
+    return root;
+  } catch (...) {
+    if (!batch.created.empty()) world_.destroyNow(*batch.created.front());
+    throw;
+  }
+}
+
+std::vector<GameObject*> Spawner::spawnAll(const std::vector<ObjectSpec>& specs) {
+  Batch batch;
+  try {
+    for (auto& s : specs) batch.roots.push_back(&build(s, nullptr, s.name, batch));
+    finish(batch);
+    return batch.roots;
+  } catch (...) {
+    for (auto* r : batch.roots)
+      if (!r->destroyed()) world_.destroyNow(*r);
+    for (auto* o : batch.created)
+      if (!o->destroyed() && !o->parent()) world_.destroyNow(*o);
+    throw;
+  }
+}
+
+void Spawner::addTemplate(std::string name, ObjectSpec spec) {
+  templates_[std::move(name)] = std::move(spec);
+}
+
+const ObjectSpec* Spawner::findTemplate(std::string_view name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : &it->second;
+}
+
+GameObject* Spawner::instantiate(std::string_view name, Vec2 position, float rotationDeg) {
+  const ObjectSpec* spec = findTemplate(name);
+  if (!spec) return nullptr;
+  ObjectSpec copy = *spec;
+  copy.position = position;
+  copy.rotation = rotationDeg;
+  return &spawn(copy, nullptr);
+}
+
+}  // namespace brawl

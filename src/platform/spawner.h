@@ -1,0 +1,53 @@
+// Builds object trees from specs, and keeps the templates that
+// World::instantiate copies.
+//
+// Specs come checked from the scene loader (or are built in code): the
+// component types, field names and bound operations they name exist and their
+// values have the right types, so nothing of that is checked again here. What
+// can still fail is a reference by name to an object that is not there when
+// the tree is built (a template naming a scene object): that throws
+// SpawnError and leaves nothing of the tree behind.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/spec.h"
+#include "platform/types.h"
+
+namespace brawl {
+
+class GameObject;
+class World;
+
+class Spawner {
+ public:
+  explicit Spawner(World& world) : world_(world) {}
+  Spawner(const Spawner&) = delete;
+  Spawner& operator=(const Spawner&) = delete;
+
+  // Field values are set once the whole tree exists, so references between
+  // its objects resolve; then every new component's creation step runs.
+  GameObject& spawn(const ObjectSpec& spec, GameObject* parent);
+  // Several root trees at once: references may cross between them (a scene).
+  std::vector<GameObject*> spawnAll(const std::vector<ObjectSpec>& specs);
+
+  void addTemplate(std::string name, ObjectSpec spec);
+  const ObjectSpec* findTemplate(std::string_view name) const;
+  // A copy of a template at a position and rotation (a root object).
+  GameObject* instantiate(std::string_view name, Vec2 position, float rotationDeg);
+
+ private:
+  struct Batch;
+  GameObject& build(const ObjectSpec& spec, GameObject* parent, const std::string& path,
+                    Batch& batch);
+  void finish(Batch& batch);
+
+  World& world_;
+  std::map<std::string, ObjectSpec, std::less<>> templates_;
+};
+
+}  // namespace brawl
