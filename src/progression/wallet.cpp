@@ -122,7 +122,8 @@ void LEVELS::onFrame() {
     XPTime = 0;
   }
   common::setText(w, TotalXP, "+" + std::to_string(state::LEVELS::XP_) + "xp");
-  common::setText(w, maxtextXP, std::to_string(state::LEVELS::XP) + "/" + common::generalFormat(MaxXP) + "xp");
+  common::setText(w, maxtextXP,
+                  std::to_string(state::LEVELS::XP) + "/" + common::generalFormat(MaxXP) + "xp");
 }
 
 // ---------------------------------------------------------------- CoinShop
