@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "match_rig.h"
 #include "game/components.h"
+#include "match_rig.h"
 #include "platform/world.h"
 #include "progression/wallet.h"
 #include "state/keys.h"
