@@ -1,13 +1,19 @@
-// The wallet, the levels and the shop in the shipped game under `brawl sim`:
-// a new player's first win pays and raises the level, and a buy in the menu's
-// shop takes the price from the stored wallet.
+// The wallet, the levels and the shop in the shipped game, mostly under
+// `brawl sim`: a new player's first win pays and raises the level, a buy in the
+// menu's shop takes the price from the stored wallet and the next arena's
+// pistol shots carry it, and an arena coin goes to the counter, not the wallet.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+#include "platform/world.h"
 #include "sim_fixture.h"
+#include "state/combatants.h"
+#include "state/keys.h"
+#include "state/shared.h"
 
 namespace brawl {
 namespace {
@@ -68,6 +74,59 @@ TEST(WalletSim, ACoinInTheMinesGoesToThePlayerWhoWalksOverIt) {
   for (auto& o : dump["objects"])
     if (o["tag"] == "Coin") coins.push_back(o["name"]);
   EXPECT_EQ(coins, (std::vector<std::string>{"Coin0", "Coin1"})) << "the one on the floor is gone";
+}
+
+// What one pistol shot takes from enemy slot 2 in the arena after the menu,
+// with or without a pistol upgrade bought in the menu's shop first.
+float pistolShotAfterTheShop(bool buy) {
+  testing::TempFolder dir;
+  state::resetAll();
+  GameConfig config;
+  config.prefsDir = dir.path();
+  config.beforeFirstScene = [](World& w) {
+    keys::write(w.prefs(), keys::Levels, 3);
+    keys::write(w.prefs(), keys::Coin, 1000);
+  };
+  auto world = makeGame(config);
+  World& w = *world;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) w.frame(1.0 / 60.0);
+  };
+  auto click = [&](std::string_view op) {
+    GameObject* button = w.findButton(op);
+    EXPECT_NE(button, nullptr) << op;
+    if (button) w.click(*button);
+    frames(1);
+  };
+  frames(30);
+  click("Shop._PanelShop");
+  if (buy) click("PastolUpgrade.Upgrade");
+  click("Pasue.NextLevel");
+  for (int i = 0; i < 600 && w.sceneIndex() == 0; ++i) frames(1);
+  EXPECT_GE(w.sceneIndex(), 1);
+  frames(300);  // the countdown releases the fighters
+  const state::Combatant& enemy = state::combatant(2);
+  EXPECT_TRUE(enemy.isActive() && enemy.living());
+  GameObject* body = w.findWithTag(enemy.bodyTag);
+  if (!body) {
+    ADD_FAILURE() << "no enemy in the arena";
+    return 0.0f;
+  }
+  const float before = *enemy.health;
+  // Fired from just beside the fighter, towards it.
+  state::PlayerMove::facingRight = true;
+  w.instantiate("PastolShot", body->position() - Vec2{1.5f, 0.0f}, 0.0f);
+  frames(6);
+  const float lost = before - *enemy.health;
+  state::resetAll();
+  return lost;
+}
+
+TEST(WalletSim, TheNextArenasPistolShotsCarryThePistolUpgrade) {
+  const float plain = pistolShotAfterTheShop(false);
+  const float upgraded = pistolShotAfterTheShop(true);
+  EXPECT_GT(plain, 0.0f) << "the shot hits";
+  EXPECT_NEAR(upgraded - plain, 0.1f, 1e-4f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "frontend/window.h"
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
       ->type_name("SECONDS")
       ->needs(shot)
       ->check(CLI::NonNegativeNumber);
+  std::string inputFile;
+  app.add_option("--input", inputFile,
+                 "play a `brawl sim` input script instead of the controls (see brawl sim --help)")
+      ->type_name("FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -47,6 +52,17 @@ int main(int argc, char** argv) {
   }
   if (!dataDir.empty()) config.prefsDir = dataDir;
   if (!screenshot.empty()) window.screenshot = screenshot;
+  std::shared_ptr<brawl::InputScript> script;
+  if (!inputFile.empty()) {
+    try {
+      script = std::make_shared<brawl::InputScript>(inputFile);
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      return 2;
+    }
+    window.scriptBefore = [script](brawl::World& w) { script->before(w); };
+    window.scriptAfter = [script](brawl::World& w) { script->after(w); };
+  }
 
   std::unique_ptr<brawl::World> world;
   try {

@@ -1,9 +1,11 @@
 // Which fighter an enemy fights: by match mode, always the nearest living
-// candidate of the other side, and never a new choice on an exact tie.
+// candidate of the other side, and never a new choice on an exact tie (the
+// rule itself is common::chooseNearest, which the player's aim shares).
 #pragma once
 
 #include <vector>
 
+#include "common/nearest_opponent.h"
 #include "enemy/slots.h"
 #include "platform/types.h"
 
@@ -16,10 +18,7 @@ namespace brawl::enemy {
 // The opponents an enemy slot has in the current mode, as indices into its
 // candidate table (target[0] the player, target[1] and target[2] the other
 // enemies).
-struct OpponentSet {
-  std::array<int, 3> index{};
-  int count = 0;
-};
+using OpponentSet = common::Candidates;
 template <int Slot>
 OpponentSet opponentsNow();
 

@@ -344,6 +344,8 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
   for (auto& it : items) {
     GameObject& o = *it.o;
     const Sprite& sp = *o.sprite();
+    // A hidden picture is not drawn; a fighter's own figure shows its death.
+    if (!sp.enabled && sp.shape != "fighter") continue;
     Memory& m = memoryOf(o);
     if (sp.shape == "fighter") {
       drawShadow(g, v, o, floors);
@@ -357,13 +359,18 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
     ShapeContext c;
     c.time = time_;
     c.age = time_ - m.firstSeen;
-    c.velocity = o.body() ? o.body()->velocity() : m.vel;
+    // Projectiles are moved by hand: their bodies report no velocity.
+    const Vec2 bodyVelocity = o.body() ? o.body()->velocity() : Vec2{};
+    c.velocity = bodyVelocity.length() > 0.01f ? bodyVelocity : m.vel;
     c.size = sp.size;
     c.pixelsPerUnit = v.ppu;
     c.outline = std::max(1.5f, v.ppu * 0.06f);
     c.seed = m.seed;
     Affine tm = v.objectTransform(o.position(), o.rotation(), o.lossyScale());
-    if (weaponKind(sp.shape) != WeaponKind::None && !fighterAncestor(world, o)) {
+    const bool weapon = weaponKind(sp.shape) != WeaponKind::None;
+    // A weapon in a hand has no body of its own; one lying in the arena has.
+    c.gripAtOrigin = weapon && !o.body();
+    if (weapon && o.body() && !fighterAncestor(world, o)) {
       // A weapon lying in the arena glows a little, so it reads as a pick-up.
       float pulse = 0.8f + 0.2f * static_cast<float>(std::sin(time_ * 4 + m.seed));
       g.radial(v.world(o.position()), std::max(sp.size.x, 0.8f) * 0.75f * v.ppu,

@@ -65,9 +65,15 @@ void Screen::step(double dt) {
     world_.adverts().update(dt, world_.time().frame);
     return;
   }
-  controls_.beforeFrame(world_);
-  world_.frame(dt);
-  controls_.afterFrame();
+  if (scriptBefore_) {
+    scriptBefore_(world_);
+    world_.frame(dt);
+    if (scriptAfter_) scriptAfter_(world_);
+  } else {
+    controls_.beforeFrame(world_);
+    world_.frame(dt);
+    controls_.afterFrame();
+  }
   noticeScene();
   camera_.update(world_, dt);
   arena_.update(world_, dt * world_.timeScale());

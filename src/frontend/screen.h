@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "frontend/advert.h"
@@ -60,6 +61,12 @@ class Screen {
   void endFrame() { text_.endFrame(); }
   // Lets go of every key, button and touch.
   void releaseAll() { controls_.releaseAll(world_); }
+  // Scripted input in place of the controls: `before` and `after` run just
+  // before and just after each frame of the world.
+  void setScript(std::function<void(World&)> before, std::function<void(World&)> after) {
+    scriptBefore_ = std::move(before);
+    scriptAfter_ = std::move(after);
+  }
 
   // Takes up a scene loaded since the last call (its look, camera, backdrop).
   void noticeScene();
@@ -80,6 +87,7 @@ class Screen {
   SceneLook look_;
   SceneCamera sceneCamera_;
   bool advertWasUp_ = false;
+  std::function<void(World&)> scriptBefore_, scriptAfter_;
 };
 
 // Saves what the renderer's output shows as a PNG file.

@@ -314,8 +314,8 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
     float l = std::max(c.size.x, 0.3f);
     Span s = spanOf(k);
     float scale = l / weaponLength(k);
-    drawWeapon(g, m * Affine::translate(-(s.minX + s.maxX) * 0.5f * scale, 0), k, l, time * 30.0f,
-               c.outline);
+    float shift = c.gripAtOrigin ? 0.0f : -(s.minX + s.maxX) * 0.5f * scale;
+    drawWeapon(g, m * Affine::translate(shift, 0), k, l, time * 30.0f, c.outline);
     return true;
   }
   if (shape == "ground") {

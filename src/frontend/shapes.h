@@ -42,6 +42,9 @@ struct ShapeContext {
   float pixelsPerUnit = 40;
   float outline = 2;  // outline width in pixels
   float seed = 0;     // per object, for variety
+  // Weapons: drawn with the grip at the object's position (held in a hand),
+  // else centred on it (an item lying about).
+  bool gripAtOrigin = false;
 };
 
 // Grip at the local origin, barrel along +x, length `length` units.

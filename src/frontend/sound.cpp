@@ -63,10 +63,20 @@ MixerAudio::~MixerAudio() {
   if (open_) Mix_HaltChannel(-1);
 }
 
+namespace {
+// A shot's own clip played where the shot ended, with no source, is its impact.
+std::string impactOf(const std::string& clip) {
+  if (clip == "rpg_launch") return "explosion";
+  if (clip.rfind("shot_", 0) == 0) return "hit";
+  return clip;
+}
+}  // namespace
+
 void MixerAudio::play(const SoundEvent& e) {
   played.push_back(e);
   if (played.size() > kRecordLimit) played.erase(played.begin(), played.begin() + kRecordLimit / 2);
   if (!open_ || pausedAll() || e.clip.empty()) return;
+  const std::string clip = e.source.isNone() ? impactOf(e.clip) : e.clip;
   float volume = 1.0f;
   if (GameObject* src = world_.get(e.source))
     if (const AudioSourcePart* a = src->audio()) {
@@ -74,10 +84,10 @@ void MixerAudio::play(const SoundEvent& e) {
       volume = a->volume;
     }
   if (e.delay > 0) {
-    delayed_.push_back({now_ + e.delay, e.clip, volume, e.position.x, true});
+    delayed_.push_back({now_ + e.delay, clip, volume, e.position.x, true});
     return;
   }
-  start(e.clip, volume, e.position.x, true);
+  start(clip, volume, e.position.x, true);
 }
 
 void MixerAudio::start(const std::string& clip, float volume, float x, bool positioned) {

@@ -161,7 +161,9 @@ class WindowApp {
         sound_(sound),
         screen_(world, sdl.renderer, fonts),
         targets_(SDL_RenderTargetSupported(sdl.renderer)),
-        supersample_(std::clamp(options.supersample, 1, 3)) {}
+        supersample_(std::clamp(options.supersample, 1, 3)) {
+    if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
+  }
 
   int run() {
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,9 @@ struct WindowOptions {
   double advertSeconds = 4.0;
   // The arena is drawn this many times larger, then scaled down: smooth edges.
   int supersample = 2;
+  // Scripted input in place of the keyboard, controller and touch (replays,
+  // screenshots): called just before and just after each frame of the world.
+  std::function<void(World&)> scriptBefore, scriptAfter;
 };
 
 // Runs the game loop on `world` (already set up, first scene loaded) until the

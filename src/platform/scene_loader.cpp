@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/registry.h"
+#include "platform/template_table.h"
 
 namespace brawl {
 
@@ -743,8 +744,19 @@ void SceneData::loadTemplates() {
     std::string stem = file.stem().string();
     if (!raw->raw.is_object())
       throw SceneError(file.string() + ": expected object, got " + jsonKindName(raw->raw));
+    if (isTemplateTable(raw->raw)) {
+      for (auto& [name, spec] : expandTemplateTable(raw->raw, file)) {
+        auto made = std::make_unique<RawTemplate>();
+        made->file = file;
+        made->raw = std::move(spec);
+        if (!raw_.emplace(name, std::move(made)).second)
+          throw SceneError(file.string() + ": template " + inQuotes(name) + " is defined twice");
+      }
+      continue;
+    }
     if (!raw->raw.contains("name")) raw->raw["name"] = stem;
-    raw_[stem] = std::move(raw);
+    if (!raw_.emplace(stem, std::move(raw)).second)
+      throw SceneError(file.string() + ": template " + inQuotes(stem) + " is defined twice");
   }
   std::vector<std::string> stack;
   for (auto& [n, r] : raw_) expandedTemplate(n, stack);

@@ -5,6 +5,7 @@
 #include "player/contact_damage.h"
 #include "player/player_attck.h"
 #include "player/player_dash.h"
+#include "player/player_disttans.h"
 #include "player/player_dublejump.h"
 #include "player/player_health.h"
 #include "player/player_move.h"
@@ -46,6 +47,11 @@ void registerPlayerComponents(ComponentRegistry& r) {
       .field("DamageHead", &Playerdamage::DamageHead)
       .field("Stop", &Playerdamage::Stop)
       .op("Box", &Playerdamage::Box);
+  r.add<PlayerDisttans>("PlayerDisttans")
+      .field("target", &PlayerDisttans::target)
+      .field("Dis", &PlayerDisttans::Dis)
+      .field("Enemy", &PlayerDisttans::Enemy)
+      .op("GoToEneny", &PlayerDisttans::GoToEneny);
   r.add<ShotgunPlayer>("ShotgunPlayer").field("AmmoShotgun", &ShotgunPlayer::AmmoShotgun);
 }
 

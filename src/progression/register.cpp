@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "progression/shop.h"
+#include "progression/upgrade_damage.h"
 #include "progression/upgrade_shop.h"
 #include "progression/wallet.h"
 
@@ -11,6 +12,7 @@ void registerProgressionComponents(ComponentRegistry& r) {
   registerWalletComponents(r);
   registerUpgradeScreens(r);
   registerShopComponents(r);
+  registerUpgradeDamage(r);
 }
 
 }  // namespace brawl

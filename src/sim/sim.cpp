@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -209,6 +210,65 @@ std::vector<Action> readInputFile(const fs::path& file) {
   return out;
 }
 
+// Applies the actions due at each frame and lets held buttons go in time.
+class ScriptPlayer {
+ public:
+  using NotFound = std::function<void(std::uint64_t frame, const std::string& op)>;
+  ScriptPlayer(std::vector<Action> actions, NotFound notFound)
+      : actions_(std::move(actions)), notFound_(std::move(notFound)) {}
+
+  // Before world.frame(): the actions of the frame about to run.
+  void before(World& w) {
+    const std::uint64_t frame = w.time().frame + 1;
+    for (; next_ < actions_.size() && actions_[next_].frame <= frame; ++next_) {
+      const Action& a = actions_[next_];
+      switch (a.kind) {
+        case ActionKind::Axis:
+          w.input().setAxis(a.name, static_cast<float>(a.value));
+          break;
+        case ActionKind::Press:
+        case ActionKind::Hold: {
+          w.input().press(a.name);
+          auto& until = heldUntil_[a.name];
+          until = std::max(until, a.kind == ActionKind::Press ? frame + 1 : a.endFrame);
+          break;
+        }
+        case ActionKind::Click:
+          if (GameObject* b = w.findButton(a.name))
+            w.click(*b);
+          else if (notFound_)
+            notFound_(frame, a.name);
+          break;
+        case ActionKind::Ads:
+          w.adverts().setScriptedResult(a.ad);
+          break;
+        case ActionKind::Clock:
+          w.clock().shift(a.value);
+          break;
+      }
+    }
+  }
+
+  // After world.frame(): buttons whose time is up are released.
+  void after(World& w) {
+    const std::uint64_t frame = w.time().frame;
+    for (auto it = heldUntil_.begin(); it != heldUntil_.end();) {
+      if (it->second <= frame + 1) {
+        w.input().release(it->first);
+        it = heldUntil_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+ private:
+  std::vector<Action> actions_;
+  NotFound notFound_;
+  std::map<std::string, std::uint64_t> heldUntil_;  // button -> first frame released
+  std::size_t next_ = 0;
+};
+
 // ------------------------------------------------------------------ the dump
 
 // Rounded so the text does not depend on the last bits of a float sum; no -0.
@@ -331,47 +391,15 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
     // While the time scale is 0 the game clock stands still: a paused game ends
     // on unscaled time.
     const double limit = o.seconds * 10.0 + 60.0;
-    std::map<std::string, std::uint64_t> heldUntil;  // button -> first frame released
-    std::size_t next = 0;
+    ScriptPlayer script(std::move(actions), [&events](std::uint64_t frame, const std::string& op) {
+      events.push_back({{"frame", frame}, {"kind", "buttonNotFound"}, {"op", op}});
+    });
     while (w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
       std::uint64_t frame = w.time().frame + 1;
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
-      for (; next < actions.size() && actions[next].frame <= frame; ++next) {
-        const Action& a = actions[next];
-        switch (a.kind) {
-          case ActionKind::Axis:
-            w.input().setAxis(a.name, static_cast<float>(a.value));
-            break;
-          case ActionKind::Press:
-          case ActionKind::Hold: {
-            w.input().press(a.name);
-            auto& until = heldUntil[a.name];
-            until = std::max(until, a.kind == ActionKind::Press ? frame + 1 : a.endFrame);
-            break;
-          }
-          case ActionKind::Click:
-            if (GameObject* b = w.findButton(a.name))
-              w.click(*b);
-            else
-              events.push_back({{"frame", frame}, {"kind", "buttonNotFound"}, {"op", a.name}});
-            break;
-          case ActionKind::Ads:
-            w.adverts().setScriptedResult(a.ad);
-            break;
-          case ActionKind::Clock:
-            w.clock().shift(a.value);
-            break;
-        }
-      }
+      script.before(w);
       w.frame(kFrame);
-      for (auto it = heldUntil.begin(); it != heldUntil.end();) {
-        if (it->second <= frame + 1) {
-          w.input().release(it->first);
-          it = heldUntil.erase(it);
-        } else {
-          ++it;
-        }
-      }
+      script.after(w);
     }
   } catch (const SceneError& e) {
     err << e.what() << "\n";
@@ -453,6 +481,22 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   return run(o, out, err);
 }
+
+struct InputScript::Impl {
+  ScriptPlayer player;
+};
+
+InputScript::InputScript(const fs::path& file) {
+  try {
+    impl_ = std::make_unique<Impl>(Impl{ScriptPlayer(readInputFile(file), nullptr)});
+  } catch (const BadInput& e) {
+    throw std::runtime_error(e.what());
+  }
+}
+InputScript::~InputScript() = default;
+InputScript::InputScript(InputScript&&) noexcept = default;
+void InputScript::before(World& w) { impl_->player.before(w); }
+void InputScript::after(World& w) { impl_->player.after(w); }
 
 int runSim(int argc, char** argv) {
   std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);

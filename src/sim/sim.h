@@ -21,11 +21,15 @@
 // {key: value}, scene, shared {"Class.field": value}, time (6 decimals).
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace brawl {
+
+class World;
 
 // `args` are the options after "sim". Returns the exit code: 0 done, 1 a data
 // error (scene data, the game failing), 2 bad usage or a bad --prefs / --input
@@ -35,5 +39,22 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 // The same on a command line whose argv[0] is "sim"; standard output and error.
 int runSim(int argc, char** argv);
+
+// The --input script on a game played elsewhere (a window): before() applies
+// the actions due at the frame about to run, after() lets held buttons go.
+// A button that is not found is skipped. A bad file throws std::runtime_error
+// with the same line `brawl sim` gives.
+class InputScript {
+ public:
+  explicit InputScript(const std::filesystem::path& file);
+  ~InputScript();
+  InputScript(InputScript&&) noexcept;
+  void before(World& w);
+  void after(World& w);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace brawl
