@@ -72,6 +72,8 @@ TEST(ScreenDrawing, AGreyedOutButtonLosesItsColourAndDoesNotPress) {
   fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
   screen.noticeScene();
   for (int i = 0; i < 90; ++i) screen.step(kStep);  // past the opening transition
+  // A new player first confirms the language on the panel over the menu.
+  ASSERT_TRUE(game.world->callOperation(nullptr, "LanugueManager.PanelStart"));
   GameObject* play = game.world->findByName("PlayButton");
   ASSERT_NE(play, nullptr);
   const Rgb face{0xef, 0x47, 0x6f};
@@ -157,6 +159,8 @@ TEST(ShopScreen, OpensFromTheMenuWithRedPricesTheWalletCannotPay) {
   screen.noticeScene();
   for (int i = 0; i < 90; ++i) screen.step(kStep);  // past the opening transition
   World& w = *game.world;
+  // A first launch asks for the language first.
+  if (GameObject* ok = w.findButton("LanugueManager.PanelStart")) w.click(*ok);
   ASSERT_FALSE(w.findByName("ShopPanel")->activeInHierarchy());
   GameObject* open = w.findButton("Shop._PanelShop");
   ASSERT_NE(open, nullptr);
