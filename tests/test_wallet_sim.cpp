@@ -74,49 +74,39 @@ TEST(WalletSim, TheArenaHudShowsTheStoredWalletAndXp) {
 TEST(WalletSim, ShopScreensShowWhatAPressDid) {
   const std::vector<int> red{255, 0, 0, 255}, white{255, 255, 255, 255};
   struct Case {
-    const char* name;
-    const char* prefs;
-    const char* press;  // the press: a click, or a call when the button is disabled
-    const char* screen;
+    const char* name;    // the wallet against the price, or the upgrade level at the cap
+    int levels, coins;   // stored before the menu starts
+    const char* press;   // "click", or "call" for a press that arrives while the button is disabled
+    const char* screen;  // the screen pressed and read
     const char* price;
     bool priceRed;
     const char* level;
     bool buyWorks;
     const char* wallet;
     std::vector<std::string> clips;
-    bool notFound;  // no shown, interactable button (or no live screen) took the press
+    bool notFound;  // no shown, interactable button took the press
   };
   // clang-format off
   const Case cases[] = {
-      {"one coin above the price", R"({"Levels": 3, "Coin": 91})",
-       R"({"at": 1.0, "click": "PastolUpgrade.Upgrade"})",
-       "Pastol", "230", true, "1", true, "x1", {"buy", "error"}, false},
-      {"exactly the price", R"({"Levels": 3, "Coin": 90})",
-       R"({"at": 1.0, "click": "PastolUpgrade.Upgrade"})",
-       "Pastol", "90", false, "0", true, "x90", {}, false},
-      {"below the price", R"({"Levels": 3, "Coin": 89})",
-       R"({"at": 1.0, "click": "HealthUpgrade.Upgrade"})",
-       "Health", "90", true, "0", true, "x89", {"error"}, false},
-      {"a new player's disabled button", R"({"Levels": 0, "Coin": 1000})",
-       R"({"at": 1.0, "click": "HealthUpgrade.Upgrade"})",
-       "Health", "90", false, "0", false, "x1000", {}, true},
-      {"a press at the cap it cannot pay", R"({"Levels": 0, "Coin": 50})",
-       R"({"at": 1.0, "call": "HealthUpgrade.Upgrade"})",
-       "Health", "90", true, "0", false, "x50", {"error"}, false},
-      {"the pistol's silent press at the cap", R"({"Levels": 0, "Coin": 50})",
-       R"({"at": 1.0, "call": "PastolUpgrade.Upgrade"})",
-       "Pastol", "90", true, "0", false, "x50", {}, false},
+      {"above", 3, 91, "click", "Pastol", "230", true, "1", true, "x1", {"buy", "error"}, false},
+      {"equal", 3, 90, "click", "Pastol", "90", false, "0", true, "x90", {}, false},
+      {"below", 3, 89, "click", "Health", "90", true, "0", true, "x89", {"error"}, false},
+      {"new player", 0, 1000, "click", "Health", "90", false, "0", false, "x1000", {}, true},
+      {"cap, unpaid", 0, 50, "call", "Health", "90", true, "0", false, "x50", {"error"}, false},
+      {"pistol cap", 0, 50, "call", "Pastol", "90", true, "0", false, "x50", {}, false},
   };
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempFolder dir;
-    auto prefs = dir.write("prefs.json", c.prefs);
-    auto input = dir.write(
-        "press.json", std::string(R"([{"at": 0.5, "click": "Shop._PanelShop"},)") + c.press + "]");
+    const std::string screen = c.screen;
+    auto prefs =
+        dir.write("prefs.json", nlohmann::json{{"Levels", c.levels}, {"Coin", c.coins}}.dump());
+    const nlohmann::json actions = {{{"at", 0.5}, {"click", "Shop._PanelShop"}},
+                                    {{"at", 1.0}, {c.press, screen + "Upgrade.Upgrade"}}};
+    auto input = dir.write("press.json", actions.dump());
     auto dump = sim(dir, {"--scene", "0", "--seconds", "1.5", "--prefs", prefs.string(), "--input",
                           input.string()});
-    const std::string screen = c.screen;
     const auto& price = objectNamed(dump, screen + "Price");
     EXPECT_EQ(price["text"], c.price);
     EXPECT_EQ(price["color"].get<std::vector<int>>(), c.priceRed ? red : white);
