@@ -52,8 +52,9 @@ TEST_P(ShippedGuns, FireOnTheirSchedule) {
   for (double t : a.some) {
     const nlohmann::json dump = dumpAt(a.scene, t);
     EXPECT_GE(named(dump, a.shot), 1) << "at " << t << " s";
-    auto& events = dump["events"];
-    EXPECT_EQ(events.size(), 1u) << "still the first arena at " << t << " s";
+    int loads = 0;
+    for (auto& e : dump["events"]) loads += e["kind"] == "sceneLoaded";
+    EXPECT_EQ(loads, 1) << "still the first arena at " << t << " s";
   }
 }
 
