@@ -194,6 +194,7 @@ TEST(SpeedFireMinigunPlatform, PassesAFighterWaitingToRespawnAndEndsOnTheNextAct
   GunRig rig;
   setActive(1, false);
   GameObject& shot = rig.bullet({5.0f, 0.0f});
+  const ObjectRef shotRef = shot.ref();  // the object itself goes with it
   rig.seconds(1.5);
   EXPECT_EQ(rig.lost(1), 0.0f);
   EXPECT_EQ(rig.lost(2), kBulletDamage);
@@ -201,7 +202,7 @@ TEST(SpeedFireMinigunPlatform, PassesAFighterWaitingToRespawnAndEndsOnTheNextAct
   EXPECT_EQ(rig.count("Fx2"), 1);
   EXPECT_EQ(rig.count("Fx1"), 0);
   EXPECT_EQ(rig.sounds("hit"), 1);
-  EXPECT_FALSE(rig.w.alive(shot.ref()));
+  EXPECT_FALSE(rig.w.alive(shotRef));
 }
 
 struct VictimCase {
@@ -240,6 +241,7 @@ TEST(SpeedFireMinigunPlatform, OnAWallItSoundsThereLeavesTheWallEffectAndIsGoneH
   rig.wallAt(14.0f);
   GameObject& shot =
       rig.bullet({0.0f, GunRig::kHigh});  // 0.7 s to the wall; its lifetime ends at 3 s
+  const ObjectRef shotRef = shot.ref();   // the object itself goes with it
   rig.seconds(0.65);
   EXPECT_EQ(rig.playedAtPoint("shot"), 0);
   rig.seconds(0.1);
@@ -251,9 +253,9 @@ TEST(SpeedFireMinigunPlatform, OnAWallItSoundsThereLeavesTheWallEffectAndIsGoneH
   EXPECT_FALSE(shot.sprite()->enabled);
   const double endedAt = static_cast<double>(end.frame) * kDt;
   while (rig.w.time().time < endedAt + 0.45) rig.frames();
-  EXPECT_TRUE(rig.w.alive(shot.ref()));
+  EXPECT_TRUE(rig.w.alive(shotRef));
   while (rig.w.time().time < endedAt + 0.55) rig.frames();
-  EXPECT_FALSE(rig.w.alive(shot.ref()));
+  EXPECT_FALSE(rig.w.alive(shotRef));
 }
 
 TEST(SpeedFireMinigunPlatform, EndingByAHitAndByItsLifetimeSoundsTwice) {
