@@ -26,6 +26,15 @@ inline nlohmann::json simDump(const TempFolder& dir, std::vector<std::string> ar
   return nlohmann::json::parse(dir.read("dump.json"));
 }
 
+// The dumped object called `name`, or an empty object (and a failure).
+inline const nlohmann::json& objectNamed(const nlohmann::json& dump, const std::string& name) {
+  static const nlohmann::json none = nlohmann::json::object();
+  for (auto& o : dump["objects"])
+    if (o["name"] == name) return o;
+  ADD_FAILURE() << "no object " << name;
+  return none;
+}
+
 // The first arena played by a player who stands and punches every 0.3 s, on
 // seeds 1 to 10 until one is won: that seed and the run's dump, or 0 and null.
 inline std::pair<int, nlohmann::json> punchingWin(const TempFolder& dir) {

@@ -18,6 +18,8 @@
 namespace brawl {
 namespace {
 
+using testing::objectNamed;
+
 nlohmann::json sim(const testing::TempFolder& dir, std::vector<std::string> args) {
   return testing::simDump(dir, std::move(args));
 }
@@ -45,6 +47,81 @@ TEST(WalletSim, ANewPlayersFirstWinPaysAndRaisesTheLevel) {
   // The enemies of every later match are stronger.
   EXPECT_FLOAT_EQ(shared["EnemyDamage.DamageUp"].get<float>(), 0.1f);
   EXPECT_FLOAT_EQ(shared["EnemyHealth2.MaxHealthUp"].get<float>(), 0.3f);
+  // What the player reads: the win panel's payout, and the HUD after the level-up.
+  EXPECT_EQ(objectNamed(won, "CoinTotal")["text"], "+" + std::to_string(coins));
+  EXPECT_EQ(objectNamed(won, "XPTotal")["text"], "+" + std::to_string(xp) + "xp");
+  EXPECT_EQ(objectNamed(won, "WalletText")["text"], std::to_string(83'886'080 + coins) + "x");
+  EXPECT_EQ(objectNamed(won, "LevelXPText")["text"], "1");
+  EXPECT_EQ(objectNamed(won, "XPText")["text"], "0/220xp");
+}
+
+TEST(WalletSim, TheArenaHudShowsTheStoredWalletAndXp) {
+  testing::TempFolder dir;
+  auto prefs = dir.write("prefs.json", R"({"Coin": 250, "XP": 35, "MaxXP": 60, "Levels": 0})");
+  auto dump = sim(dir, {"--scene", "1", "--seconds", "1", "--prefs", prefs.string()});
+  EXPECT_EQ(objectNamed(dump, "WalletText")["text"], "250x");
+  EXPECT_EQ(objectNamed(dump, "XPText")["text"], "35/60xp");
+  EXPECT_EQ(objectNamed(dump, "LevelXPText")["text"], "0");
+  EXPECT_EQ(objectNamed(dump, "PickedCoins")["text"], "x0");
+  const auto& bar = objectNamed(dump, "XPBar");
+  EXPECT_EQ(bar["value"], 35.0);
+  EXPECT_EQ(bar["max"], 60.0);
+}
+
+// One press on an upgrade screen of the shop's first page, as the player sees
+// it afterwards: the screen's price, its colour, its level, whether its buy
+// button works, the menu's wallet and the clips the screen played.
+TEST(WalletSim, ShopScreensShowWhatAPressDid) {
+  const std::vector<int> red{255, 0, 0, 255}, white{255, 255, 255, 255};
+  struct Case {
+    const char* name;    // the wallet against the price, or the upgrade level at the cap
+    int levels, coins;   // stored before the menu starts
+    const char* press;   // "click", or "call" for a press that arrives while the button is disabled
+    const char* screen;  // the screen pressed and read
+    const char* price;
+    bool priceRed;
+    const char* level;
+    bool buyWorks;
+    const char* wallet;
+    std::vector<std::string> clips;
+    bool notFound;  // no shown, interactable button took the press
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"above", 3, 91, "click", "Pastol", "230", true, "1", true, "x1", {"buy", "error"}, false},
+      {"equal", 3, 90, "click", "Pastol", "90", false, "0", true, "x90", {}, false},
+      {"below", 3, 89, "click", "Health", "90", true, "0", true, "x89", {"error"}, false},
+      {"new player", 0, 1000, "click", "Health", "90", false, "0", false, "x1000", {}, true},
+      {"cap, unpaid", 0, 50, "call", "Health", "90", true, "0", false, "x50", {"error"}, false},
+      {"pistol cap", 0, 50, "call", "Pastol", "90", true, "0", false, "x50", {}, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder dir;
+    const std::string screen = c.screen;
+    auto prefs =
+        dir.write("prefs.json", nlohmann::json{{"Levels", c.levels}, {"Coin", c.coins}}.dump());
+    const nlohmann::json actions = {{{"at", 0.5}, {"click", "Shop._PanelShop"}},
+                                    {{"at", 1.0}, {c.press, screen + "Upgrade.Upgrade"}}};
+    auto input = dir.write("press.json", actions.dump());
+    auto dump = sim(dir, {"--scene", "0", "--seconds", "1.5", "--prefs", prefs.string(), "--input",
+                          input.string()});
+    const auto& price = objectNamed(dump, screen + "Price");
+    EXPECT_EQ(price["text"], c.price);
+    EXPECT_EQ(price["color"].get<std::vector<int>>(), c.priceRed ? red : white);
+    EXPECT_EQ(objectNamed(dump, screen + "Level")["text"], c.level);
+    EXPECT_EQ(objectNamed(dump, screen + "Buy")["interactable"], c.buyWorks);
+    EXPECT_EQ(objectNamed(dump, "CoinText")["text"], c.wallet);
+    std::vector<std::string> clips;
+    bool notFound = false;
+    for (auto& e : dump["events"]) {
+      if (e["kind"] == "sound" && e["object"] == screen + "Card") clips.push_back(e["clip"]);
+      notFound = notFound || e["kind"] == "buttonNotFound" || e["kind"] == "callNotFound";
+    }
+    EXPECT_EQ(clips, c.clips);
+    EXPECT_EQ(notFound, c.notFound);
+  }
 }
 
 TEST(WalletSim, ABuyInTheShopTakesTheCeilingOfThePrice) {
