@@ -29,12 +29,6 @@ Animator* animatorOf(World& w, ObjectRef ref) {
 
 }  // namespace
 
-const ModeSwitchRow* findModeSwitchRow(std::string_view className) {
-  for (const ModeSwitchRow& row : kModeSwitchRows)
-    if (row.className == className) return &row;
-  return nullptr;
-}
-
 void ModeSwitch::onStart() {
   auto& prefs = world().prefs();
   position() = keys::read(prefs, row_.positionKey);
@@ -94,26 +88,12 @@ void ModeSwitch::On() {
   }
 }
 
-namespace {
-
-template <std::size_t Row>
-void registerSwitch(ComponentRegistry& r) {
-  constexpr const ModeSwitchRow& row = kModeSwitchRows[Row];
-  auto type = r.add<ModeSwitchOf<Row>>(std::string(row.className));
-  type.template field<ObjectRef>("anim", &ModeSwitch::anim).op("On", &ModeSwitch::On);
-  if constexpr (row.excludes != nullptr)
-    type.template field<ObjectRef>(std::string(row.excludes->partnerField), &ModeSwitch::partner);
-}
-
-template <std::size_t... Rows>
-void registerSwitches(ComponentRegistry& r, std::index_sequence<Rows...>) {
-  (registerSwitch<Rows>(r), ...);
-}
-
-}  // namespace
-
 void registerModeSwitches(ComponentRegistry& r) {
-  registerSwitches(r, std::make_index_sequence<kModeSwitchRows.size()>{});
+  common::registerRows<ModeSwitch, kModeSwitchRows>(r, [](auto type, const ModeSwitchRow& row) {
+    type.template field<ObjectRef>("anim", &ModeSwitch::anim).op("On", &ModeSwitch::On);
+    if (row.excludes)
+      type.template field<ObjectRef>(std::string(row.excludes->partnerField), &ModeSwitch::partner);
+  });
 }
 
 }  // namespace brawl

@@ -11,8 +11,8 @@
 // while the excluding mode is on, whichever of the two runs first.
 //
 // The switches differ only by a row of kModeSwitchRows: one implementation
-// (ModeSwitch), one class per row (ModeSwitchOf<Row>), and the game's class
-// names as aliases of those.
+// (ModeSwitch), one class per row (ModeSwitchOf<Row>, a common::RowOf), and
+// the game's class names as aliases of those.
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/row_family.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 #include "state/keys.h"
@@ -90,9 +91,6 @@ inline constexpr std::array<ModeSwitchRow, 8> kModeSwitchRows{{
 }};
 // clang-format on
 
-// The row of the switch called `className`, or nullptr.
-const ModeSwitchRow* findModeSwitchRow(std::string_view className);
-
 class ModeSwitch : public Component {
  public:
   explicit ModeSwitch(const ModeSwitchRow& row) : row_(row) {}
@@ -118,10 +116,7 @@ class ModeSwitch : public Component {
 };
 
 template <std::size_t Row>
-class ModeSwitchOf : public ModeSwitch {
- public:
-  ModeSwitchOf() : ModeSwitch(kModeSwitchRows[Row]) {}
-};
+using ModeSwitchOf = common::RowOf<ModeSwitch, kModeSwitchRows, Row>;
 
 using buttonTeam = ModeSwitchOf<0>;
 using ButtonHard = ModeSwitchOf<1>;

@@ -133,32 +133,19 @@ void DailyRewardPanel::Panel_() { common::show(world(), panel, false); }
 void DailyRewardPanel::buttonailyReward() { common::show(world(), DailyRweard, true); }
 void DailyRewardPanel::buttonMission() { common::show(world(), DailyRweard, false); }
 
-namespace {
-
-template <std::size_t Row>
-void registerStep(ComponentRegistry& r) {
-  constexpr const DailyRewardRow& row = kDailyRewardRows[Row];
-  auto type = r.add<DailyRewardOf<Row>>(std::string(row.className));
-  type.template field<float>("msTowait", &DailyRewardStep::msTowait)
-      .template field<ObjectRef>("ClimeTimer", &DailyRewardStep::ClimeTimer)
-      .template field<ObjectRef>("buttonClime", &DailyRewardStep::buttonClime)
-      .template field<std::vector<ObjectRef>>("buttons", &DailyRewardStep::buttons)
-      .template field<ObjectRef>("Rewarded", &DailyRewardStep::Rewarded)
-      .template field<ObjectRef>("panel", &DailyRewardStep::panel)
-      .op("ClimeClick", &DailyRewardStep::ClimeClick)
-      .op("buttons_", &DailyRewardStep::buttons_);
-  if constexpr (row.drivesChain) type.op("ClimeClick2", &DailyRewardStep::ClimeClick2);
-}
-
-template <std::size_t... Rows>
-void registerSteps(ComponentRegistry& r, std::index_sequence<Rows...>) {
-  (registerStep<Rows>(r), ...);
-}
-
-}  // namespace
-
 void registerDailyRewards(ComponentRegistry& r) {
-  registerSteps(r, std::make_index_sequence<kDailyRewardRows.size()>{});
+  common::registerRows<DailyRewardStep, kDailyRewardRows>(
+      r, [](auto type, const DailyRewardRow& row) {
+        type.template field<float>("msTowait", &DailyRewardStep::msTowait)
+            .template field<ObjectRef>("ClimeTimer", &DailyRewardStep::ClimeTimer)
+            .template field<ObjectRef>("buttonClime", &DailyRewardStep::buttonClime)
+            .template field<std::vector<ObjectRef>>("buttons", &DailyRewardStep::buttons)
+            .template field<ObjectRef>("Rewarded", &DailyRewardStep::Rewarded)
+            .template field<ObjectRef>("panel", &DailyRewardStep::panel)
+            .op("ClimeClick", &DailyRewardStep::ClimeClick)
+            .op("buttons_", &DailyRewardStep::buttons_);
+        if (row.drivesChain) type.op("ClimeClick2", &DailyRewardStep::ClimeClick2);
+      });
   r.add<DailyRewardPanel>("DailyRewardPanel")
       .field("panel", &DailyRewardPanel::panel)
       .field("DailyRweard", &DailyRewardPanel::DailyRweard)

@@ -7,8 +7,8 @@
 // waits run on while the game is closed.
 //
 // The five steps differ only by a row of kDailyRewardRows: one implementation
-// (DailyRewardStep), one class per row (DailyRewardOf<Row>), and the game's
-// class names as aliases of those. The first step also drives the chain: it
+// (DailyRewardStep), one class per row (DailyRewardOf<Row>, a common::RowOf),
+// and the game's class names as aliases of those. The first step also drives the chain: it
 // starts it on a new player's first frame and locks every claim button but
 // the current step's.
 #pragma once
@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/row_family.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 #include "state/keys.h"
@@ -122,10 +123,7 @@ class DailyRewardStep : public Component {
 };
 
 template <std::size_t Row>
-class DailyRewardOf : public DailyRewardStep {
- public:
-  DailyRewardOf() : DailyRewardStep(kDailyRewardRows[Row]) {}
-};
+using DailyRewardOf = common::RowOf<DailyRewardStep, kDailyRewardRows, Row>;
 
 using DailyReward = DailyRewardOf<0>;
 using DailyReward1 = DailyRewardOf<1>;
