@@ -66,6 +66,7 @@ TEST(DailySim, TheChainRunsOnOverRestarts) {
   EXPECT_EQ(object(before, "DailyClaim1")["interactable"], true);
   EXPECT_EQ(object(before, "DailyBadge")["shown"], true);
   const int purse = before["shared"]["CoinLevels.Coin"];
+  EXPECT_EQ(purse, 0) << "the menu reads a wallet never written as empty, not as the arena's purse";
   auto claimed = sim(dir, {"--scene", "0", "--seconds", "1.5", "--now", std::to_string(later),
                            "--data-dir", data, "--input", input.string()});
   expectNoMissedClicks(claimed);
