@@ -88,8 +88,7 @@ TEST(RespownWeapon, DrawsEveryIndexOfItsRangeAndRpgModeOnlyTheRocket) {
   std::set<std::string> seen;
   for (int wave = 0; wave < 60; ++wave) {
     rig.spawner->Respown();
-    for (ObjectRef* r : state::kLatestItems)
-      seen.insert(std::string(rig.w.get(*r)->tag()));
+    for (ObjectRef* r : state::kLatestItems) seen.insert(std::string(rig.w.get(*r)->tag()));
   }
   EXPECT_EQ(seen.size(), state::kWeapons.size()) << "min inclusive, max exclusive";
 
