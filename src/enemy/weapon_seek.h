@@ -1,0 +1,90 @@
+// How a computer fighter comes by a firearm: an unarmed one looks at the items
+// of the latest spawn wave, runs to the nearest while it is near enough, and
+// takes an item it touches, which gives it a held weapon with the catalogue's
+// ammunition. The weapon is dropped when the ammunition is spent or the
+// fighter dies.
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include "enemy/slots.h"
+#include "platform/world.h"
+
+namespace brawl::enemy {
+
+// The pick-up, on the fighter.
+template <int Slot>
+class WeaponPickUp : public Component {
+ public:
+  using Shared = SlotState<Slot>;
+
+  // Scene fields.
+  std::vector<ObjectRef> pos;       // pos[0]: where a taken weapon appears (the hand)
+  std::vector<TemplateRef> Weapon;  // held weapons, in catalogue order
+
+  void onStart() override;
+  void onFrame() override;
+  void onTrigger(const Contact& c) override;
+
+  // Unarmed: no weapon, no ammunition, the unarmed poses.
+  void Dropweapon();
+};
+
+// The seeking, on the fighter.
+template <int Slot>
+class WeaponSeeking : public Component {
+ public:
+  using Shared = SlotState<Slot>;
+
+  // Scene fields.
+  std::vector<ObjectRef> Weapon;  // the latest item at each weapon spawn point
+  std::vector<float> Dis;         // their distances, measured once a second
+  ObjectRef NextWeapon;           // the item it runs to
+
+  void onStart() override;
+  void onFrame() override;
+
+  // Called by name through timers: measure Dis[0] to Dis[3].
+  void Sarch() { measure(0); }
+  void Sarch2() { measure(1); }
+  void Sarch3() { measure(2); }
+  void Sarch4() { measure(3); }
+
+  // The item strictly nearer than the three others becomes NextWeapon.
+  void WeaponNwxt();
+  // Runs to NextWeapon while unarmed and near enough.
+  void runtoWeapon();
+
+  static constexpr int kSpawnPoints = 4;
+  static constexpr double kFirstSearch = 5.0, kSearchPeriod = 1.0;
+  static constexpr float kReach = 30.0f;  // farther items are left alone
+  static constexpr float kRunSpeed = 10.0f;
+  // An item that is gone is out of reach.
+  static constexpr float kGone = std::numeric_limits<float>::infinity();
+
+ private:
+  void measure(int k);
+
+  Body* rb = nullptr;
+  Animator* anim = nullptr;
+};
+
+using EnemyEwaponTake = WeaponPickUp<1>;
+using EnemyEwaponTake1 = WeaponPickUp<2>;
+using EnemyEwaponTake2 = WeaponPickUp<3>;
+using EnemyAttckFire = WeaponSeeking<1>;
+using EnemyAttckFire1 = WeaponSeeking<2>;
+using EnemyAttckFire2 = WeaponSeeking<3>;
+
+extern template class WeaponPickUp<1>;
+extern template class WeaponPickUp<2>;
+extern template class WeaponPickUp<3>;
+extern template class WeaponSeeking<1>;
+extern template class WeaponSeeking<2>;
+extern template class WeaponSeeking<3>;
+
+// The pick-up, the seeking and the slot's firearm classes.
+void registerWeapons(ComponentRegistry& r);
+
+}  // namespace brawl::enemy
