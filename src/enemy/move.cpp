@@ -198,6 +198,13 @@ void EnemyMove<Slot>::RunenemyFire() {
       const bool towardOpponent = own.x < at.x;
       Shared::Move::facingRight =
           kRow.retreatClearsFireFacesAway ? !towardOpponent : towardOpponent;
+    } else if (d < kFireMin) {
+      // Level with the opponent and too near to fire: two armed fighters that
+      // ran into the same spot would stand there for good. It backs off the
+      // way it faces away from, keeping its facing.
+      const Vec2 body = rbPosition();
+      moveTo(
+          stepToward(body, body + Vec2{Shared::Move::facingRight ? 1.0f : -1.0f, 0.0f}, -step()));
     }
     setBool(anim, anim::Pastol, true);
   }

@@ -21,6 +21,7 @@ namespace brawl::enemy {
 using common::maskBits;
 using common::setBool;
 using common::spawnEffect;
+using common::stepToward;
 
 inline constexpr int kEnemySlots = 3;
 
@@ -121,9 +122,5 @@ struct SlotState {
   using Melee = state::DamageAttackMeleeSlot<Slot>;
   using Damage = state::EnemyDamageSlot<Slot>;
 };
-
-// Moves C toward P by a signed distance d: d > 0 toward P (landing on P when it
-// is nearer than d), d < 0 straight away from it, d = 0 or C = P stays.
-Vec2 stepToward(Vec2 c, Vec2 p, float d);
 
 }  // namespace brawl::enemy

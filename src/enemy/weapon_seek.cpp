@@ -1,5 +1,6 @@
 #include "enemy/weapon_seek.h"
 
+#include <algorithm>
 #include <string>
 
 #include "enemy/firearm.h"
@@ -64,7 +65,33 @@ template <int Slot>
 void WeaponSeeking<Slot>::measure(int k) {
   const auto i = static_cast<std::size_t>(k);
   const GameObject* item = world().get(Weapon[i]);
-  Dis[i] = item ? distance(object().position(), item->position()) : kGone;
+  Dis[i] = item && !outOfReach(Weapon[i]) ? distance(object().position(), item->position()) : kGone;
+}
+
+template <int Slot>
+bool WeaponSeeking<Slot>::outOfReach(ObjectRef item) const {
+  return std::find(unreachable.begin(), unreachable.end(), item) != unreachable.end();
+}
+
+template <int Slot>
+bool WeaponSeeking<Slot>::progressing(ObjectRef item, float d) {
+  const double now = world().time().time;
+  const std::uint64_t frame = world().time().frame;
+  // A run that stopped, even for a frame, starts afresh.
+  const bool fresh = item != running || frame != runFrame + 1;
+  runFrame = frame;
+  if (fresh || d < nearest - kProgress) {
+    running = item;
+    nearest = d;
+    nearestAt = now;
+    return true;
+  }
+  if (now - nearestAt < kPatience) return true;
+  // Items that are gone are forgotten; this one is left where it lies.
+  std::erase_if(unreachable, [&](ObjectRef r) { return !world().alive(r); });
+  unreachable.push_back(item);
+  running = ObjectRef{};
+  return false;
 }
 
 template <int Slot>
@@ -100,7 +127,8 @@ void WeaponSeeking<Slot>::runtoWeapon() {
   }
   const GameObject* item = world().get(NextWeapon);
   const Vec2 own = object().position();
-  if (!item || !(distance(own, item->position()) < kReach)) {
+  const float d = item ? distance(own, item->position()) : kGone;
+  if (!(d < kReach) || outOfReach(NextWeapon) || !progressing(NextWeapon, d)) {
     Shared::AttckFire::RunToWeapon = false;
     return;
   }

@@ -3,8 +3,14 @@
 // takes an item it touches, which gives it a held weapon with the catalogue's
 // ammunition. The weapon is dropped when the ammunition is spent or the
 // fighter dies.
+//
+// The run is a straight line: an item on a shelf above the fighter, or behind
+// a tower, may never come nearer. One it has not come nearer to for two
+// seconds is out of its reach for as long as that item lies there, so the
+// fighter goes back to its fight instead of pressing against the shelf.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -62,12 +68,24 @@ class WeaponSeeking : public Component {
   static constexpr float kRunSpeed = 10.0f;
   // An item that is gone is out of reach.
   static constexpr float kGone = std::numeric_limits<float>::infinity();
+  // How long a run may go without coming nearer, and by how much nearer.
+  static constexpr double kPatience = 2.0;
+  static constexpr float kProgress = 0.25f;
+
+  bool outOfReach(ObjectRef item) const;
 
  private:
   void measure(int k);
+  // Keeps track of the run's progress; false once the item is given up.
+  bool progressing(ObjectRef item, float d);
 
   Body* rb = nullptr;
   Animator* anim = nullptr;
+  ObjectRef running;                   // the item of the run under way
+  float nearest = 0.0f;                // the nearest it has come to it ...
+  double nearestAt = 0.0;              // ... and when
+  std::uint64_t runFrame = 0;          // the last frame of the run
+  std::vector<ObjectRef> unreachable;  // items it gave up
 };
 
 using EnemyEwaponTake = WeaponPickUp<1>;

@@ -1,6 +1,8 @@
 #include "weapons/register.h"
 
 #include "platform/registry.h"
+#include "weapons/flame.h"
+#include "weapons/mingun_anim.h"
 #include "weapons/pastol_fire.h"
 #include "weapons/pestol.h"
 #include "weapons/respown_weapon.h"
@@ -32,6 +34,8 @@ void registerWeaponComponents(ComponentRegistry& r) {
       .op("Dropweapon", &WeaponTake::Dropweapon);
   common::registerFirearm<kPlayerFirearm>(r);
   r.add<Muzzle>("Muzzle").field("NumperMuzzle", &Muzzle::NumperMuzzle);
+  registerFlames(r);
+  registerMingunAnims(r);
 }
 
 }  // namespace brawl
