@@ -3,14 +3,13 @@
 #include "common/scene_refs.h"
 #include "state/combatants.h"
 #include "state/keys.h"
+#include "state/language.h"
 #include "state/shared.h"
 
 namespace brawl {
 
-namespace {
-constexpr int kEnglish = 0;
-constexpr int kArabic = 1;
-}  // namespace
+using state::kArabic;
+using state::kEnglish;
 
 void StartFight::onStart() {
   state::LanugueManager::Lanugue = keys::read(world().prefs(), keys::Lanugue);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/layout.h"
 #include "platform/world.h"
 
 namespace brawl::fe {
@@ -136,6 +137,7 @@ void Controls::setSlider(World& world, ObjectRef target, Vec2 p) {
   Widget& w = *o->widget();
   WidgetRect r = widgetRect(*o);
   float k = std::clamp((p.x - (r.center.x - r.size.x / 2)) / std::max(1.0f, r.size.x), 0.0f, 1.0f);
+  if (mirrored(*o)) k = 1.0f - k;  // a right-to-left slider grows to the left
   w.value = w.minValue + (w.maxValue - w.minValue) * k;
 }
 

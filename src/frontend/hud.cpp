@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/layout.h"
+#include "frontend/pictures.h"
 #include "frontend/shapes.h"
 #include "platform/world.h"
 
@@ -17,6 +19,12 @@ std::uint64_t keyOf(const GameObject& o) {
 bool underFighter(GameObject& o) {
   for (GameObject* p = o.parent(); p; p = p->parent())
     if (p->sprite()) return true;
+  return false;
+}
+
+bool insidePanel(const GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (const Widget* w = p->widget(); w && w->kind == WidgetKind::Panel) return true;
   return false;
 }
 
@@ -52,7 +60,9 @@ std::vector<GameObject*> screenWidgets(World& world) {
 WidgetRect widgetRect(GameObject& o) {
   Vec2 s = o.lossyScale();
   const Widget& w = *o.widget();
-  return {o.position(), {w.size.x * std::fabs(s.x), w.size.y * std::fabs(s.y)}};
+  Vec2 at = o.position();
+  if (mirrored(o)) at.x = -at.x;
+  return {at, {w.size.x * std::fabs(s.x), w.size.y * std::fabs(s.y)}};
 }
 
 GameObject* widgetAt(World& world, Vec2 p) {
@@ -260,11 +270,12 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
           g.rect(sc.x - bw / 2, sy, bw, seam, hex(0xffd166));
           break;
         }
-        // Big panels dim the game behind them.
-        if (r.size.x >= 700 && r.size.y >= 400)
+        // Big panels dim the game behind them (once: not again inside another panel).
+        if (r.size.x >= 700 && r.size.y >= 400 && !insidePanel(*o))
           g.rect(0, 0, static_cast<float>(v.w), static_cast<float>(v.h), RGBA{0, 0, 0, 90});
-        float radius = 30 * v.canvasScale;
         RGBA fill = rgba(w.color);
+        if (fill.a == 0) break;  // a clear backdrop: it only dims and catches touches
+        float radius = 30 * v.canvasScale;
         g.roundRect(c.x - bw / 2 + 4, c.y - bh / 2 + 10 * v.canvasScale, bw, bh, radius,
                     RGBA{0, 0, 0, 80});
         g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, fill,
@@ -281,10 +292,14 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         float fill = std::clamp(w.fill, 0.0f, 1.0f);
         RGBA col = rgba(w.color);
         float radius = std::min(bh * 0.5f, 10 * v.canvasScale);
-        if (fill < 1.0f) {
+        bool picture = drawPicture(g, w.picture, c, bw, bh, col, ow);
+        if (picture) {
+          // A star and the like: the picture is the whole image.
+        } else if (fill < 1.0f) {
           g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, RGBA{30, 26, 40, 200},
                               kInk);
-          if (fill > 0) g.roundRect(c.x - bw / 2, c.y - bh / 2, bw * fill, bh, radius, col);
+          float from = mirrored(*o) ? c.x + bw / 2 - bw * fill : c.x - bw / 2;
+          if (fill > 0) g.roundRect(from, c.y - bh / 2, bw * fill, bh, radius, col);
         } else {
           g.roundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, col);
         }
@@ -297,10 +312,13 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         float th = std::max(6.0f, bh * 0.32f);
         float x0 = c.x - bw / 2;
         RGBA accent = isWhite(w.color) ? hex(0x3a86ff) : rgba(w.color);
+        bool fromRight = mirrored(*o);
+        float knobX = fromRight ? x0 + bw * (1 - k) : x0 + bw * k;
+        float filled = std::max(th, bw * k);
         g.outlinedRoundRect(x0, c.y - th / 2, bw, th, th / 2, ow, RGBA{30, 26, 40, 220}, kInk);
-        g.roundRect(x0, c.y - th / 2, std::max(th, bw * k), th, th / 2, accent);
+        g.roundRect(fromRight ? x0 + bw - filled : x0, c.y - th / 2, filled, th, th / 2, accent);
         float kr = std::max(th * 0.9f, bh * 0.42f);
-        g.outlinedCircle({x0 + bw * k, c.y}, kr, ow,
+        g.outlinedCircle({knobX, c.y}, kr, ow,
                          w.interactable ? RGBA{250, 250, 255, 255} : RGBA{160, 160, 168, 255},
                          kInk);
         break;

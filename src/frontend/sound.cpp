@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "frontend/music.h"
 #include "frontend/synth.h"
 #include "platform/world.h"
 
 namespace brawl::fe {
 
 namespace {
-constexpr int kMusicChannel = 0;
 constexpr std::size_t kRecordLimit = 256;
 }  // namespace
 
@@ -51,12 +51,23 @@ Mix_Chunk* ClipBank::get(const std::string& name) {
 MixerAudio::MixerAudio(World& world, bool open) : world_(world), open_(open) {
   if (!open_) return;
   Mix_AllocateChannels(32);
-  Mix_ReserveChannels(1);  // the music's own
   std::set<std::string> names = world.clipCatalogue();
   if (names.empty())
-    names = {"punch", "hit",   "jump",   "land",      "dash",  "tick", "fight",      "win",
-             "lose",  "click", "pickup", "explosion", "death", "coin", "music_menu", "music_arena"};
-  bank_.prepare(names);
+    names = {"punch", "hit",  "jump",  "land",   "dash",      "tick",  "fight",
+             "win",   "lose", "click", "pickup", "explosion", "death", "coin"};
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  // The music bus mixes 16-bit samples, the format the window opens.
+  if (Mix_QuerySpec(&freq, &format, &channels) && format == AUDIO_S16SYS)
+    music_ = std::make_unique<MusicBus>(freq, channels, true);
+  std::set<std::string> effects;
+  for (auto& n : names) {
+    if (!isMusic(n))
+      effects.insert(n);
+    else if (music_)
+      music_->prepare(n);
+  }
+  bank_.prepare(effects);
 }
 
 MixerAudio::~MixerAudio() {
@@ -139,29 +150,17 @@ void MixerAudio::update(double realDt) {
     delayed_.erase(due, delayed_.end());
     for (auto& d : run) start(d.clip, d.volume, d.x, d.positioned);
   }
-  // Music: the first shown source that loops and plays its own clip.
-  const AudioSourcePart* source = nullptr;
+  // Music: every shown source that loops and plays its own clip is a layer.
+  if (!music_) return;
+  std::map<std::string, float> layers;
   for (GameObject* o : world_.objects()) {
     const AudioSourcePart* a = o->audio();
-    if (a && a->loop && a->playing && !a->clip.empty() && o->activeInHierarchy()) {
-      source = a;
-      break;
-    }
+    if (!a || !a->loop || !a->playing || a->clip.empty() || !o->activeInHierarchy()) continue;
+    float& gain = layers[a->clip];
+    gain = std::max(gain, a->mute ? 0.0f : a->volume);
   }
-  std::string want = source && !source->mute ? source->clip : std::string();
-  if (want != music_) {
-    music_ = want;
-    if (want.empty()) {
-      Mix_FadeOutChannel(kMusicChannel, 400);
-    } else if (Mix_Chunk* chunk = bank_.get(want)) {
-      Mix_HaltChannel(kMusicChannel);
-      Mix_FadeInChannel(kMusicChannel, chunk, -1, 500);
-      if (pausedAll() || suspended_) Mix_Pause(kMusicChannel);
-    }
-  }
-  if (source && !music_.empty())
-    Mix_Volume(kMusicChannel,
-               static_cast<int>(std::clamp(source->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME * 0.55f));
+  music_->setLayers(layers);
+  music_->setPaused(pausedAll() || suspended_);
 }
 
 }  // namespace brawl::fe

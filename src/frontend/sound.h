@@ -1,6 +1,7 @@
 // Plays what the world's audio records, through SDL_mixer, with clips
-// synthesized at start-up. Music is the clip of a looping, playing audio
-// source. Without a sound device everything still runs, silently.
+// synthesized at start-up. Music is the clips of the looping, playing audio
+// sources, on the music bus. Without a sound device everything still runs,
+// silently.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -39,6 +40,8 @@ class ClipBank {
   std::map<std::string, Clip> clips_;
 };
 
+class MusicBus;
+
 class MixerAudio : public Audio {
  public:
   // `open`: the mixer has a device; otherwise nothing is played.
@@ -74,7 +77,7 @@ class MixerAudio : public Audio {
   std::vector<Delayed> delayed_;
   std::map<std::string, double> lastStart_;
   double now_ = 0;
-  std::string music_;
+  std::unique_ptr<MusicBus> music_;
   float listenerX_ = 0, halfWidth_ = 20;
   bool suspended_ = false;
 };

@@ -5,25 +5,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "frontend/dsp.h"
+#include "frontend/music.h"
+
 namespace brawl::fe {
 
 namespace {
 
-constexpr double kTau = 6.283185307179586;
-
-class Noise {
- public:
-  explicit Noise(std::uint32_t seed) : s_(seed ? seed : 1) {}
-  float next() {
-    s_ ^= s_ << 13;
-    s_ ^= s_ >> 17;
-    s_ ^= s_ << 5;
-    return static_cast<float>(s_ & 0xFFFFFF) / 8388607.5f - 1.0f;
-  }
-
- private:
-  std::uint32_t s_;
-};
+using dsp::kTau;
+using dsp::Noise;
+using dsp::noteHz;
 
 struct OnePole {  // low-pass; high-pass is the input minus it
   float y = 0;
@@ -42,7 +33,6 @@ float tri(double phase) {
   double p = std::fmod(phase, 1.0);
   return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
 }
-double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
 // A generic one-shot: `voice(t, i)` gives the sample at time t.
 std::vector<float> render(double seconds, int rate,
@@ -91,103 +81,6 @@ std::vector<float> gunshot(int rate, double seconds, float cutoff, double decay,
   });
 }
 
-// ---- music: a tiny step sequencer
-
-struct Song {
-  double bpm;
-  int bars;
-  std::vector<std::vector<int>> chords;  // one chord (MIDI notes) per bar, cycled
-  bool energetic;
-};
-
-void addNote(std::vector<float>& buf, int rate, double start, double length, double hz, float vol,
-             int wave, double decay) {
-  auto n = buf.size();
-  auto s0 = static_cast<std::size_t>(start * rate);
-  auto len = static_cast<std::size_t>((length + 0.05) * rate);
-  double phase = 0;
-  for (std::size_t i = 0; i < len; ++i) {
-    double t = static_cast<double>(i) / rate;
-    double env = std::min(1.0, t / 0.005) * std::exp(-t * decay) *
-                 (t < length ? 1.0 : std::exp(-(t - length) * 60));
-    phase += hz / rate;
-    float v = wave == 0   ? square(phase, 0.25)
-              : wave == 1 ? tri(phase)
-              : wave == 2 ? saw(phase)
-                          : static_cast<float>(std::sin(kTau * phase));
-    buf[(s0 + i) % n] += static_cast<float>(v * env * vol);  // wraps: the loop is seamless
-  }
-}
-
-void addDrum(std::vector<float>& buf, int rate, double start, int kind, float vol, Noise& noise) {
-  auto n = buf.size();
-  auto s0 = static_cast<std::size_t>(start * rate);
-  double len = kind == 0 ? 0.25 : kind == 1 ? 0.18 : 0.05;
-  OnePole lp;
-  Thump th;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(len * rate); ++i) {
-    double t = static_cast<double>(i) / rate;
-    float v;
-    if (kind == 0)
-      v = th.run(t, rate, 150, 48, 30, 14);
-    else if (kind == 1)
-      v = (noise.next() - lp.run(noise.next(), 900, rate)) * static_cast<float>(std::exp(-t * 22)) +
-          0.4f * th.run(t, rate, 240, 180, 20, 30);
-    else
-      v = (noise.next() - lp.run(noise.next(), 6000, rate)) * static_cast<float>(std::exp(-t * 70));
-    buf[(s0 + i) % n] += v * vol;
-  }
-}
-
-std::vector<float> music(const Song& song, int rate) {
-  double beat = 60.0 / song.bpm;
-  double total = song.bars * 4 * beat;
-  std::vector<float> buf(static_cast<std::size_t>(total * rate), 0.0f);
-  Noise noise(99);
-  for (int bar = 0; bar < song.bars; ++bar) {
-    const auto& chord = song.chords[bar % song.chords.size()];
-    double t0 = bar * 4 * beat;
-    int root = chord[0] - 24;
-    if (song.energetic) {
-      for (int e = 0; e < 8; ++e)  // driving eighth-note bass
-        addNote(buf, rate, t0 + e * beat / 2, beat / 2 * 0.8, noteHz(root + (e % 4 == 3 ? 12 : 0)),
-                0.32f, 2, 3);
-      for (int s = 0; s < 16; ++s) {  // arpeggio
-        int note = chord[s % chord.size()] + (s / 8 == 1 && bar % 2 ? 12 : 0);
-        addNote(buf, rate, t0 + s * beat / 4, beat / 4 * 0.6, noteHz(note), 0.11f, 0, 10);
-      }
-      for (int b = 0; b < 4; ++b) {
-        addDrum(buf, rate, t0 + b * beat, b % 2 ? 1 : 0, b % 2 ? 0.38f : 0.7f, noise);
-        addDrum(buf, rate, t0 + b * beat + beat / 2, 2, 0.16f, noise);
-        if (b == 3 && bar % 2) addDrum(buf, rate, t0 + b * beat + beat * 0.75, 0, 0.5f, noise);
-      }
-      if (bar % 4 == 3)
-        addNote(buf, rate, t0 + 2 * beat, 2 * beat, noteHz(chord[0] + 12), 0.08f, 1, 0.5);
-    } else {
-      for (int note : chord) addNote(buf, rate, t0, 4 * beat, noteHz(note), 0.07f, 1, 0.25);  // pad
-      addNote(buf, rate, t0, 2 * beat, noteHz(root), 0.3f, 3, 1.0);
-      addNote(buf, rate, t0 + 2.5 * beat, 1.5 * beat, noteHz(root + 7), 0.22f, 3, 1.5);
-      static const int pattern[8] = {0, 2, 1, 2, 3, 2, 1, 2};
-      for (int e = 0; e < 8; ++e) {
-        int note = chord[pattern[e] % chord.size()] + 12;
-        addNote(buf, rate, t0 + e * beat / 2, beat * 0.45, noteHz(note), 0.07f, 1, 5);
-      }
-      addDrum(buf, rate, t0, 0, 0.45f, noise);
-      addDrum(buf, rate, t0 + 2 * beat, 0, 0.35f, noise);
-      for (int b = 0; b < 4; ++b) addDrum(buf, rate, t0 + b * beat + beat / 2, 2, 0.09f, noise);
-    }
-  }
-  // A gentle low-pass takes the edge off the square waves.
-  OnePole lp;
-  for (int pass = 0; pass < 2; ++pass)
-    for (float& v : buf) v = lp.run(v, song.energetic ? 7000.0f : 4500.0f, rate);
-  float m = 0;
-  for (float v : buf) m = std::max(m, std::fabs(v));
-  if (m > 0)
-    for (float& v : buf) v *= 0.6f / m;
-  return buf;
-}
-
 }  // namespace
 
 bool isMusic(const std::string& clip) { return clip.rfind("music", 0) == 0; }
@@ -195,15 +88,11 @@ bool isMusic(const std::string& clip) { return clip.rfind("music", 0) == 0; }
 std::vector<float> synthesize(const std::string& clip, int rate) {
   std::vector<float> s;
   auto seed = static_cast<std::uint32_t>(std::hash<std::string>{}(clip));
-  if (clip == "music_arena") {
-    return music(
-        {140, 8, {{57, 60, 64, 69}, {53, 57, 60, 65}, {48, 52, 55, 60}, {55, 59, 62, 67}}, true},
-        rate);
-  }
-  if (isMusic(clip)) {  // the menu, and any other loop
-    return music(
-        {96, 8, {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 64}}, false},
-        rate);
+  if (isMusic(clip)) {  // played once rather than looped: the soundtrack, in mono
+    std::vector<float> stereo = composeMusic(clip, rate);
+    s.resize(stereo.size() / 2);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+    return s;
   }
   Noise n(seed);
   OnePole lp, hp;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/components.h"
+#include "platform/analytics_file.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/sqlite_prefs.h"
@@ -22,8 +23,16 @@ std::unique_ptr<World> makeGame(const GameConfig& config) {
   WorldOptions options;
   options.seed = config.seed;
   options.clockStartTicks = config.clockStartTicks;
-  options.prefs = openSqlitePrefs(config.prefsDir ? *config.prefsDir : defaultDataDir(), warn);
+  std::filesystem::path dataDir = config.prefsDir ? *config.prefsDir : defaultDataDir();
+  options.prefs = openSqlitePrefs(dataDir, warn);
   auto world = std::make_unique<World>(std::move(options));
+  // Analytics stay in the player's data folder, one JSON line per event.
+  World* w = world.get();
+  w->analytics().setClock([w] { return w->clock().now(); });
+  w->analytics().setSink(appendLinesTo(dataDir / kAnalyticsFile, warn));
+  w->onSceneLoaded([w](int index, std::uint64_t) {
+    w->analytics().logEvent("screen_view", {{"scene", std::int64_t{index}}});
+  });
   registerAllComponents();
   installSceneData(*world, config.dataDir);
   if (config.beforeFirstScene) config.beforeFirstScene(*world);

@@ -17,6 +17,9 @@ class World;
 // The scene data folder: $BRAWL_DATA when set, else the build's data/ folder.
 std::filesystem::path sceneDataDir();
 
+// The analytics events' file in the player's data folder.
+inline constexpr const char* kAnalyticsFile = "analytics.jsonl";
+
 struct GameConfig {
   std::filesystem::path dataDir = sceneDataDir();  // scene data
   // The preferences store's folder; none: the player's own (defaultDataDir()).

@@ -125,6 +125,19 @@ class TypeBuilder {
                   }});
     return *this;
   }
+  // A field whose value must also pass `check`, which throws FieldError (an
+  // array that must hold pairs, or a fixed number of entries).
+  template <class V, class Check>
+  TypeBuilder& field(std::string name, V T::*member, Check check) {
+    type_.fields.push_back(
+        FieldInfo{std::move(name), fieldTypeOf<V>(),
+                  [member, check](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                    V value = fieldValue<V>(j, ctx);
+                    check(value);
+                    static_cast<T&>(c).*member = std::move(value);
+                  }});
+    return *this;
+  }
   TypeBuilder& op(std::string name, void (T::*fn)()) {
     type_.ops[std::move(name)] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
     return *this;

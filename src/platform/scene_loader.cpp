@@ -334,6 +334,7 @@ const std::vector<PartKey<Widget>>& widgetKeys() {
       key("min", &Widget::minValue, number),
       key("max", &Widget::maxValue, number),
       key("fill", &Widget::fill, number),
+      key("picture", &Widget::picture, name),
       key("inputButton", &Widget::inputButton, inputButton)};
   return keys;
 }

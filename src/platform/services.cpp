@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 namespace brawl {
 
@@ -117,8 +119,50 @@ void Adverts::finish(AdResult r) {
 }
 
 // ---- Analytics
+namespace {
+
+constexpr std::size_t kRecordedLimit = 256;
+
+// Local wall-clock ticks as "YYYY-MM-DDTHH:MM:SS".
+std::string localTime(std::int64_t ticks) {
+  using namespace std::chrono;
+  constexpr std::int64_t kEpochTicks = 621'355'968'000'000'000LL;
+  std::int64_t secs = (ticks - kEpochTicks) / WallClock::kTicksPerSecond;
+  auto day = floor<days>(sys_seconds{seconds{secs}});
+  year_month_day date{day};
+  hh_mm_ss clock{sys_seconds{seconds{secs}} - day};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<long long>(clock.hours().count()),
+                static_cast<long long>(clock.minutes().count()),
+                static_cast<long long>(clock.seconds().count()));
+  return buf;
+}
+
+}  // namespace
+
 void Analytics::checkDependencies(std::function<void(bool)> done) {
   pending_.push_back(std::move(done));
+}
+
+void Analytics::setCollectionEnabled(bool on) {
+  if (on == collecting_) return;
+  collecting_ = on;
+  if (on) logEvent("session_start");
+}
+
+void Analytics::logEvent(std::string_view event, const Params& params) {
+  if (!collecting_) return;
+  nlohmann::json line = nlohmann::json::object();
+  for (auto& [k, v] : params) std::visit([&, &k = k](auto& x) { line[k] = x; }, v);
+  line["event"] = std::string(event);
+  if (now_) line["time"] = localTime(now_());
+  std::string text = line.dump();
+  if (recorded_.size() >= kRecordedLimit)
+    recorded_.erase(recorded_.begin(), recorded_.begin() + kRecordedLimit / 2);
+  recorded_.push_back(text);
+  if (sink_) sink_(text);
 }
 
 void Analytics::update() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/types.h"
@@ -134,17 +135,36 @@ class Adverts {
 };
 
 // ---- Analytics: an asynchronous dependency check, then collection switched on.
+// A local service: nothing is recorded while collection is off; while it is
+// on, each event becomes one JSON line ({"event": name, "time": local time,
+// parameters...}) handed to the sink, which the game's set-up points at a file
+// in the player's data folder (platform/analytics_file.h). Nothing leaves the machine.
 class Analytics {
  public:
+  using Value = std::variant<std::int64_t, double, std::string>;
+  using Params = std::map<std::string, Value, std::less<>>;
+  using Sink = std::function<void(const std::string& line)>;
+
   // The handler runs on a later frame (from update()), never inside this call.
   void checkDependencies(std::function<void(bool available)> done);
-  void setCollectionEnabled(bool on) { collecting_ = on; }
+  // Switching collection on records "session_start".
+  void setCollectionEnabled(bool on);
   bool collectionEnabled() const { return collecting_; }
+  // Records an event while collection is on; does nothing otherwise.
+  void logEvent(std::string_view event, const Params& params = {});
+  void setSink(Sink sink) { sink_ = std::move(sink); }
+  // Local wall-clock ticks (see WallClock) for the events' time; none: no time.
+  void setClock(std::function<std::int64_t()> now) { now_ = std::move(now); }
+  // The lines recorded in this run, oldest first (the latest 256).
+  const std::vector<std::string>& recorded() const { return recorded_; }
   void update();
 
  private:
   std::vector<std::function<void(bool)>> pending_;
   bool collecting_ = false;
+  Sink sink_;
+  std::function<std::int64_t()> now_;
+  std::vector<std::string> recorded_;
 };
 
 // ---- Opening an address in the store or browser. Never goes through a shell.

@@ -70,6 +70,8 @@ TEST(ScreenDrawing, AGreyedOutButtonLosesItsColourAndDoesNotPress) {
   fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
   screen.noticeScene();
   for (int i = 0; i < 90; ++i) screen.step(kStep);  // past the opening transition
+  // A new player first confirms the language on the panel over the menu.
+  ASSERT_TRUE(game.world->callOperation(nullptr, "LanugueManager.PanelStart"));
   GameObject* play = game.world->findByName("PlayButton");
   ASSERT_NE(play, nullptr);
   const Rgb face{0xef, 0x47, 0x6f};
