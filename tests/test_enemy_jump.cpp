@@ -85,6 +85,34 @@ struct JumpRig : Rig {
 
   float mass() { return self->body()->mass(); }
   std::string jumps() { return jumpsIn(log, mass()); }
+
+  // Gives the fighter its movement brain, chasing `opponent` with everybody
+  // living and the two other enemies far off.
+  void chase(GameObject& opponent) {
+    for (int c = 0; c < 4; ++c) healthOf(c) = 100.0f;
+    GameObject& a = point("OtherA", {-60.0f, 1.0f});
+    GameObject& b = point("OtherB", {-70.0f, 1.0f});
+    auto& brain = self->template add<enemy::EnemyMove<Slot>>();
+    brain.Speed = 8.0f;
+    brain.target = {opponent.ref(), a.ref(), b.ref()};
+    brain.Dis = {0.0f, 0.0f, 0.0f};
+    brain.Enemy = opponent.ref();
+  }
+  // Runs at the game's frame rate: when the fighter first jumped (-1: never)
+  // and the highest it got.
+  struct Flight {
+    double firstUp = -1.0;
+    float highest = -1e9f;
+  };
+  Flight runGame(double s) {
+    Flight f;
+    for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) {
+      w.frame(1.0 / 60.0);
+      if (f.firstUp < 0.0 && self->body()->velocity().y > 10.0f) f.firstUp = now();
+      f.highest = std::max(f.highest, self->position().y);
+    }
+    return f;
+  }
   void run(double s) {
     for (int i = 0; i < static_cast<int>(s / kStep + 0.5); ++i) {
       frames(1);
@@ -231,7 +259,6 @@ TYPED_TEST(EnemyJumpTest, TheJumpOperationsCanBeCalledByName) {
 
 // A chasing enemy gets over a gap and over a low wall on its own.
 TYPED_TEST(EnemyJumpTest, AChasingEnemyCrossesGapsAndWalls) {
-  constexpr int slot = TestFixture::kSlot;
   using R = typename TestFixture::R;
   enum class Obstacle { Gap, Wall };
   for (Obstacle obstacle : {Obstacle::Gap, Obstacle::Wall}) {
@@ -243,22 +270,69 @@ TYPED_TEST(EnemyJumpTest, AChasingEnemyCrossesGapsAndWalls) {
       r.block("Floor", {0.0f, -0.5f}, {40.0f, 1.0f});
       r.block("Block", {1.0f, 1.0f}, {1.0f, 2.0f});  // 2 high
     }
-    for (int c = 0; c < 4; ++c) healthOf(c) = 100.0f;
-    GameObject& player = r.point("Player", {10.0f, 1.0f});
-    GameObject& a = r.point("OtherA", {-60.0f, 1.0f});
-    GameObject& b = r.point("OtherB", {-70.0f, 1.0f});
-    auto& brain = r.self->template add<enemy::EnemyMove<slot>>();
-    brain.Speed = 8.0f;
-    brain.target = {player.ref(), a.ref(), b.ref()};
-    brain.Dis = {0.0f, 0.0f, 0.0f};
-    brain.Enemy = player.ref();
-    for (int i = 0; i < 240; ++i) r.w.frame(1.0 / 60.0);  // 4 s at the game's frame rate
+    r.chase(r.point("Player", {10.0f, 1.0f}));
+    r.runGame(4.0);
     const Vec2 p = r.self->position();
     const char* what = obstacle == Obstacle::Gap ? "gap" : "wall";
     EXPECT_GT(p.x, 3.0f) << what;
     EXPECT_NEAR(p.y, 1.0f, 0.1f) << what << ": standing on the far side";
     EXPECT_LT(std::abs(p.x - 10.0f), 2.5f) << what << ": caught up with the opponent";
     EXPECT_GE(r.jumps().size(), 1u) << what;
+  }
+}
+
+// ---- the way out of a stalled chase
+
+constexpr int kPlatformLayer = 17;
+
+// The opponent on a jump-through ledge straight above: the chase lifts the
+// fighter off its feet and gets it no nearer, until it jumps up.
+TYPED_TEST(EnemyJumpTest, UnderAnOpponentOnALedgeItJumpsUpAfterAWhile) {
+  typename TestFixture::R r;
+  r.w.physics().setLayerOneWay(kPlatformLayer, true);
+  r.block("Ground", {0.0f, -0.5f}, {40.0f, 1.0f});
+  r.block("Ledge", {0.0f, 3.75f}, {6.0f, 0.5f}, kPlatformLayer);  // top at y = 4
+  GameObject& opponent = r.point("Player", {0.5f, 5.0f});
+  r.chase(opponent);
+  const auto run = r.runGame(4.0);
+  // Hovering under the ledge, it gets a little nearer now and then.
+  EXPECT_GE(run.firstUp, TestFixture::R::Jumper::kStallTime) << "not before the chase stalled";
+  EXPECT_LT(run.firstUp, 2.0 * TestFixture::R::Jumper::kStallTime);
+  EXPECT_GT(run.highest, opponent.position().y) << "up to its opponent";
+}
+
+// Straight over its opponent on a solid block, the chase has nowhere to go:
+// the stall jumps drift to either side until one finds the way down.
+TYPED_TEST(EnemyJumpTest, OverAnOpponentOnABlockItFindsTheWayDown) {
+  typename TestFixture::R r(0.3f, 1.0f);
+  r.block("Ground", {0.0f, -0.5f}, {40.0f, 1.0f});
+  r.block("Shelf", {2.0f, 3.5f}, {8.0f, 1.0f});  // x -2 to 6, top at y = 4
+  r.place(*r.self, {0.3f, 5.0f});
+  GameObject& opponent = r.point("Player", {0.3f, 1.0f});
+  r.chase(opponent);
+  r.runGame(10.0);
+  EXPECT_LT(distance(r.self->position(), opponent.position()), 2.0f) << "down with its opponent";
+}
+
+// Nothing stalls a chase that gets nearer, a fighter keeping its firing
+// distance, or one that is held.
+TYPED_TEST(EnemyJumpTest, NoStallJumpWithoutAStall) {
+  using R = typename TestFixture::R;
+  struct Row {
+    const char* what;
+    Vec2 opponent;
+    bool armed;
+    bool active;
+  };
+  for (const Row& row :
+       {Row{"a long run", {30.0f, 1.0f}, false, true},
+        Row{"armed spacing", {0.5f, 5.0f}, true, true}, Row{"held", {0.5f, 5.0f}, false, false}}) {
+    R r;
+    r.block("Ground", {0.0f, -0.5f}, {100.0f, 1.0f});
+    r.chase(r.point("Player", row.opponent));
+    state::EnemyAttckFireSlot<TestFixture::kSlot>::StopRunToEnemy = row.armed;
+    R::Health::StopPlayer = row.active;
+    EXPECT_LT(r.runGame(3.0).firstUp, 0.0) << row.what;
   }
 }
 
@@ -295,6 +369,22 @@ TYPED_TEST(EnemyDashTest, OnlyARaisedRequestDashesAlongTheFacing) {
   r.seconds(0.7);
   EXPECT_FALSE(Dash::dashbutton);
   EXPECT_EQ(dash.timedash, 1.0f);
+}
+
+TYPED_TEST(EnemyDashTest, StopsAtAWallInsteadOfCrossingIt) {
+  constexpr int slot = TypeParam::value;
+  Rig r;
+  r.block("Wall", {2.0f, 0.0f}, {1.0f, 6.0f});  // faces at x = 1.5 and 2.5
+  GameObject& self = r.fighter("Enemy", {0.0f, 0.0f}, enemyLayer(slot), 0.0f);
+  auto& dash = self.add<enemy::EnemyDashSlot<slot>>();
+  dash.dashspeed = 4.0f;
+  state::EnemyHealthSlot<slot>::StopPlayer = true;
+  state::EnemyMove<slot>::facingRight = true;
+  r.frames(1);  // started
+  state::EnemyDashSlot<slot>::dashbutton = true;
+  r.frames(1);
+  EXPECT_LE(self.position().x, 1.5f - kFighterSize.x / 2 + 1e-3f);
+  EXPECT_GT(self.position().x, 1.4f - kFighterSize.x / 2);
 }
 
 }  // namespace

@@ -395,6 +395,18 @@ TYPED_TEST(EnemyMoveTest, UnarmedChaseStepsFromTheObjectForSlotOneAndTheBodyOthe
   EXPECT_NEAR(r.pos().x, from + step, 1e-5f);
 }
 
+// However long a frame, a step of the chase does not carry the fighter through
+// a wall between it and its opponent.
+TYPED_TEST(EnemyMoveTest, AChaseStepStopsAtAWall) {
+  typename TestFixture::R r;
+  r.block("Wall", {3.0f, 0.0f}, {1.0f, 6.0f});  // faces at x = 2.5 and 3.5
+  r.place(*r.player, {6.0f, 0.0f});
+  r.release();
+  r.frames(1, 0.5);  // a step of 4 units
+  EXPECT_LE(r.pos().x, 2.5f - kFighterSize.x / 2 + 1e-3f);
+  EXPECT_GT(r.pos().x, 2.4f - kFighterSize.x / 2);
+}
+
 TYPED_TEST(EnemyMoveTest, BallRunIdleFlagsFollowTheSlot) {
   constexpr int slot = TestFixture::kSlot;
   using R = typename TestFixture::R;

@@ -50,6 +50,30 @@ TEST(MatchSim, AnIdlePlayerLosesAndTheNextArenaLoads) {
   EXPECT_EQ(dump["shared"]["Winner.WinXpCoin"], false);
 }
 
+// The frames in which the player's jump clip played.
+std::vector<int> playerJumps(const nlohmann::json& dump) {
+  std::vector<int> frames;
+  for (auto& e : dump["events"])
+    if (e["kind"] == "sound" && e["clip"] == "jump" && e["object"] == "Player")
+      frames.push_back(e["frame"].get<int>());
+  return frames;
+}
+
+TEST(MatchSim, ASecondJumpPressInTheAirIsTheAirJump) {
+  testing::TempFolder dir;
+  // The fighters are released about 4 s in; 5.35 s is frame 321.
+  auto once = dir.write("once.json", R"([{"at": 5.0, "press": "Jump"}])");
+  auto twice =
+      dir.write("twice.json", R"([{"at": 5.0, "press": "Jump"}, {"at": 5.35, "press": "Jump"}])");
+  auto single = runMatch(dir, {"--scene", "1", "--seconds", "6", "--input", once.string()});
+  auto dbl = runMatch(dir, {"--scene", "1", "--seconds", "6", "--input", twice.string()});
+  ASSERT_EQ(playerJumps(single).size(), 1u);
+  auto jumps = playerJumps(dbl);
+  ASSERT_EQ(jumps.size(), 2u);
+  EXPECT_EQ(jumps[0], playerJumps(single)[0]);
+  EXPECT_EQ(jumps[1], 321) << "the air jump comes with the press";
+}
+
 TEST(MatchSim, StandingAndPunchingWinsOnSomeSeed) {
   testing::TempFolder dir;
   nlohmann::json presses = nlohmann::json::array();

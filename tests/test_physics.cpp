@@ -551,6 +551,124 @@ TEST(PhysicsGround, OneWayPlatformIsPassedFromBelowAndStoodOnFromAbove) {
 }
 
 // ---------------------------------------------------------------------------
+// Moves that set a position: where a wall stops them
+
+// A fighter-sized box (layer 1) standing on the ground, as a resting body
+// stands: sunk by Box2D's slop. A wall (faces at x = 4.5 and 5.5) and a thin
+// one (faces at -5.05 and -4.95) on layer 0.
+struct SweepScene {
+  static constexpr float kHalfWidth = 0.45f;
+  static constexpr float kRestY = 0.995f;
+  Physics p{{0.0f, 0.0f}};
+  BodyId ground = addGround(p);
+  BodyId wall = addBody(p, ref(2), BodyKind::Static, {5.0f, 5.0f}, boxDef({1.0f, 10.0f}));
+  BodyId thin = addBody(p, ref(3), BodyKind::Static, {-5.0f, 5.0f}, boxDef({0.1f, 10.0f}));
+  BodyId mover =
+      addBody(p, ref(1), BodyKind::Dynamic, {0.0f, kRestY}, boxDef({0.9f, 2.0f}), /*layer=*/1);
+};
+
+struct SweepRow {
+  std::string name;
+  Vec2 from, by;
+  float minX, maxX;  // where it may end
+  float minY, maxY;
+};
+
+TEST(PhysicsSweep, StopsShortOfWallsAndOnlyOfWalls) {
+  constexpr float h = SweepScene::kHalfWidth, y = SweepScene::kRestY;
+  const float leaning = 4.5f - h + 0.004f;  // pressed into the wall as a body at rest is
+  const std::vector<SweepRow> rows = {
+      {"a dash at the wall stops just short of it", {0, y}, {10, 0}, 4.4f - h, 4.5f - h, y, y},
+      {"the floor it stands on does not stop it", {0, y}, {3, 0}, 3, 3, y, y},
+      {"a wall thinner than the sampling is not skipped",
+       {0, y},
+       {-10, 0},
+       -4.95f + h,
+       -4.85f + h,
+       y,
+       y},
+      {"leaning on a wall, it moves away freely",
+       {leaning, y},
+       {-2, 0},
+       leaning - 2,
+       leaning - 2,
+       y,
+       y},
+      {"leaning on a wall, it goes no further into it",
+       {leaning, y},
+       {2, 0},
+       leaning - 0.06f,
+       leaning,
+       y,
+       y},
+      {"starting inside a wall, it stays where it is", {5, y}, {-3, 0}, 5, 5, y, y},
+      {"falling onto the ground, it stops on top", {0, 3}, {0, -5}, 0, 0, 1.0f, 1.06f},
+      {"no move, no change", {1, y}, {0, 0}, 1, 1, y, y},
+  };
+  SweepScene s;
+  for (const SweepRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Vec2 end = s.p.sweep(s.mover, row.from, row.by);
+    EXPECT_GE(end.x, row.minX - 1e-4f);
+    EXPECT_LE(end.x, row.maxX + 1e-4f);
+    EXPECT_GE(end.y, row.minY - 1e-4f);
+    EXPECT_LE(end.y, row.maxY + 1e-4f);
+  }
+}
+
+TEST(PhysicsSweep, PassesWhatTheFighterPassesAnyway) {
+  Physics p{{0.0f, 0.0f}};
+  constexpr int kOneWay = 3, kOther = 4;
+  p.setLayerOneWay(kOneWay, true);
+  p.setLayersCollide(1, kOther, false);
+  addGround(p);
+  addBody(p, ref(2), BodyKind::Static, {2.0f, 1.0f}, boxDef({0.5f, 2.0f}, {}, /*trigger=*/true));
+  addBody(p, ref(3), BodyKind::Dynamic, {3.0f, 1.0f}, boxDef({0.5f, 2.0f}));
+  addBody(p, ref(4), BodyKind::Static, {4.0f, 1.0f}, boxDef({0.5f, 2.0f}), kOneWay);
+  addBody(p, ref(5), BodyKind::Static, {5.0f, 1.0f}, boxDef({0.5f, 2.0f}), kOther);
+  const BodyId disabled = addBody(p, ref(6), BodyKind::Static, {6.0f, 1.0f}, boxDef({0.5f, 2.0f}));
+  p.setColliderEnabled(disabled, 0, false);
+  const BodyId mover =
+      addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 0.995f}, boxDef({0.9f, 2.0f}), /*layer=*/1);
+  EXPECT_EQ(p.sweep(mover, {0.0f, 0.995f}, {8.0f, 0.0f}), (Vec2{8.0f, 0.995f}))
+      << "triggers, moving bodies, jump-through and ignored layers, disabled colliders";
+
+  // A kinematic block is a wall like a static one.
+  addBody(p, ref(7), BodyKind::Kinematic, {10.0f, 1.0f}, boxDef({0.5f, 2.0f}));
+  EXPECT_LT(p.sweep(mover, {8.0f, 0.995f}, {4.0f, 0.0f}).x, 10.0f - 0.25f - 0.45f + 1e-4f);
+
+  // Nothing to stop: no such body, or a body without a solid collider.
+  EXPECT_EQ(p.sweep(999, {0.0f, 0.0f}, {20.0f, 0.0f}), (Vec2{20.0f, 0.0f}));
+  p.setColliderEnabled(mover, 0, false);
+  EXPECT_EQ(p.sweep(mover, {8.0f, 0.995f}, {4.0f, 0.0f}), (Vec2{12.0f, 0.995f}));
+}
+
+TEST(PhysicsSweep, StaticBoundsBoxTheFixedGeometryOnTheMaskedLayers) {
+  Physics p{{0.0f, 0.0f}};
+  EXPECT_FALSE(p.staticBounds(kAllLayers).has_value());
+  addBody(p, ref(1), BodyKind::Static, {0.0f, -9.5f}, boxDef({37.0f, 3.0f}), 8);  // floor
+  addBody(p, ref(2), BodyKind::Static, {-19.0f, 4.0f}, boxDef({1.0f, 30.0f}), 8);
+  addBody(p, ref(3), BodyKind::Static, {19.0f, 4.0f}, boxDef({1.0f, 30.0f}), 8);
+  // Not fixed geometry, or not on the mask.
+  addBody(p, ref(4), BodyKind::Dynamic, {40.0f, 0.0f}, boxDef({1.0f, 1.0f}), 8);
+  addBody(p, ref(5), BodyKind::Kinematic, {-40.0f, 0.0f}, boxDef({1.0f, 1.0f}), 8);
+  addBody(p, ref(6), BodyKind::Static, {0.0f, -40.0f}, boxDef({1.0f, 1.0f}, {}, true), 8);
+  addBody(p, ref(7), BodyKind::Static, {0.0f, 40.0f}, circleDef(1.0f), 17);
+  const BodyId off = addBody(p, ref(8), BodyKind::Static, {0.0f, 60.0f}, boxDef({1.0f, 1.0f}), 8);
+  p.setColliderEnabled(off, 0, false);
+
+  const auto box = p.staticBounds(layerBit(8));
+  ASSERT_TRUE(box.has_value());
+  EXPECT_NEAR(box->min.x, -19.5f, 1e-4f);
+  EXPECT_NEAR(box->max.x, 19.5f, 1e-4f);
+  EXPECT_NEAR(box->min.y, -11.0f, 1e-4f);
+  EXPECT_NEAR(box->max.y, 19.0f, 1e-4f);
+  const auto all = p.staticBounds(layerBit(8) | layerBit(17));
+  ASSERT_TRUE(all.has_value());
+  EXPECT_NEAR(all->max.y, 41.0f, 1e-4f) << "a circle counts by its radius";
+}
+
+// ---------------------------------------------------------------------------
 // Motion
 
 struct ForceRow {

@@ -1,5 +1,6 @@
-// The player's fighter in the first arena of the game's own scene data: it
-// runs, jumps over the ledges' height and dashes with its cooldown.
+// The player's fighter in the arenas of the game's own scene data: it runs,
+// jumps over the ledges' height, dashes with its cooldown, and no dash carries
+// it through a side wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,12 +24,12 @@ struct Arena {
   std::unique_ptr<World> w;
   GameObject* player = nullptr;
 
-  Arena() {
+  explicit Arena(int scene = 1) {
     state::resetAll();
     GameConfig config;
     config.prefsDir = prefs.path();
     config.clockStartTicks = 638'000'000'000'000'000;
-    config.firstScene = 1;
+    config.firstScene = scene;
     w = makeGame(config);
     player = w->findByName("Player");
     // Only the player's own movement is measured: the enemies sit this one out.
@@ -99,6 +100,51 @@ TEST(PlayerInArena, RunsJumpsAndDashesOnceEveryFiveSeconds) {
   a.tap("Dash");
   EXPECT_NEAR(x3 - a.x(), dash->dashspeed, 1e-3) << "ready again after 5 s";
 }
+
+// Both side walls of every arena: a dash at one from just beside it, and
+// again while leaning on it, ends inside the arena, and the fighter lands
+// there alive.
+class DashAtTheWall : public ::testing::TestWithParam<int> {};
+
+TEST_P(DashAtTheWall, LeavesThePlayerInside) {
+  Arena a(GetParam());
+  ASSERT_NE(a.player, nullptr);
+  auto* dash = a.player->get<PlayerDash>();
+  ASSERT_NE(dash, nullptr);
+  ASSERT_GT(dash->dashspeed, 1.0f) << "longer than a side wall is thick";
+  a.run(kCountdown);
+  state::PlayerHealth::StopPlayer = false;
+  const std::uint32_t ground = layerBit(8);
+  constexpr float kHigh = 8.0f;  // above everything but the side walls
+  constexpr float kHalfWidth = 0.45f;
+  for (bool right : {false, true}) {
+    SCOPED_TRACE(right ? "right wall" : "left wall");
+    const float out = right ? 30.0f : -30.0f;
+    auto wall = a.w->physics().lineCast({0.0f, kHigh}, {out, kHigh}, ground);
+    ASSERT_TRUE(wall.has_value());
+    const float face = wall->point.x;
+    const float side = right ? 1.0f : -1.0f;
+    state::PlayerMove::facingRight = right;
+    for (float gap : {1.0f, 0.0f}) {
+      SCOPED_TRACE(gap == 0.0f ? "leaning on it" : "one unit from it");
+      a.player->setPosition({face - side * (kHalfWidth + gap), kHigh});
+      dash->button();  // no cooldown in between
+      const float before = a.x();
+      a.tap("Dash");
+      EXPECT_LE((a.x() - face) * side, -kHalfWidth + 1e-3f) << "not into the wall";
+      if (gap > 0.0f) {
+        EXPECT_GT((a.x() - before) * side, gap - 0.1f) << "up to it";
+      }
+    }
+    a.run(2.0);
+    EXPECT_GT(state::PlayerHealth::HealthPlayer, 0.0f);
+    EXPECT_LT((a.x() - face) * side, 0.0f) << "landed inside";
+    EXPECT_GT(a.player->position().y, -20.0f) << "on something";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArena, DashAtTheWall, ::testing::Range(1, 11),
+                         [](const auto& info) { return "Arena" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace brawl

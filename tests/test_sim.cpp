@@ -60,6 +60,9 @@ struct SimButtons : Component {
   void Quit() { world().quit(); }
   void Next() { world().loadScene(1); }
   void Roll() { world().log("roll " + std::to_string(world().randomRange(0, 1000))); }
+  void Beep() { world().playClip(object(), Clip{"thud"}); }
+  void BeepThere() { world().playClipAt(Clip{"thud"}, {1.0f, 2.0f}); }
+  void Open() { world().urls().open("https://example.org/brawl"); }
 };
 
 const bool registered = [] {
@@ -72,7 +75,10 @@ const bool registered = [] {
       .op("Pause", &SimButtons::Pause)
       .op("Quit", &SimButtons::Quit)
       .op("Next", &SimButtons::Next)
-      .op("Roll", &SimButtons::Roll);
+      .op("Roll", &SimButtons::Roll)
+      .op("Beep", &SimButtons::Beep)
+      .op("BeepThere", &SimButtons::BeepThere)
+      .op("Open", &SimButtons::Open);
   return true;
 }();
 
@@ -83,10 +89,10 @@ std::string button(const std::string& name, const std::string& op, bool shown = 
 
 std::map<std::string, std::string> simFiles() {
   return {{"tags.json", R"({"tags": ["Wall"], "layers": {"Ground": 8}})"},
-          {"clips.json", R"({"clips": []})"},
+          {"clips.json", R"({"clips": ["thud"]})"},
           {"scenes/0.json", R"({"name": "Sim", "objects": [
              {"name": "Probe", "components": [{"type": "SimInputProbe"}]},
-             {"name": "Hub", "components": [{"type": "SimButtons"}]},
+             {"name": "Hub", "audio": {}, "components": [{"type": "SimButtons"}]},
              )" + button("HitButton", "SimButtons.Hit") +
                                 "," + button("AdButton", "SimButtons.ShowAd") + "," +
                                 button("ClockButton", "SimButtons.Clock") + "," +
@@ -189,18 +195,108 @@ TEST_F(SimTest, ClicksRunTheButtonOrAreListedAsNotFound) {
                             {"frame": 18, "kind": "buttonNotFound", "op": "SimButtons.Pause2"}])"));
 }
 
-TEST_F(SimTest, AHiddenButtonIsNotFound) {
-  // Bound to the operation, but hidden: a player could not press it.
+// Bound to Hit, but hidden: a player could not press it, yet a call reaches
+// the operation directly, as would a press the button let through.
+TEST_F(SimTest, AHiddenButtonIsNotFoundButItsOperationCanBeCalled) {
   data.write("scenes/0.json",
-             R"({"objects": [{"name": "Hub", "components": [{"type": "SimButtons"}]},
+             R"({"objects": [{"name": "Hub", "audio": {}, "components": [{"type": "SimButtons"}]},
     )" + button("HiddenButton", "SimButtons.Hit", false) +
                  "]}");
-  SimRun r = simInput(R"([{"at": 0, "click": "SimButtons.Hit"}])", {"--seconds", "0.5"});
+  SimRun r = simInput(R"([
+    {"at": 0, "click": "SimButtons.Hit"},
+    {"at": 0.1, "call": "SimButtons.Hit"},
+    {"at": 0.2, "call": "SimButtons.Missing"},
+    {"at": 0.3, "call": "Nobody.Hit"},
+    {"at": 0.4, "call": "SimButtons.Beep"}])",
+                      {"--seconds", "0.5"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(r.dump["log"].empty());
-  ASSERT_EQ(r.dump["events"].size(), 2u);
-  EXPECT_EQ(r.dump["events"][1]["kind"], "buttonNotFound");
-  EXPECT_EQ(r.dump["events"][1]["frame"], 1);
+  EXPECT_EQ(logLines(r.dump), (std::vector<std::string>{"hit at 5"}));
+  EXPECT_EQ(r.dump["events"], json::parse(R"([{"frame": 0, "kind": "sceneLoaded", "scene": 0},
+                            {"frame": 1, "kind": "buttonNotFound", "op": "SimButtons.Hit"},
+                            {"frame": 12, "kind": "callNotFound", "op": "SimButtons.Missing"},
+                            {"frame": 18, "kind": "callNotFound", "op": "Nobody.Hit"},
+                            {"frame": 24, "kind": "sound", "clip": "thud", "object": "Hub"}])"));
+}
+
+TEST_F(SimTest, SoundsAndOpenedAddressesAreEventsOfTheirFrame) {
+  SimRun r = simInput(R"([
+    {"at": 0.1, "call": "SimButtons.Beep"},
+    {"at": 0.2, "call": "SimButtons.BeepThere"},
+    {"at": 0.3, "call": "SimButtons.Open"}])",
+                      {"--seconds", "0.5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.dump["events"], json::parse(R"([{"frame": 0, "kind": "sceneLoaded", "scene": 0},
+                            {"frame": 6, "kind": "sound", "clip": "thud", "object": "Hub"},
+                            {"frame": 12, "kind": "sound", "clip": "thud", "object": null},
+                            {"frame": 18, "kind": "openUrl", "url": "https://example.org/brawl"}])"));
+}
+
+TEST_F(SimTest, ObjectsShowTheirTurnScaleAndWhatTheirWidgetShows) {
+  data.write("scenes/0.json", R"({"objects": [
+    {"name": "Turned", "position": [1, 2], "rotation": 30, "scale": [2, -1],
+     "children": [{"name": "Inner", "rotation": 15, "scale": [0.5, 3]}]},
+    {"name": "Label", "widget": {"kind": "text", "text": "Fight!", "textColor": "#ff8000c0",
+                                  "color": "#000000"}},
+    {"name": "Sign", "widget": {"kind": "worldText", "text": "3"}},
+    {"name": "Play", "widget": {"kind": "button", "text": "PLAY", "interactable": false}},
+    {"name": "Bar", "widget": {"kind": "image", "color": "#10203040", "fill": 0.5}},
+    {"name": "Volume", "widget": {"kind": "slider", "value": 0.25, "max": 2}},
+    {"name": "Box", "widget": {"kind": "panel", "text": "hidden words"}}]})");
+  SimRun r = sim({"--seconds", "0"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::map<std::string, json> byName;
+  for (auto& o : r.dump["objects"]) byName[o["name"].get<std::string>()] = o;
+  auto without = [](json o, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) o.erase(k);
+    return o;
+  };
+  const std::initializer_list<const char*> place{"name", "tag", "shown", "x", "y"};
+  EXPECT_EQ(without(byName["Turned"], place),
+            json::parse(R"({"rotation": 30.0, "scale": [2.0, -1.0]})"));
+  // Turn and scale are the world's: the parent's and the child's together.
+  EXPECT_EQ(without(byName["Inner"], place),
+            json::parse(R"({"rotation": 45.0, "scale": [1.0, -3.0]})"));
+  const std::initializer_list<const char*> common{"name", "tag",      "shown", "x",
+                                                  "y",    "rotation", "scale"};
+  EXPECT_EQ(without(byName["Label"], common),
+            json::parse(R"({"text": "Fight!", "color": [255, 128, 0, 192]})"));
+  EXPECT_EQ(without(byName["Sign"], common),
+            json::parse(R"({"text": "3", "color": [255, 255, 255, 255]})"));
+  EXPECT_EQ(without(byName["Play"], common),
+            json::parse(R"({"text": "PLAY", "interactable": false})"));
+  EXPECT_EQ(without(byName["Bar"], common), json::parse(R"({"color": [16, 32, 48, 64]})"));
+  EXPECT_EQ(without(byName["Volume"], common), json::parse(R"({"value": 0.25, "max": 2.0})"));
+  EXPECT_EQ(without(byName["Box"], common), json::object());
+}
+
+TEST_F(SimTest, TraceSamplesTheSharedStateOnGameTime) {
+  SimRun plain = sim({"--seconds", "1"});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_FALSE(plain.dump.contains("trace"));
+
+  // Paused at 1.5 s: game time stands still, so no sample follows.
+  SimRun r = simInput(R"([{"at": 1.5, "click": "SimButtons.Pause"}])",
+                      {"--seconds", "3", "--trace", "0.5"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_TRUE(r.dump.contains("trace"));
+  const json& trace = r.dump["trace"];
+  ASSERT_EQ(trace.size(), 2u) << trace.dump();
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(trace[i]["frame"], 30 * (i + 1));
+    EXPECT_EQ(trace[i]["time"], 0.5 * static_cast<double>(i + 1));
+    EXPECT_EQ(trace[i]["scene"], 0);
+    EXPECT_EQ(trace[i]["shared"], plain.dump["shared"]) << "nothing in the fixture changes it";
+    EXPECT_EQ(trace[i].size(), 4u);
+  }
+
+  // A period shorter than a frame samples every frame, once.
+  for (const char* period : {"0.001", "1e-300"}) {
+    SimRun fine = sim({"--seconds", "0.1", "--trace", period});
+    ASSERT_EQ(fine.code, 0) << fine.err;
+    ASSERT_EQ(fine.dump["trace"].size(), 6u) << period;
+    EXPECT_EQ(fine.dump["trace"][5]["frame"], 6) << period;
+  }
 }
 
 TEST_F(SimTest, AdvertResultsFollowTheScript) {
@@ -262,8 +358,9 @@ TEST_F(SimTest, SceneChangesAreEventsAndTheDumpShowsTheNewScene) {
   EXPECT_EQ(r.dump["scene"], 1);
   EXPECT_EQ(r.dump["events"], json::parse(R"([{"frame": 0, "kind": "sceneLoaded", "scene": 0},
                                               {"frame": 30, "kind": "sceneLoaded", "scene": 1}])"));
-  EXPECT_EQ(r.dump["objects"], json::parse(R"([{"name": "Second", "tag": "Untagged",
-                                                "shown": true, "x": 0.0, "y": 0.0}])"));
+  EXPECT_EQ(r.dump["objects"], json::parse(R"([{"name": "Second", "tag": "Untagged", "shown": true,
+                                                "x": 0.0, "y": 0.0, "rotation": 0.0,
+                                                "scale": [1.0, 1.0]}])"));
 }
 
 TEST_F(SimTest, DumpListsObjectsRoundedAndTheSharedState) {
@@ -277,7 +374,7 @@ TEST_F(SimTest, DumpListsObjectsRoundedAndTheSharedState) {
     if (o["name"] == "HiddenButton") hidden = o;
   }
   EXPECT_EQ(crate, json::parse(R"({"name": "Crate", "tag": "Untagged", "shown": true,
-                                   "x": 0.1235, "y": 4.0})"));
+                                   "x": 0.1235, "y": 4.0, "rotation": 0.0, "scale": [1.0, 1.0]})"));
   EXPECT_EQ(hidden["shown"], false);
   EXPECT_EQ(r.dump["objects"].size(), 12u);
   EXPECT_TRUE(r.dump["shared"].is_object());
@@ -291,7 +388,8 @@ TEST_F(SimTest, DumpListsObjectsRoundedAndTheSharedState) {
 TEST_F(SimTest, SameArgumentsSameDump) {
   std::string script = file("input.json", R"([{"at": 0.3, "click": "SimButtons.Roll"},
     {"at": 0.6, "hold": "Jump", "for": 1}])");
-  std::vector<std::string> args{"--seconds", "3", "--seed", "42", "--input", script};
+  std::vector<std::string> args{"--seconds", "3",    "--seed",  "42",
+                                "--input",   script, "--trace", "0.25"};
   SimRun a = sim(args), b = sim(args);
   ASSERT_EQ(a.code, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
@@ -376,6 +474,8 @@ TEST_F(SimTest, MalformedScriptExitsTwoNamingTheEntry) {
        "\"value\" must be a number from -1 to 1"},
       {R"([{"at": 0, "axis": "Horizontal"}])", "missing \"value\""},
       {R"([{"at": 0, "click": "NoDot"}])", "\"click\" must be an operation \"Type.Operation\""},
+      {R"([{"at": 0, "call": 3}])", "\"call\" must be an operation \"Type.Operation\""},
+      {R"([{"at": 0, "call": "A."}])", "\"call\" must be an operation \"Type.Operation\""},
       {R"([{"at": 0, "ads": "Maybe"}])", "\"ads\" must be \"Finished\", \"Skipped\" or \"Failed\""},
       {R"([{"at": 0, "clock": "later"}])", "\"clock\" must be a number of seconds"},
       {R"([{"at": 0, "clock": 1e300}])", "\"clock\" must be a number of seconds, at most"},
@@ -396,12 +496,16 @@ TEST_F(SimTest, BadCommandLineExitsTwoWithUsage) {
                                                       {"--scene", "-1"},   {"--seed", "x"},
                                                       {"--seed", "-3"},    {"--now", "0"},
                                                       {"--now", "soon"},   {"extra"},
-                                                      {"--scene"}};
+                                                      {"--scene"},         {"--trace", "0"},
+                                                      {"--trace", "-1"},   {"--trace", "x"},
+                                                      {"--trace", "inf"}};
   for (auto& args : rows) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     std::ostringstream out, err;
     EXPECT_EQ(runSim(args, out, err), 2);
-    EXPECT_NE(err.str().find("Usage: brawl sim"), std::string::npos) << err.str();
+    const std::string text = err.str();
+    EXPECT_NE(text.find("Usage: brawl sim"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "the fault and the usage: " << text;
   }
   std::ostringstream out, err;
   EXPECT_EQ(runSim({"--help"}, out, err), 0);

@@ -309,6 +309,32 @@ TEST_F(WorldTest, TriggerContactsReachBothObjectsComponents) {
   EXPECT_EQ(moverSide.tags, std::vector<std::string>{"Saw"});
 }
 
+// A step that also goes down keeps its run along the floor; a wall stops the
+// run but not the fall beside it.
+TEST_F(WorldTest, ClearMoveTakesTheRunAndTheFallApart) {
+  World w(WorldOptions{.gravity = {0.0f, 0.0f}});
+  auto& floor = w.create("floor");
+  floor.setPosition({0.0f, -0.5f});
+  floor.addBody(BodyDef{.kind = BodyKind::Static}, {ColliderDef{.size = {40.0f, 1.0f}}});
+  auto& wall = w.create("wall");
+  wall.setPosition({3.0f, 5.0f});
+  wall.addBody(BodyDef{.kind = BodyKind::Static}, {ColliderDef{.size = {1.0f, 10.0f}}});
+  auto& fighter = w.create("fighter");
+  fighter.setPosition({0.0f, 1.0f});
+  fighter.addBody(BodyDef{.kind = BodyKind::Dynamic}, {ColliderDef{.size = {0.9f, 2.0f}}});
+
+  const Vec2 downhill = w.clearMove(fighter, {0.0f, 1.0f}, {1.0f, 0.5f});
+  EXPECT_FLOAT_EQ(downhill.x, 1.0f);
+  EXPECT_FLOAT_EQ(downhill.y, 1.0f) << "the floor holds it up";
+  const Vec2 intoWall = w.clearMove(fighter, {0.0f, 5.0f}, {4.0f, 4.0f});
+  EXPECT_LE(intoWall.x, 2.5f - 0.45f);
+  EXPECT_GT(intoWall.x, 2.4f - 0.45f);
+  EXPECT_FLOAT_EQ(intoWall.y, 4.0f);
+
+  auto& ghost = w.create("ghost");  // no body: nothing stops it
+  EXPECT_EQ(w.clearMove(ghost, {0.0f, 5.0f}, {9.0f, -9.0f}), (Vec2{9.0f, -9.0f}));
+}
+
 TEST_F(WorldTest, ClickRunsEveryBoundOperationOfAShownInteractableButton) {
   World w;
   auto& target = w.create("target");

@@ -19,7 +19,8 @@ void EnemyDashSlot<Slot>::onFrame() {
     Shared::Dash::timeAnim = true;
     invoke("timeanim", kAnimTime);
     const float dir = Shared::Move::facingRight ? 1.0f : -1.0f;
-    object().setPosition(object().position() + Vec2{dir * dashspeed, 0.0f});
+    const Vec2 from = object().position();
+    object().setPosition(world().clearMove(object(), from, from + Vec2{dir * dashspeed, 0.0f}));
   }
   timedash = 0.0f;
   invoke("timedash_", kCooldown);

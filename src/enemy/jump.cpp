@@ -1,5 +1,7 @@
 #include "enemy/jump.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace brawl::enemy {
@@ -13,6 +15,9 @@ void EnemyJumpSlot<Slot>::onStart() {
   DubleJumpStop = true;
   Shared::Jump::Jump = false;
   Shared::Jump::Jump2 = false;
+  restartStallWatch(kNotWatching);
+  drifting_ = false;
+  driftRight_ = !Shared::Move::facingRight;  // the first drift goes the way it faces
 }
 
 template <int Slot>
@@ -42,6 +47,15 @@ void EnemyJumpSlot<Slot>::onFixed() {
     if (wall && !DubleJumpStop && vy() < kWallJumpFallSpeed) Shared::Jump::Jump2 = true;
     Jump1();
     Jump2_();
+    if (chaseStalled()) StallJump();
+  } else {
+    // Held, dead or done: the watch starts afresh when the fighter acts again.
+    restartStallWatch(kNotWatching);
+  }
+  // The drift ends where the stall jump lands.
+  if (drifting_ && rb && vy() == 0.0f) {
+    rb->setVelocity({0.0f, 0.0f});
+    drifting_ = false;
   }
   if constexpr (kRow.jumpAnimationInFixedStep) animateJump();
 }
@@ -78,6 +92,59 @@ void EnemyJumpSlot<Slot>::Jump2_() {
   if (const GameObject* at = world().get(PointJumpEffect))
     spawnEffect(world(), EffectDubleJump, at->position());
   DubleJumpStop = true;  // one wall jump per ground jump
+}
+
+template <int Slot>
+bool EnemyJumpSlot<Slot>::chaseStalled() {
+  const GameObject* opponent = world().get(Shared::Aim::Enemy);
+  // Only a chase on foot: armed spacing, runs to weapons and balls, and the
+  // stand-down move the fighter on purpose.
+  const bool chasing = opponent && !Shared::AttckFire::StopRunToEnemy &&
+                       !Shared::AttckFire::RunToWeapon && !Shared::Move::BallsDis &&
+                       !Shared::Move::StopRun;
+  const float d = opponent ? distance(object().position(), opponent->position()) : 0.0f;
+  if (!chasing || d < kStrikeDistance || d <= stallDistance_ - kStallProgress) {
+    restartStallWatch(d);
+    return false;
+  }
+  if (world().time().time - stallSince_ < kStallTime) return false;
+  restartStallWatch(d);
+  return true;
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::restartStallWatch(float distance) {
+  stallSince_ = world().time().time;
+  stallDistance_ = distance;
+}
+
+template <int Slot>
+void EnemyJumpSlot<Slot>::StallJump() {
+  if (!rb || OSNearEdge()) return;  // nothing under the probe to jump from
+  // Off to one side of the opponent, or under it, the chase itself steers the
+  // jump toward it.
+  const GameObject* opponent = world().get(Shared::Aim::Enemy);
+  const Vec2 own = object().position();
+  const bool straightOver = opponent && opponent->position().y < own.y &&
+                            std::fabs(opponent->position().x - own.x) < kStallDriftWithin;
+  float drift = 0.0f;
+  if (straightOver) {
+    driftRight_ = !driftRight_;
+    drift = driftRight_ ? kStallDrift : -kStallDrift;
+  }
+  drifting_ = straightOver;
+  // High enough for an opponent standing above, up to a wall jump's push.
+  float push = JumpSpeed;
+  if (opponent && opponent->position().y > own.y) {
+    const float rise = opponent->position().y - own.y + kStallJumpClearance;
+    const float g = std::fabs(world().physics().gravity().y);
+    push = std::clamp(rb->mass() * std::sqrt(2.0f * g * rise), JumpSpeed, 2.0f * JumpSpeed);
+  }
+  rb->setVelocity({drift, 0.0f});
+  rb->addForce({0.0f, push}, ForceMode::Impulse);
+  Jumpanim = true;
+  setJumpPoses();
+  DubleJumpStop = false;
 }
 
 template <int Slot>

@@ -113,7 +113,7 @@ void EnemyMove<Slot>::Win() {
 template <int Slot>
 void EnemyMove<Slot>::standStill() {
   Shared::Fire::FirePastol = false;
-  moveTo(rbPosition());
+  object().setPosition(rbPosition());
   if (armed()) {
     setBool(anim, anim::IsIdelWeapon, true);
     setBool(anim, anim::Pastol, false);
@@ -138,7 +138,7 @@ void EnemyMove<Slot>::Runenemy() {
   if (Shared::Head::UpHead) {
     // Something stands on the head: slip out sideways, still facing the opponent.
     if (distance(own, at) < kHeadBackAway && own.x != at.x) {
-      moveTo(stepToward(own, {at.x, own.y}, -step()));
+      stepFrom(own, {at.x, own.y}, -step());
       Shared::Move::facingRight = own.x < at.x;
       setBool(anim, anim::isRuning, true);
       setBool(anim, anim::isIdleing, false);
@@ -155,7 +155,7 @@ void EnemyMove<Slot>::Runenemy() {
   if (d > kStrikeDistance) {
     if (own.x == at.x) return;
     faceToward(at.x);
-    moveTo(stepToward(kRow.chaseFromBody ? rbPosition() : own, at, step()));
+    stepFrom(kRow.chaseFromBody ? rbPosition() : own, at, step());
     setBool(anim, anim::isRuning, true);
     setBool(anim, anim::isIdleing, false);
   } else if (d < kStrikeDistance) {
@@ -188,13 +188,13 @@ void EnemyMove<Slot>::RunenemyFire() {
   if (d > R + kSpacingBand) {
     if (own.x != at.x) {
       faceToward(at.x);
-      moveTo(stepToward(rbPosition(), at, step()));
+      stepFrom(rbPosition(), at, step());
     }
     setBool(anim, anim::Pastol, true);
   } else if (d <= R) {
     if constexpr (kRow.retreatClearsFireFacesAway) Shared::Fire::FirePastol = false;
     if (own.x != at.x) {
-      moveTo(stepToward(rbPosition(), at, -step()));
+      stepFrom(rbPosition(), at, -step());
       const bool towardOpponent = own.x < at.x;
       Shared::Move::facingRight =
           kRow.retreatClearsFireFacesAway ? !towardOpponent : towardOpponent;
@@ -246,7 +246,7 @@ void EnemyMove<Slot>::balls() {
 template <int Slot>
 void EnemyMove<Slot>::runTowardBall(const GameObject& ball) {
   faceToward(ball.position().x);
-  moveTo(stepToward(rbPosition(), ball.position(), step()));
+  stepFrom(rbPosition(), ball.position(), step());
   const bool pose = armed();
   setBool(anim, anim::Pastol, pose);
   setBool(anim, anim::isRuning, !pose);

@@ -65,7 +65,10 @@ class EnemyMove : public Component {
   bool armed() const { return Shared::Fire::animator; }
   bool active() const { return Shared::Health::StopPlayer; }
   float step() const { return Speed * static_cast<float>(world().time().delta); }
-  void moveTo(Vec2 p) { object().setPosition(p); }
+  // A step of the run from `from` toward `to` by `d` (stepToward); walls stop it.
+  void stepFrom(Vec2 from, Vec2 to, float d) {
+    object().setPosition(world().clearMove(object(), from, stepToward(from, to, d)));
+  }
   // Faces a point by x; equal x leaves the facing as it is.
   void faceToward(float x);
   void standStill();

@@ -1,5 +1,6 @@
 #include "flow/register.h"
 
+#include "flow/arena_bounds.h"
 #include "flow/camare_shake.h"
 #include "flow/pasue.h"
 #include "flow/respown.h"
@@ -13,6 +14,9 @@
 namespace brawl {
 
 void registerFlowComponents(ComponentRegistry& r) {
+  r.add<ArenaBounds>("ArenaBounds")
+      .field("Player", &ArenaBounds::Player)
+      .field("Walls", &ArenaBounds::Walls);
   r.add<CamareShake>("CamareShake");
   r.add<Pasue>("Pasue")
       .field("transtion", &Pasue::transtion)

@@ -503,6 +503,149 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
   return cb.hit;
 }
 
+namespace {
+
+// A collider's shape as the sweep tests it: `shrink` smaller on every side.
+struct SweptShape {
+  b2PolygonShape box;
+  b2CircleShape circle;
+  bool isCircle = false;
+  const b2Shape& shape() const {
+    return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);
+  }
+};
+
+SweptShape shrunk(const ColliderDef& d, float shrink) {
+  SweptShape s;
+  if (d.shape == ColliderDef::Shape::Circle) {
+    s.isCircle = true;
+    s.circle.m_radius = std::max(d.radius - shrink, kMinExtent);
+    s.circle.m_p = toB2(d.offset);
+  } else {
+    s.box.SetAsBox(std::max(d.size.x * 0.5f - shrink, kMinExtent),
+                   std::max(d.size.y * 0.5f - shrink, kMinExtent), toB2(d.offset), 0.0f);
+  }
+  return s;
+}
+
+// The smallest half width of a shape, whatever the direction.
+float smallestHalfWidth(const SweptShape& s) {
+  if (s.isCircle) return s.circle.m_radius;
+  float least = b2_maxFloat;
+  for (int i = 0; i < s.box.m_count; ++i)
+    least = std::min(least, std::fabs(b2Dot(s.box.m_normals[i], s.box.m_vertices[i])));
+  return least;
+}
+
+}  // namespace
+
+Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
+  const Impl::Body* mover = impl_->find(id);
+  const float length = by.length();
+  if (!mover) return from + by;
+  if (!(length > 0.0f)) return from;
+
+  std::vector<SweptShape> shapes;
+  float spacing = 0.25f;
+  for (const Impl::Collider& c : mover->colliders) {
+    if (!c.def.enabled || c.def.trigger) continue;
+    shapes.push_back(shrunk(c.def, kSweepSkin));
+    spacing = std::min(spacing, 2.0f * smallestHalfWidth(shapes.back()));
+  }
+  if (shapes.empty()) return from + by;
+  const float angle = mover->body->GetAngle();
+
+  // Walls near the path.
+  b2AABB box;
+  {
+    b2Transform a(toB2(from), b2Rot(angle)), b(toB2(from + by), b2Rot(angle));
+    bool first = true;
+    for (const SweptShape& s : shapes)
+      for (const b2Transform* xf : {&a, &b}) {
+        b2AABB sb;
+        s.shape().ComputeAABB(&sb, *xf, 0);
+        if (first)
+          box = sb;
+        else
+          box.Combine(sb);
+        first = false;
+      }
+  }
+  struct Query final : b2QueryCallback {
+    const Impl* impl = nullptr;
+    const Impl::Body* mover = nullptr;
+    std::vector<b2Fixture*> walls;
+    bool ReportFixture(b2Fixture* f) override {
+      const Impl::Body* b = impl->find(bodyIdOf(f));
+      if (!b || b == mover || f->IsSensor() || !b->body->IsEnabled()) return true;
+      if (b->body->GetType() == b2_dynamicBody || !impl->colliderLive(f)) return true;
+      if ((impl->matrix[static_cast<std::size_t>(mover->layer)] & layerBit(b->layer)) == 0)
+        return true;
+      if ((impl->oneWayLayers & layerBit(b->layer)) != 0) return true;
+      walls.push_back(f);
+      return true;
+    }
+  } query;
+  query.impl = impl_.get();
+  query.mover = mover;
+  impl_->world.QueryAABB(&query, box);
+  if (query.walls.empty()) return from + by;
+
+  auto blockedAt = [&](float t) {
+    const b2Transform xf(toB2(from + by * t), b2Rot(angle));
+    for (const SweptShape& s : shapes)
+      for (b2Fixture* f : query.walls)
+        if (b2TestOverlap(&s.shape(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+          return true;
+    return false;
+  };
+  if (blockedAt(0.0f)) return from;
+  // Samples closer than the shapes are wide leave no gap a wall could hide in.
+  const int samples = static_cast<int>(std::ceil(length / spacing));
+  float reached = 0.0f;
+  for (int i = 1; i <= samples; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(samples);
+    if (!blockedAt(t)) {
+      reached = t;
+      continue;
+    }
+    float lo = reached, hi = t;
+    for (int k = 0; k < 16; ++k) {
+      const float mid = 0.5f * (lo + hi);
+      (blockedAt(mid) ? hi : lo) = mid;
+    }
+    // Stop the skin short, and never behind the start.
+    const float back = std::max(lo - kSweepSkin / length, 0.0f);
+    return from + by * back;
+  }
+  return from + by;
+}
+
+std::optional<Rect> Physics::staticBounds(std::uint32_t layerMask) const {
+  std::optional<Rect> out;
+  for (const Impl::Body& b : impl_->bodies) {
+    if (!b.body || b.body->GetType() != b2_staticBody || !b.body->IsEnabled()) continue;
+    if ((layerMask & layerBit(b.layer)) == 0) continue;
+    for (const Impl::Collider& c : b.colliders) {
+      if (!c.def.enabled || c.def.trigger) continue;
+      const b2Shape* shape = c.fixture->GetShape();
+      b2AABB box;
+      shape->ComputeAABB(&box, b.body->GetTransform(), 0);
+      // A polygon's box includes Box2D's skin around it; the collider's own does not.
+      const float skin = shape->GetType() == b2Shape::e_polygon ? shape->m_radius : 0.0f;
+      const Vec2 lo = fromB2(box.lowerBound) + Vec2{skin, skin};
+      const Vec2 hi = fromB2(box.upperBound) - Vec2{skin, skin};
+      if (!out) {
+        out = Rect{lo, hi};
+        continue;
+      }
+      out->min = {std::min(out->min.x, lo.x), std::min(out->min.y, lo.y)};
+      out->max = {std::max(out->max.x, hi.x), std::max(out->max.y, hi.y)};
+    }
+  }
+  return out;
+}
+
 std::vector<ObjectRef> Physics::overlapCircle(Vec2 centre, float radius,
                                               std::uint32_t layerMask) const {
   if (!(radius >= 0.0f)) return {};

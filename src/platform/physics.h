@@ -60,6 +60,12 @@ struct RayHit {
   float fraction = 0.0f;  // 0 at `from`, 1 at `to`
 };
 
+// An axis-aligned box in world units.
+struct Rect {
+  Vec2 min;
+  Vec2 max;
+};
+
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 inline constexpr std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
@@ -124,6 +130,21 @@ class Physics {
   // each once, in a stable order (body creation order).
   std::vector<ObjectRef> overlapCircle(Vec2 centre, float radius,
                                        std::uint32_t layerMask = kAllLayers) const;
+
+  // Where body `id`, carried straight from `from` by `by`, has to stop so that
+  // it does not enter a wall: an enabled solid collider of a static or
+  // kinematic body on a layer this body collides with, jump-through layers
+  // excepted. The body's solid colliders are taken kSweepSkin smaller than they
+  // are, so the floor it stands on or the wall it leans on does not catch it,
+  // and it stops that skin short of the wall. It stays at `from` when it
+  // starts inside a wall; it goes the whole way when it has no body or no
+  // solid collider.
+  Vec2 sweep(BodyId id, Vec2 from, Vec2 by) const;
+  static constexpr float kSweepSkin = 0.05f;
+
+  // The box around every enabled solid collider of the static bodies on a
+  // layer in the mask (an arena's fixed geometry); none when there is none.
+  std::optional<Rect> staticBounds(std::uint32_t layerMask) const;
 
  private:
   struct Impl;

@@ -412,6 +412,13 @@ Component* World::findComponentByType(std::string_view typeName) const {
   return nullptr;
 }
 
+Vec2 World::clearMove(GameObject& mover, Vec2 from, Vec2 to) {
+  Body* body = mover.body();
+  if (!body) return to;
+  const Vec2 across = physics_->sweep(body->id(), from, {to.x - from.x, 0.0f});
+  return physics_->sweep(body->id(), across, {0.0f, to.y - from.y});
+}
+
 // ------------------------------------------------------------------ buttons
 
 bool World::callOperation(GameObject* target, std::string_view op) {

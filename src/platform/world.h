@@ -322,6 +322,13 @@ class World {
   GameObject* findButton(std::string_view op) const;
   bool callOperation(GameObject* target, std::string_view op);
 
+  // Where `mover`, carried from `from` toward `to` by a move that sets its
+  // position (a dash, a step of a run), ends without entering a wall (see
+  // Physics::sweep): the horizontal part first, then the vertical one, so the
+  // floor under a step that also goes down does not stop its run. An object
+  // without a body goes all the way.
+  Vec2 clearMove(GameObject& mover, Vec2 from, Vec2 to);
+
   // ---- services
   Physics& physics() { return *physics_; }
   Prefs& prefs() { return *prefs_; }

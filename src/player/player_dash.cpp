@@ -23,9 +23,11 @@ void PlayerDash::onFrame() {
   state::PlayerDash::timeAnim = true;
   invoke("timeanim", kPoseTime);
   state::CamareShake::Shake = true;
-  // Straight to the new place, not through the physics step.
+  // Straight to the new place, not through the physics step, but never
+  // through a wall: the side walls are thinner than a dash is long.
   const float dx = state::PlayerMove::facingRight ? dashspeed : -dashspeed;
-  fighter.setPosition(fighter.position() + Vec2{dx, 0.0f});
+  const Vec2 from = fighter.position();
+  fighter.setPosition(world().clearMove(fighter, from, from + Vec2{dx, 0.0f}));
   if (anim) anim->setBool(player::kUnarmed.running, true);
   setButtonInteractable(false);
   dashbutton = false;

@@ -92,7 +92,7 @@ std::vector<PrefWrite> readPrefsFile(const fs::path& file) {
 
 // ------------------------------------------------------------------ --input
 
-enum class ActionKind { Axis, Press, Hold, Click, Ads, Clock };
+enum class ActionKind { Axis, Press, Hold, Click, Call, Ads, Clock };
 
 struct Action {
   ActionKind kind;
@@ -122,9 +122,10 @@ std::vector<Action> readInputFile(const fs::path& file) {
     const char* extra;  // the one other key besides "at", or nullptr
   };
   static const Form forms[] = {
-      {"axis", ActionKind::Axis, "value"}, {"press", ActionKind::Press, nullptr},
-      {"hold", ActionKind::Hold, "for"},   {"click", ActionKind::Click, nullptr},
-      {"ads", ActionKind::Ads, nullptr},   {"clock", ActionKind::Clock, nullptr}};
+      {"axis", ActionKind::Axis, "value"},  {"press", ActionKind::Press, nullptr},
+      {"hold", ActionKind::Hold, "for"},    {"click", ActionKind::Click, nullptr},
+      {"call", ActionKind::Call, nullptr},  {"ads", ActionKind::Ads, nullptr},
+      {"clock", ActionKind::Clock, nullptr}};
   static const std::set<std::string> buttons{"Jump", "Dash", "AttckHand"};
   std::vector<Action> out;
   for (std::size_t i = 0; i < j.size(); ++i) {
@@ -142,7 +143,9 @@ std::vector<Action> readInputFile(const fs::path& file) {
       form = &f;
     }
     if (!form)
-      throw bad("needs one of \"axis\", \"press\", \"hold\", \"click\", \"ads\", \"clock\"");
+      throw bad(
+          "needs one of \"axis\", \"press\", \"hold\", \"click\", \"call\", \"ads\", "
+          "\"clock\"");
     for (auto& [k, v] : e.items())
       if (k != "at" && k != form->key && !(form->extra && k == form->extra))
         throw bad("unexpected key \"" + k + "\"");
@@ -177,11 +180,12 @@ std::vector<Action> readInputFile(const fs::path& file) {
           a.endFrame = std::max(frameAt(at.get<double>() + d.get<double>()), a.frame + 1);
         }
         break;
-      case ActionKind::Click: {
+      case ActionKind::Click:
+      case ActionKind::Call: {
         auto op = v.is_string() ? v.get<std::string>() : std::string();
         auto dot = op.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
-          throw bad("\"click\" must be an operation \"Type.Operation\"");
+          throw bad(std::string("\"") + form->key + "\" must be an operation \"Type.Operation\"");
         break;
       }
       case ActionKind::Ads:
@@ -213,7 +217,9 @@ std::vector<Action> readInputFile(const fs::path& file) {
 // Applies the actions due at each frame and lets held buttons go in time.
 class ScriptPlayer {
  public:
-  using NotFound = std::function<void(std::uint64_t frame, const std::string& op)>;
+  // `kind`: "buttonNotFound" (a click) or "callNotFound" (a call).
+  using NotFound =
+      std::function<void(std::uint64_t frame, const char* kind, const std::string& op)>;
   ScriptPlayer(std::vector<Action> actions, NotFound notFound)
       : actions_(std::move(actions)), notFound_(std::move(notFound)) {}
 
@@ -229,6 +235,8 @@ class ScriptPlayer {
         case ActionKind::Press:
         case ActionKind::Hold: {
           w.input().press(a.name);
+          // The on-screen jump control also asks for the air jump.
+          if (a.name == "Jump") w.callOperation(nullptr, "PlayerMove.DubleJump");
           auto& until = heldUntil_[a.name];
           until = std::max(until, a.kind == ActionKind::Press ? frame + 1 : a.endFrame);
           break;
@@ -237,7 +245,11 @@ class ScriptPlayer {
           if (GameObject* b = w.findButton(a.name))
             w.click(*b);
           else if (notFound_)
-            notFound_(frame, a.name);
+            notFound_(frame, "buttonNotFound", a.name);
+          break;
+        case ActionKind::Call:
+          if (!w.callOperation(nullptr, a.name) && notFound_)
+            notFound_(frame, "callNotFound", a.name);
           break;
         case ActionKind::Ads:
           w.adverts().setScriptedResult(a.ad);
@@ -290,15 +302,53 @@ json prefValue(const PrefValue& v) {
   return std::get<std::string>(v);
 }
 
-json dumpWorld(World& world, const json& events) {
+json colorJson(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+bool showsText(WidgetKind k) {
+  return k == WidgetKind::Text || k == WidgetKind::WorldText || k == WidgetKind::Button ||
+         k == WidgetKind::InputField;
+}
+
+// One object as the dump shows it: where it is, and what its widget shows.
+json objectJson(GameObject& o) {
+  const Vec2 p = o.position();
+  const Vec2 s = o.lossyScale();
+  json j = {{"name", o.name()},
+            {"tag", std::string(o.tag())},
+            {"shown", o.activeInHierarchy()},
+            {"x", rounded(p.x, 1e4)},
+            {"y", rounded(p.y, 1e4)},
+            {"rotation", rounded(o.rotation(), 1e4)},
+            {"scale", json::array({rounded(s.x, 1e4), rounded(s.y, 1e4)})}};
+  const Widget* w = o.widget();
+  if (!w) return j;
+  if (showsText(w->kind)) j["text"] = w->text;
+  if (w->kind == WidgetKind::Button) j["interactable"] = w->interactable;
+  // A label is drawn in its text colour, an image in its own.
+  if (w->kind == WidgetKind::Text || w->kind == WidgetKind::WorldText)
+    j["color"] = colorJson(w->textColor);
+  else if (w->kind == WidgetKind::Image)
+    j["color"] = colorJson(w->color);
+  if (w->kind == WidgetKind::Slider) {
+    j["value"] = shortest(w->value);
+    j["max"] = shortest(w->maxValue);
+  }
+  return j;
+}
+
+json sharedJson(World& world) {
+  return state::dump([&](ObjectRef r) -> std::optional<std::string> {
+    if (auto* o = world.get(r)) return o->name();
+    return std::nullopt;
+  });
+}
+
+json dumpWorld(World& world, const json& events, const std::optional<json>& trace) {
   json d = json::object();
   d["frame"] = world.time().frame;
   d["time"] = rounded(world.time().time, 1e6);
   d["scene"] = world.sceneIndex();
-  d["shared"] = state::dump([&](ObjectRef r) -> std::optional<std::string> {
-    if (auto* o = world.get(r)) return o->name();
-    return std::nullopt;
-  });
+  d["shared"] = sharedJson(world);
   json prefs = json::object();
   for (auto& [k, v] : world.prefs().all()) prefs[k] = prefValue(v);
   d["prefs"] = prefs;
@@ -309,17 +359,46 @@ json dumpWorld(World& world, const json& events) {
   d["adverts"] = ads;
   d["events"] = events;
   json objects = json::array();
-  for (auto* o : world.objects()) {
-    Vec2 p = o->position();
-    objects.push_back({{"name", o->name()},
-                       {"tag", std::string(o->tag())},
-                       {"shown", o->activeInHierarchy()},
-                       {"x", rounded(p.x, 1e4)},
-                       {"y", rounded(p.y, 1e4)}});
-  }
+  for (auto* o : world.objects()) objects.push_back(objectJson(*o));
   d["objects"] = objects;
+  if (trace) d["trace"] = *trace;
   return d;
 }
+
+// What the game plays and opens, as events of the frame they happen in (an
+// action applied before a frame counts as that frame's).
+struct EventLog {
+  json all = json::array();
+  std::uint64_t frame = 0;
+  void add(json e) {
+    e["frame"] = frame;
+    all.push_back(std::move(e));
+  }
+};
+
+class SimAudio final : public Audio {
+ public:
+  SimAudio(World& w, EventLog& log) : world_(w), log_(log) {}
+  void play(const SoundEvent& e) override {
+    const GameObject* source = world_.get(e.source);
+    log_.add({{"kind", "sound"},
+              {"clip", e.clip},
+              {"object", source ? json(source->name()) : json(nullptr)}});
+  }
+
+ private:
+  World& world_;
+  EventLog& log_;
+};
+
+class SimUrls final : public UrlOpener {
+ public:
+  explicit SimUrls(EventLog& log) : log_(log) {}
+  void open(const std::string& url) override { log_.add({{"kind", "openUrl"}, {"url", url}}); }
+
+ private:
+  EventLog& log_;
+};
 
 // A preferences folder for one run, removed with everything in it at the end.
 struct TempFolder {
@@ -345,6 +424,7 @@ struct SimOptions {
   double seconds = 10.0;
   std::string dataDir, prefsFile, inputFile, dump;
   std::int64_t now = 0;  // 0: the real clock
+  double trace = 0;      // seconds of game time between trace samples; 0: no trace
 };
 
 int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
@@ -374,13 +454,17 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   config.clockStartTicks = o.now;
   config.firstScene = o.scene;
   config.warn = [&err](const std::string& line) { err << line << "\n"; };
-  json events = json::array();
+  EventLog events;
   config.beforeFirstScene = [&](World& w) {
     for (auto& p : prefs) keys::writeAny(w.prefs(), *p.key, p.value);
+    w.setAudio(std::make_unique<SimAudio>(w, events));
+    w.setUrlOpener(std::make_unique<SimUrls>(events));
     w.onSceneLoaded([&events](int index, std::uint64_t frame) {
-      events.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
+      events.all.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
     });
   };
+  std::optional<json> trace;
+  if (o.trace > 0) trace = json::array();
 
   // Runs left in one process (tests) each start from a clean shared state.
   state::resetAll();
@@ -391,15 +475,29 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
     // While the time scale is 0 the game clock stands still: a paused game ends
     // on unscaled time.
     const double limit = o.seconds * 10.0 + 60.0;
-    ScriptPlayer script(std::move(actions), [&events](std::uint64_t frame, const std::string& op) {
-      events.push_back({{"frame", frame}, {"kind", "buttonNotFound"}, {"op", op}});
-    });
+    ScriptPlayer script(std::move(actions),
+                        [&events](std::uint64_t, const char* kind, const std::string& op) {
+                          events.add({{"kind", kind}, {"op", op}});
+                        });
+    double nextSample = o.trace;  // game time of the next trace sample
     while (w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
       std::uint64_t frame = w.time().frame + 1;
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
+      events.frame = frame;
       script.before(w);
       w.frame(kFrame);
       script.after(w);
+      if (trace && w.time().time + kEpsilon >= nextSample) {
+        trace->push_back({{"frame", w.time().frame},
+                          {"time", rounded(w.time().time, 1e6)},
+                          {"scene", w.sceneIndex()},
+                          {"shared", sharedJson(w)}});
+        // At most one sample a frame: the first frame that reaches each
+        // multiple; a period shorter than a frame samples every frame.
+        const double t = w.time().time;
+        const double next = o.trace * (std::floor((t + kEpsilon) / o.trace) + 1.0);
+        nextSample = std::isfinite(next) && next > t ? next : t;
+      }
     }
   } catch (const SceneError& e) {
     err << e.what() << "\n";
@@ -414,7 +512,7 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   }
 
   if (!o.dump.empty()) {
-    std::string text = dumpWorld(*world, events).dump(2) + "\n";
+    std::string text = dumpWorld(*world, events.all, trace).dump(2) + "\n";
     if (o.dump == "-") {
       out << text;
       out.flush();
@@ -457,9 +555,12 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
          "--input", o.inputFile,
          "JSON array of input actions: {\"at\": s, \"axis\": \"Horizontal\", \"value\": v}, "
          "{\"at\": s, \"press\": B}, {\"at\": s, \"hold\": B, \"for\": s}, "
-         "{\"at\": s, \"click\": \"Type.Op\"}, {\"at\": s, \"ads\": R}, {\"at\": s, "
-         "\"clock\": s}")
+         "{\"at\": s, \"click\": \"Type.Op\"}, {\"at\": s, \"call\": \"Type.Op\"}, "
+         "{\"at\": s, \"ads\": R}, {\"at\": s, \"clock\": s}")
       ->type_name("FILE");
+  app.add_option("--trace", o.trace,
+                 "add \"trace\": the shared state every S seconds of game time (S above 0)")
+      ->type_name("S");
   app.add_option("--dump", o.dump, "write the final state as JSON to FILE (- for standard output)")
       ->type_name("FILE");
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
@@ -472,11 +573,14 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       throw CLI::ValidationError("--seed", "must be a whole number, 0 or more");
     if (!std::isfinite(o.seconds) || o.seconds < 0)
       throw CLI::ValidationError("--seconds", "must be a number of seconds, 0 or more");
+    if (app.count("--trace") && !(std::isfinite(o.trace) && o.trace > 0))
+      throw CLI::ValidationError("--trace", "must be a number of seconds above 0");
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "brawl sim: " << e.what() << "\n" << app.help();
+    err << "brawl sim: " << e.what() << "\n"
+        << "Usage: brawl sim [OPTIONS] (brawl sim --help lists them)\n";
     return 2;
   }
   return run(o, out, err);

@@ -12,13 +12,25 @@
 //   {"at": 1, "hold": "AttckHand", "for": 2}       down from `at` for `for` s
 //   {"at": 1, "click": "Pasue.NextLevel"}          the first shown, interactable
 //                                                  button bound to it is clicked
+//   {"at": 1, "call": "Pasue.NextLevel"}           the operation of the first live
+//                                                  component of the type, called
+//                                                  directly (shown or not)
 //   {"at": 1, "ads": "Skipped"}                    how adverts end from now on
 //   {"at": 1, "clock": -3600}                      wall clock moved by seconds
+// A press or hold of "Jump" also calls PlayerMove.DubleJump, as the window's
+// jump control does.
 //
-// The dump (keys sorted): adverts [{placement, frame}], events [{frame, kind:
-// "sceneLoaded", scene} | {frame, kind: "buttonNotFound", op}], frame, log,
-// objects [{name, tag, shown (it and its parents), x, y (4 decimals)}], prefs
-// {key: value}, scene, shared {"Class.field": value}, time (6 decimals).
+// The dump (keys sorted): adverts [{placement, frame}], events [{frame, kind,
+// ...}: "sceneLoaded" scene, "buttonNotFound" op, "callNotFound" op, "sound"
+// clip and object (the source's name, null for a sound at a point), "openUrl"
+// url], frame, log, objects [{name, tag, shown (it and its parents), x, y,
+// rotation (degrees), scale [x, y] (world, 4 decimals), and by widget kind:
+// text (text, world text, button, input field), interactable (button), color
+// [r, g, b, a] (text colour of a text, colour of an image), value and max
+// (slider)}], prefs {key: value}, scene, shared {"Class.field": value}, time (6
+// decimals); with --trace S also trace [{frame, time, scene, shared}], one
+// sample at the first frame whose game time reaches each multiple of S (at most
+// one a frame).
 #pragma once
 
 #include <filesystem>
