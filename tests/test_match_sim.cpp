@@ -1,6 +1,6 @@
 // Whole matches of the shipped first arena under `brawl sim`: an idle player
 // loses and the game moves on to another arena; a player who stands and
-// punches wins the match and is paid.
+// punches, with the health upgrade, wins the match and is paid.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -79,12 +79,15 @@ TEST(MatchSim, StandingAndPunchingWinsOnSomeSeed) {
   nlohmann::json presses = nlohmann::json::array();
   for (int i = 1; i <= 400; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
   auto input = dir.write("punch.json", presses.dump());
+  // The computer fighters shoot back: a bare-handed stand needs the bought
+  // health upgrade.
+  auto prefs = dir.write("prefs.json", R"({"HealthUp": 100})");
 
   int wonOn = 0;
   nlohmann::json won;
   for (int seed = 1; seed <= 10 && !wonOn; ++seed) {
     auto dump = runMatch(dir, {"--scene", "1", "--seconds", "120", "--seed", std::to_string(seed),
-                               "--input", input.string()});
+                               "--input", input.string(), "--prefs", prefs.string()});
     if (dump["shared"].value("Winner.WinXpCoin", false)) {
       wonOn = seed;
       won = dump;
