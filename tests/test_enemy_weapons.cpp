@@ -11,6 +11,7 @@
 #include "state/keys.h"
 #include "state/shared.h"
 #include "state/weapons.h"
+#include "weapon_rig.h"
 #include "weapons/flame.h"
 
 namespace brawl {
@@ -23,8 +24,6 @@ using matchtest::Mode;
 using matchtest::PrintTo;
 using matchtest::setMode;
 
-constexpr int kShotLayer = 15;
-
 // Slot 1 carries the pick-up and the seeking; every slot's held weapon and
 // shot are templates ("Held1", "Shot2", ...).
 struct ArmsRig : matchtest::MatchRig {
@@ -34,27 +33,19 @@ struct ArmsRig : matchtest::MatchRig {
 
   ArmsRig() {
     for (int s = 1; s <= 3; ++s) {
-      const std::string n = std::to_string(s);
-      ObjectSpec shot;
-      shot.name = "Shot" + n;
-      shot.layer = kShotLayer;
-      shot.sprite = Sprite{.shape = "bullet"};
-      shot.body = BodyDef{.kind = BodyKind::Dynamic, .gravityScale = 0.0f};
-      shot.colliders = {{.size = {0.3f, 0.1f}, .trigger = true}};
-      shot.components = {{std::string(enemy::kSlotRows[static_cast<std::size_t>(s - 1)].shotClass),
-                          {{"Speed", 20.0}, {"lifeTime", 2.0}, {"SoundFire", "shot"}}}};
-      w.addTemplate(shot.name, shot);
+      const std::string shot = "Shot" + std::to_string(s);
+      w.addTemplate(
+          shot,
+          weapontest::shotSpec(
+              shot, {{std::string(enemy::kSlotRows[static_cast<std::size_t>(s - 1)].shotClass),
+                      {{"Speed", 20.0}, {"lifeTime", 2.0}, {"SoundFire", "shot"}}}}));
     }
-    ObjectSpec held;
-    held.name = "Held1";
-    ObjectSpec muzzle;
-    muzzle.name = "Muzzle";
-    muzzle.position = {0.5f, 0.0f};
-    held.children = {muzzle};
-    held.components = {
-        {"EnemyPastolFire", {{"Ammo", "Shot1"}, {"Shotpoint", "Muzzle"}, {"StarTimeBtwShot", 0.2}}},
-        {"EnemyPastolRotation", nlohmann::json::object()}};
-    w.addTemplate(held.name, held);
+    w.addTemplate(
+        "Held1",
+        weapontest::heldSpec(
+            "Held1", {{"EnemyPastolFire",
+                       {{"Ammo", "Shot1"}, {"Shotpoint", "Muzzle"}, {"StarTimeBtwShot", 0.2}}},
+                      {"EnemyPastolRotation", nlohmann::json::object()}}));
     for (const auto& row : state::kWeapons) {
       ObjectSpec item;
       item.name = "Item" + std::string(row.tag);
