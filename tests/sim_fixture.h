@@ -36,7 +36,8 @@ inline const nlohmann::json& objectNamed(const nlohmann::json& dump, const std::
 }
 
 // The first arena played by a player who stands and punches every 0.3 s, on
-// seeds 1 to 10 until one is won: that seed and the run's dump, or 0 and null.
+// seeds 1 to 10 until one is won with no match lost before it: that seed and
+// the run's dump, or 0 and null.
 inline std::pair<int, nlohmann::json> punchingWin(const TempFolder& dir) {
   nlohmann::json presses = nlohmann::json::array();
   for (int i = 1; i <= 400; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
@@ -47,7 +48,9 @@ inline std::pair<int, nlohmann::json> punchingWin(const TempFolder& dir) {
   for (int seed = 1; seed <= 10; ++seed) {
     auto dump = simDump(dir, {"--scene", "1", "--seconds", "120", "--seed", std::to_string(seed),
                               "--input", input.string(), "--prefs", prefs.string()});
-    if (dump["shared"].value("Winner.WinXpCoin", false)) return {seed, dump};
+    int scenes = 0;
+    for (auto& e : dump["events"]) scenes += e["kind"] == "sceneLoaded";
+    if (scenes == 1 && dump["shared"].value("Winner.WinXpCoin", false)) return {seed, dump};
   }
   return {0, nullptr};
 }
