@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/dsp.h"
+#include "frontend/sound_cache.h"
 
 namespace brawl::fe {
 
@@ -479,8 +480,11 @@ MusicBus::Samples MusicBus::samplesFor(const std::string& clip) {
     it = made_
              .emplace(clip, std::async(std::launch::async,
                                        [clip, rate] {
+                                         yieldToGame();
                                          return std::make_shared<const std::vector<float>>(
-                                             composeMusic(clip, rate));
+                                             cachedSamples(soundCacheDir(), clip, rate, [&] {
+                                               return composeMusic(clip, rate);
+                                             }));
                                        })
                                 .share())
              .first;
