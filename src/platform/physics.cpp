@@ -12,8 +12,6 @@ namespace brawl {
 namespace {
 
 constexpr int kLayerCount = 32;
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
 constexpr float kDegToRad = b2_pi / 180.0f;
 constexpr float kRadToDeg = 180.0f / b2_pi;
 
@@ -397,6 +395,34 @@ int Physics::layer(BodyId id) const {
 
 void Physics::setBodyEnabled(BodyId id, bool enabled) {
   if (Impl::Body* b = impl_->find(id)) b->body->SetEnabled(enabled);
+}
+
+std::vector<BodyState> Physics::bodyStates() const {
+  std::vector<const Impl::Body*> live;
+  for (const Impl::Body& b : impl_->bodies)
+    if (b.body) live.push_back(&b);
+  std::sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+  std::vector<BodyState> out;
+  out.reserve(live.size());
+  for (const Impl::Body* b : live) {
+    const b2Body& body = *b->body;
+    BodyState s;
+    s.def = {.kind = fromB2(body.GetType()),
+             .gravityScale = body.GetGravityScale(),
+             .fixedRotation = body.IsFixedRotation(),
+             .linearDamping = body.GetLinearDamping(),
+             .bullet = body.IsBullet()};
+    s.position = fromB2(body.GetPosition());
+    s.rotationDeg = body.GetAngle() * kRadToDeg;
+    s.velocity = fromB2(body.GetLinearVelocity());
+    s.angularVelocityDeg = body.GetAngularVelocity() * kRadToDeg;
+    s.enabled = body.IsEnabled();
+    s.awake = body.IsAwake();
+    s.layer = b->layer;
+    for (const Impl::Collider& c : b->colliders) s.colliders.push_back(c.def);
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 BodyKind Physics::kind(BodyId id) const {
