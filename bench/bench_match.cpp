@@ -79,12 +79,18 @@ struct Match {
   void frame() {
     for (const state::Combatant& c : state::kCombatants) {
       *c.health = 100.0f;
-      if (*c.holding) continue;
+      // One item at a time at a fighter that has none in hand (a fighter
+      // that does not pick items up keeps the one it was given).
+      ObjectRef& given = handed[static_cast<std::size_t>(c.slot)];
+      if (*c.holding || world->get(given)) continue;
       if (GameObject* f = world->findWithTag(c.bodyTag))
-        world->instantiate(kArms[static_cast<std::size_t>(c.slot)], f->position(), 0.0f);
+        if (GameObject* item =
+                world->instantiate(kArms[static_cast<std::size_t>(c.slot)], f->position(), 0.0f))
+          given = item->ref();
     }
     world->frame(kDt);
   }
+  std::array<ObjectRef, state::kCombatantCount> handed{};
   std::size_t bodies() const { return world->physics().bodyStates().size(); }
 };
 

@@ -481,10 +481,19 @@ MusicBus::Samples MusicBus::samplesFor(const std::string& clip) {
              .emplace(clip, std::async(std::launch::async,
                                        [clip, rate] {
                                          yieldToGame();
-                                         return std::make_shared<const std::vector<float>>(
-                                             cachedSamples(soundCacheDir(), clip, rate, [&] {
-                                               return composeMusic(clip, rate);
-                                             }));
+                                         // One at a time: the composed floats of
+                                         // two arrangements at once are a lot of memory.
+                                         static std::mutex composing;
+                                         std::lock_guard lock(composing);
+                                         std::vector<float> f = cachedSamples(
+                                             soundCacheDir(), clip, rate,
+                                             [&] { return composeMusic(clip, rate); });
+                                         auto pcm =
+                                             std::make_shared<std::vector<std::int16_t>>(f.size());
+                                         for (std::size_t i = 0; i < f.size(); ++i)
+                                           (*pcm)[i] = static_cast<std::int16_t>(
+                                               std::clamp(f[i], -1.0f, 1.0f) * 32767.0f);
+                                         return Samples(std::move(pcm));
                                        })
                                 .share())
              .first;
@@ -538,11 +547,12 @@ void MusicBus::mix(std::int16_t* out, int frames) {
       else if (layer.gain > layer.target)
         layer.gain = std::max(layer.target, layer.gain - step);
       if (layer.gain <= 0.0f) continue;
-      const std::vector<float>& s = *layer.samples;
+      const std::vector<std::int16_t>& s = *layer.samples;
       std::size_t frameCount = s.size() / 2;
       std::size_t i = static_cast<std::size_t>(position_ % frameCount) * 2;
-      l += s[i] * layer.gain;
-      r += s[i + 1] * layer.gain;
+      const float k = layer.gain / 32767.0f;
+      l += static_cast<float>(s[i]) * k;
+      r += static_cast<float>(s[i + 1]) * k;
     }
     ++position_;
     for (int c = 0; c < channels_; ++c) {

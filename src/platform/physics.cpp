@@ -511,22 +511,35 @@ std::vector<TriggerContact> Physics::takeBeganTriggers() {
 std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return std::nullopt;  // Box2D rejects zero-length rays
 
-  struct Callback final : b2RayCastCallback {
+  // Straight through the broad phase, so that a collider off the mask is
+  // passed over before its shape is tested: a shot's line through a crowd of
+  // other shots costs a look at each of them, no more.
+  struct Query {
     const Impl* impl = nullptr;
+    const b2BroadPhase* broadPhase = nullptr;
     std::uint32_t mask = 0;
     std::optional<RayHit> hit;
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
-                        float fraction) override {
-      if (!impl->queryAccepts(f, mask)) return -1.0f;  // ignore, keep going
+    float RayCastCallback(const b2RayCastInput& input, std::int32_t proxyId) {
+      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+      b2Fixture* f = proxy->fixture;
+      if (!impl->queryAccepts(f, mask)) return input.maxFraction;  // ignore, keep going
+      b2RayCastOutput out;
+      if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+      const b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
       const Impl::Body* b = impl->find(bodyIdOf(f));
-      hit = RayHit{b->owner, colliderIndexOf(f), fromB2(point), fromB2(normal), fraction};
-      return fraction;  // clip: only nearer hits follow
+      hit = RayHit{b->owner, colliderIndexOf(f), fromB2(point), fromB2(out.normal), out.fraction};
+      return out.fraction;  // clip: only nearer hits follow
     }
-  } cb;
-  cb.impl = impl_.get();
-  cb.mask = layerMask;
-  impl_->world.RayCast(&cb, toB2(from), toB2(to));
-  return cb.hit;
+  } q;
+  q.impl = impl_.get();
+  q.broadPhase = &impl_->world.GetContactManager().m_broadPhase;
+  q.mask = layerMask;
+  b2RayCastInput input;
+  input.p1 = toB2(from);
+  input.p2 = toB2(to);
+  input.maxFraction = 1.0f;
+  q.broadPhase->RayCast(&q, input);
+  return q.hit;
 }
 
 namespace {

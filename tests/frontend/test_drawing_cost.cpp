@@ -30,16 +30,16 @@ TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
   Canvas canvas(64, 64);
   fe::Gfx g(canvas.renderer());
   g.setRecording(true);
+  // A texture at a fixed place: only its version tells its pictures apart.
+  SDL_Texture* t = SDL_CreateTexture(canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STATIC, 4, 4);
+  ASSERT_NE(t, nullptr);
   auto frame = [&](fe::RGBA fill, float x, std::uint64_t textureVersion) {
     g.rect(x, 10, 20, 20, fill);
     g.flush();
-    // A texture at a fixed place: only its version tells its pictures apart.
-    SDL_Texture* t = SDL_CreateTexture(canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, 4, 4);
     g.copy(t, SDL_FRect{40, 40, 4, 4}, fe::RGBA{}, textureVersion);
     bool changed = g.changed();
     g.discard();
-    SDL_DestroyTexture(t);
     return changed;
   };
   const fe::RGBA red{255, 0, 0, 255}, blue{0, 0, 255, 255};
@@ -56,6 +56,7 @@ TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
       {"the texture redrawn", blue, 11, 2, true},    {"nothing moved", blue, 11, 2, false},
   };
   for (const auto& c : cases) EXPECT_EQ(frame(c.fill, c.x, c.version), c.changed) << c.what;
+  SDL_DestroyTexture(t);
 }
 
 TEST(FrameRecording, ARecordedFrameDrawsNothingUntilSubmitted) {
