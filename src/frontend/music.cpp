@@ -485,14 +485,16 @@ MusicBus::Samples MusicBus::samplesFor(const std::string& clip) {
                                          // two arrangements at once are a lot of memory.
                                          static std::mutex composing;
                                          std::lock_guard lock(composing);
-                                         std::vector<float> f = cachedSamples(
-                                             soundCacheDir(), clip, rate,
-                                             [&] { return composeMusic(clip, rate); });
-                                         auto pcm =
-                                             std::make_shared<std::vector<std::int16_t>>(f.size());
-                                         for (std::size_t i = 0; i < f.size(); ++i)
-                                           (*pcm)[i] = static_cast<std::int16_t>(
-                                               std::clamp(f[i], -1.0f, 1.0f) * 32767.0f);
+                                         auto pcm = std::make_shared<std::vector<std::int16_t>>(
+                                             cachedSamples<std::int16_t>(
+                                                 soundCacheDir(), clip, rate, [&] {
+                                                   std::vector<float> f = composeMusic(clip, rate);
+                                                   std::vector<std::int16_t> s(f.size());
+                                                   for (std::size_t i = 0; i < f.size(); ++i)
+                                                     s[i] = static_cast<std::int16_t>(
+                                                         std::clamp(f[i], -1.0f, 1.0f) * 32767.0f);
+                                                   return s;
+                                                 }));
                                          return Samples(std::move(pcm));
                                        })
                                 .share())

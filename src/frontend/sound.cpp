@@ -22,7 +22,7 @@ namespace {
 std::vector<std::uint8_t> devicePcm(const std::string& name, int freq, Uint16 format,
                                     int channels) {
   std::vector<float> mono =
-      cachedSamples(soundCacheDir(), name, freq, [&] { return synthesize(name, freq); });
+      cachedSamples<float>(soundCacheDir(), name, freq, [&] { return synthesize(name, freq); });
   std::vector<Sint16> pcm(mono.size());
   for (std::size_t i = 0; i < mono.size(); ++i)
     pcm[i] = static_cast<Sint16>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);

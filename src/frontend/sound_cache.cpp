@@ -27,22 +27,24 @@ std::string safeName(const std::string& clip) {
   return out + "-" + std::to_string(std::hash<std::string>{}(clip) % 100000);
 }
 
-std::optional<std::vector<float>> load(const std::filesystem::path& file) {
+template <class Sample>
+std::optional<std::vector<Sample>> load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::uint32_t tag = 0;
   std::uint64_t count = 0;
   if (!in.read(reinterpret_cast<char*>(&tag), sizeof tag) || tag != kTag ||
       !in.read(reinterpret_cast<char*>(&count), sizeof count) || count > (1u << 28))
     return std::nullopt;
-  std::vector<float> samples(count);
+  std::vector<Sample> samples(count);
   if (!in.read(reinterpret_cast<char*>(samples.data()),
-               static_cast<std::streamsize>(count * sizeof(float))) ||
+               static_cast<std::streamsize>(count * sizeof(Sample))) ||
       in.peek() != std::char_traits<char>::eof())
     return std::nullopt;
   return samples;
 }
 
-void store(const std::filesystem::path& file, const std::vector<float>& samples) {
+template <class Sample>
+void store(const std::filesystem::path& file, const std::vector<Sample>& samples) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   // Written aside and renamed, so a reader never sees half a file.
@@ -56,7 +58,7 @@ void store(const std::filesystem::path& file, const std::vector<float>& samples)
     out.write(reinterpret_cast<const char*>(&kTag), sizeof kTag);
     out.write(reinterpret_cast<const char*>(&count), sizeof count);
     out.write(reinterpret_cast<const char*>(samples.data()),
-              static_cast<std::streamsize>(count * sizeof(float)));
+              static_cast<std::streamsize>(count * sizeof(Sample)));
     if (!out) {
       out.close();
       std::filesystem::remove(part, ec);
@@ -77,21 +79,30 @@ std::optional<std::filesystem::path> soundCacheDir() {
 }
 
 std::filesystem::path soundCacheFile(const std::filesystem::path& dir, const std::string& clip,
-                                     int rate, int version) {
+                                     int rate, int version, int bytes) {
   return dir / ("sound-v" + std::to_string(version)) /
-         (safeName(clip) + "-" + std::to_string(rate) + ".f32");
+         (safeName(clip) + "-" + std::to_string(rate) + (bytes == 2 ? ".s16" : ".f32"));
 }
 
-std::vector<float> cachedSamples(const std::optional<std::filesystem::path>& dir,
-                                 const std::string& clip, int rate,
-                                 const std::function<std::vector<float>()>& make) {
+template <class Sample>
+std::vector<Sample> cachedSamples(const std::optional<std::filesystem::path>& dir,
+                                  const std::string& clip, int rate,
+                                  const std::function<std::vector<Sample>()>& make) {
   if (!dir) return make();
-  std::filesystem::path file = soundCacheFile(*dir, clip, rate);
-  if (auto kept = load(file)) return *kept;
-  std::vector<float> made = make();
+  std::filesystem::path file =
+      soundCacheFile(*dir, clip, rate, kSoundGeneratorVersion, sizeof(Sample));
+  if (auto kept = load<Sample>(file)) return *kept;
+  std::vector<Sample> made = make();
   store(file, made);
   return made;
 }
+
+template std::vector<float> cachedSamples(const std::optional<std::filesystem::path>&,
+                                          const std::string&, int,
+                                          const std::function<std::vector<float>()>&);
+template std::vector<std::int16_t> cachedSamples(const std::optional<std::filesystem::path>&,
+                                                 const std::string&, int,
+                                                 const std::function<std::vector<std::int16_t>()>&);
 
 void yieldToGame() {
 #if defined(__linux__)

@@ -20,11 +20,7 @@
 namespace brawl {
 namespace {
 
-using testing::Canvas;
-using testing::Game;
-using testing::Rgb;
-
-constexpr double kStep = 1.0 / 60.0;
+using testing::Canvas, testing::Rgb;
 
 TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
   Canvas canvas(64, 64);
@@ -71,11 +67,11 @@ TEST(FrameRecording, ARecordedFrameDrawsNothingUntilSubmitted) {
 }
 
 TEST(FrameRecording, AStillArenaIsNotDrawnAgainButChangedTextIs) {
-  Game game(1);
+  testing::Game game(1);
   Canvas canvas(640, 360);
   fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
   screen.noticeScene();
-  for (int i = 0; i < 30; ++i) screen.step(kStep);
+  for (int i = 0; i < 30; ++i) screen.step(1.0 / 60.0);
   auto recorded = [&] {
     bool changed = screen.record(canvas.w(), canvas.h(), 0);
     screen.submit();
@@ -136,6 +132,8 @@ TEST(SoundCache, MadeOnceAndKeptByClipRateAndGeneratorVersion) {
        fe::soundCacheFile(dir.path(), "punch", 44100, fe::kSoundGeneratorVersion + 1)},
       {"another rate", fe::soundCacheFile(dir.path(), "punch", 48000)},
       {"another clip", fe::soundCacheFile(dir.path(), "punch2", 44100)},
+      {"16-bit samples",
+       fe::soundCacheFile(dir.path(), "punch", 44100, fe::kSoundGeneratorVersion, 2)},
       {"a clip that only differs in a character the file name cannot hold",
        fe::soundCacheFile(dir.path(), "punch/", 44100)},
   };
@@ -146,21 +144,21 @@ TEST(SoundCache, MadeOnceAndKeptByClipRateAndGeneratorVersion) {
     ++made;
     return std::vector<float>{0.25f, -0.5f, 1.0f};
   };
-  EXPECT_EQ(fe::cachedSamples(dir.path(), "punch", 44100, make), make());
+  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make), make());
   made = 0;
-  EXPECT_EQ(fe::cachedSamples(dir.path(), "punch", 44100, make),
+  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make),
             (std::vector<float>{0.25f, -0.5f, 1.0f}));
   EXPECT_EQ(made, 0) << "read back, not made again";
 
   // A file cut short is made again (and stored whole).
   std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2);
-  EXPECT_EQ(fe::cachedSamples(dir.path(), "punch", 44100, make).size(), 3u);
+  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make).size(), 3u);
   EXPECT_EQ(made, 1);
   made = 0;
-  fe::cachedSamples(dir.path(), "punch", 44100, make);
+  fe::cachedSamples<float>(dir.path(), "punch", 44100, make);
   EXPECT_EQ(made, 0);
   // Without a cache folder the samples are only made.
-  fe::cachedSamples(std::nullopt, "punch", 44100, make);
+  fe::cachedSamples<float>(std::nullopt, "punch", 44100, make);
   EXPECT_EQ(made, 1);
 }
 
