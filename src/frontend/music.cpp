@@ -481,10 +481,6 @@ MusicBus::Samples MusicBus::samplesFor(const std::string& clip) {
              .emplace(clip, std::async(std::launch::async,
                                        [clip, rate] {
                                          yieldToGame();
-                                         // One at a time: the composed floats of
-                                         // two arrangements at once are a lot of memory.
-                                         static std::mutex composing;
-                                         std::lock_guard lock(composing);
                                          auto pcm = std::make_shared<std::vector<std::int16_t>>(
                                              cachedSamples<std::int16_t>(
                                                  soundCacheDir(), clip, rate, [&] {
