@@ -92,11 +92,9 @@ void drawLabel(Gfx& g, TextRenderer& text, const std::string& s, const TextStyle
                float opacity, float scale) {
   const TextImage* img = text.image(s, st);
   if (!img) return;
-  g.flush();
   // A soft shadow under the label, then the label.
-  SDL_SetTextureColorMod(img->texture, 0, 0, 0);
-  text.draw(g, s, st, at.x, at.y + std::max(1.0f, st.px * 0.07f), 0, opacity * 0.45f, scale);
-  SDL_SetTextureColorMod(img->texture, 255, 255, 255);
+  text.draw(g, s, st, at.x, at.y + std::max(1.0f, st.px * 0.07f), 0, opacity * 0.45f, scale,
+            RGBA{0, 0, 0, 255});
   text.draw(g, s, st, at.x, at.y, 0, opacity, scale);
 }
 

@@ -84,6 +84,12 @@ View Screen::view(int w, int h) const {
 }
 
 void Screen::draw(int w, int h, double realTime) {
+  record(w, h, realTime);
+  gfx_.submit();
+}
+
+bool Screen::record(int w, int h, double realTime) {
+  gfx_.setRecording(true);
   View view = this->view(w, h);
   arena_.draw(gfx_, text_, world_, view, look_);
   gfx_.flush();
@@ -94,6 +100,7 @@ void Screen::draw(int w, int h, double realTime) {
     advert_.draw(gfx_, text_, view, world_.adverts(), realTime);
     gfx_.flush();
   }
+  return gfx_.changed();
 }
 
 bool saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string* error) {

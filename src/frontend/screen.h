@@ -55,6 +55,11 @@ class Screen {
   // Draws everything into the renderer's current target of w x h pixels.
   // `realTime` (seconds) animates the advert, which runs while the game is frozen.
   void draw(int w, int h, double realTime);
+  // The same picture, recorded but not yet drawn; true when it differs from
+  // the one recorded before. Then submit() draws it or discard() drops it.
+  bool record(int w, int h, double realTime);
+  void submit() { gfx_.submit(); }
+  void discard() { gfx_.discard(); }
   // Where world and canvas points land in a picture of w x h pixels.
   View view(int w, int h) const;
   // After the picture is shown: lets unused text textures go.
