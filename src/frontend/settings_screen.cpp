@@ -328,7 +328,7 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
   label(say(kAccess), place(390, -60), 38, gold);
   auto onOff = [&](bool on) { return say(on ? kOn : kOff); };
   for (const RightRow& row : kRightRows) {
-    label(say(row.name), place(kNameX - 140, row.y), 24, white, -1, 380);
+    label(say(row.name), place(kNameX - 140, row.y), 24, white, -1, 290);
     WidgetRect r = *rectOf(row.kind);
     switch (row.kind) {
       case Kind::Music:
@@ -346,7 +346,7 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
         float knob = rightToLeftLayout() ? x0 + w * (1 - k) : x0 + w * k;
         g.outlinedCircle({knob, c.y}, 16 * s, ow, RGBA{250, 250, 255, 255}, kInk);
         label(std::to_string(static_cast<int>(std::lround(k * 100))) + "%",
-              {r.center.x + (rightToLeftLayout() ? -1 : 1) * (r.size.x / 2 + 45), r.center.y}, 22,
+              {r.center.x + (rightToLeftLayout() ? -1 : 1) * (r.size.x / 2 + 62), r.center.y}, 22,
               white);
         break;
       }
