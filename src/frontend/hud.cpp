@@ -33,8 +33,8 @@ bool isWhite(Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 
 
 int pxFor(const Widget& w, const View& v, Vec2 scale) {
   return std::max(
-      6, static_cast<int>(w.fontSize * v.canvasScale * std::fabs(scale.y) * accessibility().textScale() +
-                          0.5f));
+      6, static_cast<int>(
+             w.fontSize * v.canvasScale * std::fabs(scale.y) * accessibility().textScale() + 0.5f));
 }
 
 TextStyle labelStyle(const Widget& w, const View& v, Vec2 scale) {
