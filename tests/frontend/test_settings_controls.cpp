@@ -419,6 +419,26 @@ TEST(Palette, TheArenaDrawsTheSafeColoursAndShapesAndTheOneThumbLayout) {
   EXPECT_GT(w.world().input().axis("Horizontal"), 0.5f);
 }
 
+TEST(SettingsScreen, TouchControlsKeepTheirSizeInMillimetresOnDenseScreens) {
+  struct Case {
+    float dpi;
+    float dashMm;  // the smallest control across, as drawn
+  };
+  // 1600 x 900 pixels: a 150-unit button is 150 pixels, 40 mm at 96 dpi
+  // but 6.4 mm at 600 dpi, where it grows to the 9 mm floor.
+  for (Case c : {Case{96, 39.7f}, Case{600, 9.0f}}) {
+    SCOPED_TRACE(c.dpi);
+    Window w(1);
+    w.screen.setDisplayDpi(c.dpi);
+    w.screen.draw(w.canvas.w(), w.canvas.h(), 0);
+    fe::WidgetRect dash = fe::widgetRect(*w.world().findByName("DashButton"));
+    EXPECT_NEAR(dash.size.x / c.dpi * 25.4f, c.dashMm, 0.1f);
+    // Its touch area grows with it.
+    Vec2 edge = dash.center + Vec2{dash.size.x * 0.48f, 0};
+    EXPECT_EQ(fe::widgetAt(w.world(), edge), w.world().findByName("DashButton"));
+  }
+}
+
 TEST(Palette, ReducingShakeKeepsTheCameraStill) {
   for (bool reduce : {false, true}) {
     SCOPED_TRACE(reduce);
