@@ -261,13 +261,18 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
   auto textPx = [&](float size) {
     return std::max(6, static_cast<int>(size * s * accessibility().textScale() + 0.5f));
   };
+  // `wrap` > 0 wraps at that width; < 0 shrinks the text to one line of that width.
   auto label = [&](const std::string& str, Vec2 at, float size, RGBA col, int align = 0,
                    float wrap = 0) {
     TextStyle st;
     st.px = textPx(size);
+    if (wrap < 0)
+      if (int w = text.measure(str, st).x; w > -wrap * s)
+        st.px = std::max(6, static_cast<int>(st.px * (-wrap * s) / w));
     st.color = col;
-    st.outline = std::max(1, st.px / 14);
-    st.wrap = static_cast<int>(wrap * s);
+    // A dark rim only around light letters: dark ones sit on a light face.
+    st.outline = col.r + col.g + col.b > 300 ? std::max(1, st.px / 14) : 0;
+    st.wrap = static_cast<int>(std::max(0.0f, wrap) * s);
     if (rightToLeftLayout()) align = -align;
     P p = v.canvas(at);
     if (align == 0) {
@@ -295,7 +300,7 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
   label(say(kController), place(kPadX, 245), 26, hex(0x9fb3c8));
   for (int i = 0; i < kActionCount; ++i) {
     const ActionRow& row = kActions[static_cast<std::size_t>(i)];
-    label(say(row.english, row.arabic), place(kLabelX - 110, rowY(i)), 28, white, -1);
+    label(say(row.english, row.arabic), place(kLabelX - 110, rowY(i)), 28, white, -1, -215);
     for (bool pad : {false, true}) {
       WidgetRect r = *rectOf(pad ? Kind::PadCell : Kind::KeyCell, i);
       bool waiting =
