@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/access.h"
+#include "frontend/palette.h"
 #include "frontend/shapes.h"
 #include "platform/world.h"
 
@@ -341,6 +343,9 @@ void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& 
   const Widget* wd = o.widget();
   float fill = wd ? std::clamp(wd->fill, 0.0f, 1.0f) : 1.0f;
   RGBA col = wd ? rgba(wd->color) : rgba(sp.color);
+  GameObject* fighter = fighterAncestor(o.world(), o);
+  int slot = fighter ? slotOfTag(fighter->tag()) : -1;
+  col = slotColour(slot, col);
   col.a = 255;
   Vec2 s = o.lossyScale();
   float bw = std::max(sp.size.x * std::fabs(s.x) * 1.2f, 1.3f) * v.ppu;
@@ -356,6 +361,10 @@ void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& 
     g.roundRect(x + bh * 0.25f, y + bh * 0.14f, std::max(0.0f, bw * fill - bh * 0.5f), bh * 0.28f,
                 bh * 0.14f, alpha(shade(col, 1.5f), 0.7f));
   }
+  // The slot's shape at the bar's start, in its colour, with the safe palette.
+  if (accessibility().safePalette && slot >= 0)
+    drawCue(g, {x - bh * 0.9f, c.y}, bh * 0.85f, kSafePalette.cues[static_cast<std::size_t>(slot)],
+            col, kInk);
 }
 
 void ArenaRenderer::drawShadow(Gfx& g, const View& v, GameObject& o,

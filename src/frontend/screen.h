@@ -17,6 +17,7 @@
 #include "frontend/controls.h"
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
+#include "frontend/settings_screen.h"
 #include "frontend/text.h"
 #include "platform/scene_loader.h"
 
@@ -77,6 +78,13 @@ class Screen {
   void noticeScene();
   const SceneCamera& sceneCamera() const { return sceneCamera_; }
   Controls& controls() { return controls_; }
+  SettingsScreen& settings() { return settings_; }
+  // Pauses a match in progress as its pause button would (focus lost, the
+  // controller unplugged); nothing in the menu or when already paused.
+  void pauseMatch();
+  // The display's density in dots per inch (0: unknown), for sizing the
+  // touch controls in millimetres.
+  void setDisplayDpi(float dpi) { dpi_ = dpi; }
   TextRenderer& text() { return text_; }
 
  private:
@@ -88,6 +96,10 @@ class Screen {
   Hud hud_;
   Controls controls_;
   AdvertOverlay advert_;
+  SettingsScreen settings_;
+  float dpi_ = 0;
+  // Takes up what the preferences store says now: bindings, accessibility.
+  void applyStored(const View* view);
   std::uint64_t seenLoads_ = ~std::uint64_t{0};
   SceneLook look_;
   SceneCamera sceneCamera_;

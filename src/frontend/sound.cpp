@@ -151,7 +151,8 @@ void MixerAudio::start(const std::string& clip, float volume, float x, bool posi
   if (!chunk) return;
   int ch = Mix_PlayChannel(-1, chunk, 0);
   if (ch < 0) return;
-  Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME * 0.8f));
+  Mix_Volume(ch, static_cast<int>(std::clamp(volume * effectsVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME *
+                                  0.8f));
   if (positioned) {
     float pan = std::clamp((x - listenerX_) / std::max(1.0f, halfWidth_), -1.0f, 1.0f);
     auto left = static_cast<Uint8>(255 * std::min(1.0f, 1.0f - pan * 0.6f));
@@ -198,7 +199,7 @@ void MixerAudio::update(double realDt) {
     const AudioSourcePart* a = o->audio();
     if (!a || !a->loop || !a->playing || a->clip.empty() || !o->activeInHierarchy()) continue;
     float& gain = layers[a->clip];
-    gain = std::max(gain, a->mute ? 0.0f : a->volume);
+    gain = std::max(gain, a->mute ? 0.0f : a->volume * std::clamp(musicVolume_, 0.0f, 1.0f));
   }
   music_->setLayers(layers);
   music_->setPaused(pausedAll() || suspended_);

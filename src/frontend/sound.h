@@ -67,6 +67,11 @@ class MixerAudio : public Audio {
   }
   // Adverts silence the game while they show.
   void setSuspended(bool on);
+  // The player's volumes, 0 to 1: the music, and every other sound.
+  void setVolumes(float music, float effects) {
+    musicVolume_ = music;
+    effectsVolume_ = effects;
+  }
 
  private:
   void start(const std::string& clip, float volume, float x, bool positioned);
@@ -87,6 +92,7 @@ class MixerAudio : public Audio {
   std::unique_ptr<MusicBus> music_;
   float listenerX_ = 0, halfWidth_ = 20;
   bool suspended_ = false;
+  float musicVolume_ = 1, effectsVolume_ = 1;
 };
 
 }  // namespace brawl::fe

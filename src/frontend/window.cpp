@@ -17,6 +17,7 @@
 #include "frontend/text.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "state/keys.h"
 
 namespace brawl {
 
@@ -160,6 +161,13 @@ class WindowApp {
         sound_(sound),
         screen_(world, sdl.renderer, fonts) {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
+    fullscreen_ = wantFullscreen_ = options.fullscreen;
+    storedFullscreen_ = keys::read(world.prefs(), keys::Fullscreen);
+    SDL_GetWindowSize(sdl.window, &windowW_, &windowH_);
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(sdl.window)), &ddpi, nullptr,
+                          nullptr) == 0)
+      screen_.setDisplayDpi(ddpi * static_cast<float>(size().outputW) / size().windowW);
   }
 
   int run() {
@@ -220,8 +228,10 @@ class WindowApp {
       // The picture shown may have been lost or stretched: draw it again.
       if (e.type == SDL_WINDOWEVENT) redraw_ = true;
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-        bool full = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Stored like the settings screen's switch.
+        wantFullscreen_ = !fullscreen_;
+        storedFullscreen_ = wantFullscreen_ ? 1 : 0;
+        keys::write(world_.prefs(), keys::Fullscreen, storedFullscreen_);
         continue;
       }
       screen_.handle(e, size());
@@ -256,7 +266,32 @@ class WindowApp {
     }
   }
 
+  // The stored display and sound settings, as the settings screen or F11
+  // left them. Screenshots keep the size they were asked for.
+  void followSettings() {
+    const Prefs& prefs = world_.prefs();
+    sound_.setVolumes(keys::read(prefs, keys::MusicVolume), keys::read(prefs, keys::EffectsVolume));
+    if (options_.screenshot) return;
+    // A change of the stored switch wins over the command line's --fullscreen.
+    if (int stored = keys::read(prefs, keys::Fullscreen); stored != storedFullscreen_) {
+      storedFullscreen_ = stored;
+      wantFullscreen_ = stored != 0;
+    }
+    if (wantFullscreen_ != fullscreen_) {
+      SDL_SetWindowFullscreen(sdl_.window, wantFullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      fullscreen_ = wantFullscreen_;
+    }
+    int w = std::max(480, keys::read(prefs, keys::WindowWidth));
+    int h = std::max(270, keys::read(prefs, keys::WindowHeight));
+    if (w != windowW_ || h != windowH_) {
+      if (windowW_ != 0) SDL_SetWindowSize(sdl_.window, w, h);
+      windowW_ = w;
+      windowH_ = h;
+    }
+  }
+
   void playSound(double realDt) {
+    followSettings();
     const SceneCamera& cam = screen_.sceneCamera();
     sound_.setListener(cam.center.x, cam.height * 16.0f / 9.0f * 0.5f);
     sound_.update(realDt);
@@ -318,12 +353,22 @@ class WindowApp {
   double accumulator_ = 0, simTime_ = 0, realTime_ = 0;
   bool running_ = true;
   bool soundSuspended_ = false;
+  bool fullscreen_ = false, wantFullscreen_ = false;
+  int storedFullscreen_ = 0;
+  int windowW_ = 0, windowH_ = 0;
   int result_ = 0;
 };
 
 }  // namespace
 
-int runWindow(World& world, const WindowOptions& options) {
+int runWindow(World& world, const WindowOptions& given) {
+  // The player's stored window, unless a screenshot asks for its own.
+  WindowOptions options = given;
+  if (!options.screenshot) {
+    options.width = keys::read(world.prefs(), keys::WindowWidth);
+    options.height = keys::read(world.prefs(), keys::WindowHeight);
+    options.fullscreen = options.fullscreen || keys::read(world.prefs(), keys::Fullscreen) != 0;
+  }
   Sdl sdl;
   fe::FontFiles fonts;
   if (auto failed = openSdl(sdl, options, fonts)) return *failed;
