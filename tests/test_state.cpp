@@ -51,6 +51,8 @@ const StateRow kStateTable[] = {
     {"EnemyDash.dashbutton, EnemyDash1.dashbutton, EnemyDash2.dashbutton", Kind::Bool, "false"},
     {"EnemyJump.Jump, EnemyJump1.Jump, EnemyJump2.Jump", Kind::Bool, "false"},
     {"EnemyJump.Jump2, EnemyJump1.Jump2, EnemyJump2.Jump2", Kind::Bool, "false"},
+    {"EnemyJump.NoLineOfFire, EnemyJump1.NoLineOfFire, EnemyJump2.NoLineOfFire", Kind::Bool,
+     "false"},
     {"EnemyAttckFire.StopRunToEnemy, EnemyAttckFire1.StopRunToEnemy, "
      "EnemyAttckFire2.StopRunToEnemy",
      Kind::Bool, "false"},
@@ -153,6 +155,7 @@ const StateRow kStateTable[] = {
     {"LanugueManager.Lanugue", Kind::Int, "0"},
     {"SoundtrackManager.soundtrackManager", Kind::Component, "none"},
     {"RateGame.TimeRate", Kind::Int, "0"},
+    {"SettingsMenu.Open", Kind::Bool, "false"},
 };
 
 std::vector<std::string> splitNames(const char* names) {
@@ -469,6 +472,28 @@ const KeyRow kKeyTable[] = {
     {"lastDaliyOpen4", std::string()},
     {"lastDaliyOpen5", std::string()},
     {"startGame", 0},
+    // The window's own settings.
+    {"KeyboardLeft", std::string()},
+    {"KeyboardRight", std::string()},
+    {"KeyboardJump", std::string()},
+    {"KeyboardDash", std::string()},
+    {"KeyboardAttckHand", std::string()},
+    {"KeyboardPause", std::string()},
+    {"ControllerLeft", std::string()},
+    {"ControllerRight", std::string()},
+    {"ControllerJump", std::string()},
+    {"ControllerDash", std::string()},
+    {"ControllerAttckHand", std::string()},
+    {"ControllerPause", std::string()},
+    {"MusicVolume", 1.0f},
+    {"EffectsVolume", 1.0f},
+    {"Fullscreen", 0},
+    {"WindowWidth", 1280},
+    {"WindowHeight", 720},
+    {"ColourBlindPalette", 0},
+    {"ReduceShakeAndFlashes", 0},
+    {"TextSize", 100},
+    {"OneThumbControls", 0},
 };
 
 TEST(KeysRegistry, ListsExactlyTheTableWithTypesAndAbsentValues) {

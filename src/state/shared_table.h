@@ -115,7 +115,8 @@
   /* settings and services */                                         \
   X(LanugueManager, std::int32_t, Lanugue, 0)                         \
   X(SoundtrackManager, ComponentRef, soundtrackManager, ComponentRef{}) \
-  X(RateGame, std::int32_t, TimeRate, 0)
+  X(RateGame, std::int32_t, TimeRate, 0)                              \
+  X(SettingsMenu, bool, Open, false) /* the window's settings screen */
 
 #define BRAWL_SHARED_FAMILIES(FIGHTERS, ENEMIES)                                  \
   FIGHTERS(DamageAttackMeleeSlot, DamageAttackMelee, DamageAttackMeleeEnemy,      \
@@ -165,7 +166,8 @@
 
 #define BRAWL_FAMILY_EnemyJumpSlot(X, FROM)                           \
   X(bool, Jump, false)                                                \
-  X(bool, Jump2, false)
+  X(bool, Jump2, false)                                               \
+  X(bool, NoLineOfFire, false) /* armed, with ground before its target */
 
 #define BRAWL_FAMILY_EnemyAttckFireSlot(X, FROM)                      \
   X(bool, StopRunToEnemy, false)                                      \
