@@ -504,7 +504,7 @@ const BadCase kBadCases[] = {
     {"number beyond a float in a field",
      {{"scenes/0.json", scene(probe(R"({"speed": 1e39})"))}},
      0,
-     {"object \"A\": field \"SceneProbe.speed\": must be between -1e6 and 1e6"}},
+     {"object \"A\": field \"SceneProbe.speed\": must be between -1e9 and 1e9"}},
     {"int beyond 64 bits in a field",
      {{"scenes/0.json", scene(probe(R"({"counts": [18446744073709551615]})"))}},
      0,

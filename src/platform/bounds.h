@@ -18,9 +18,12 @@ inline constexpr std::size_t kMaxFileBytes = 8u << 20;  // 8 MiB
 inline constexpr std::size_t kMaxJsonDepth = 64;        // arrays and objects inside each other
 
 // ---- scene data
-// Any number of an object, a part or a component field: at most this far from
-// 0, and finite once it is a float.
+// Any number of an object or a part: at most this far from 0, and finite once
+// it is a float.
 inline constexpr double kMaxMagnitude = 1e6;
+// A component field's number: wider, since timers count milliseconds (a day is
+// 8.64e7); what reaches the physics engine is clamped there.
+inline constexpr double kMaxFieldMagnitude = 1e9;
 inline constexpr int kMaxChildDepth = 16;          // an object inside its parent, and so on
 inline constexpr std::size_t kMaxObjects = 10000;  // objects of one scene or template, all made
 inline constexpr int kMaxTemplateChain = 16;       // templates standing on templates

@@ -131,12 +131,13 @@ int toInt(const json& v) {
     throw FieldError("int out of range");
   return static_cast<int>(v.get<std::int64_t>());
 }
-// The same bound as the scene's own numbers: a speed or force beyond it only
-// makes positions the physics engine cannot hold.
+// A speed or force beyond the bound only makes positions the physics engine
+// cannot hold.
 float toFloat(const json& v) {
   if (!v.is_number()) wrong("float", v);
   const double d = v.get<double>();
-  if (!(std::fabs(d) <= bounds::kMaxMagnitude)) throw FieldError("must be between -1e6 and 1e6");
+  if (!(std::fabs(d) <= bounds::kMaxFieldMagnitude))
+    throw FieldError("must be between -1e9 and 1e9");
   return static_cast<float>(d);
 }
 std::string toString(const json& v) {
