@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/countdown.h"
 #include "common/scene_refs.h"
 #include "state/combatants.h"
 #include "state/keys.h"
@@ -72,18 +73,9 @@ Sequence Respown::StartGame() { return waveCountdown(true); }
 Sequence Respown::StartGame2() { return waveCountdown(false); }
 
 Sequence Respown::waveCountdown(bool thenSecond) {
-  TimeRespown = kWaveSeconds;
-  common::setText(world(), Time, common::generalFormat(TimeRespown));
-  for (;;) {
-    co_await wait(1.0);
-    TimeRespown -= 1.0f;
-    if (TimeRespown <= 0.0f) break;
-    common::setText(world(), Time, common::generalFormat(TimeRespown));
-  }
-  Balls();
-  common::setText(world(), Time, "Respown!");
-  co_await wait(1.0);
-  startSequence(thenSecond ? StartGame2() : StartGame());
+  return common::countdownRound(
+      world(), Time, TimeRespown, kWaveSeconds, "Respown!", [this] { Balls(); },
+      [this, thenSecond] { startSequence(thenSecond ? StartGame2() : StartGame()); });
 }
 
 int Respown::raisedArrangement() const {

@@ -1,9 +1,14 @@
 #include "modes/register.h"
 
+#include "modes/collect_the_balls.h"
+#include "modes/match_modifiers.h"
 #include "platform/registry.h"
 
 namespace brawl {
 
-void registerModeComponents(ComponentRegistry& r) { (void)r; }
+void registerModeComponents(ComponentRegistry& r) {
+  modes::registerModifiers(r);
+  modes::registerCollectTheBalls(r);
+}
 
 }  // namespace brawl
