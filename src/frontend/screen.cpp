@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/mode_banner.h"
 #include "frontend/png.h"
 #include "platform/world.h"
 
@@ -89,6 +90,7 @@ void Screen::draw(int w, int h, double realTime) {
   gfx_.flush();
   controls_.refreshHover(world_);
   hud_.draw(gfx_, text_, world_, view, controls_.ui());
+  drawModeBanner(gfx_, text_, world_, view);
   gfx_.flush();
   if (world_.adverts().isShowing()) {
     advert_.draw(gfx_, text_, view, world_.adverts(), realTime);
