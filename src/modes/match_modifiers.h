@@ -73,16 +73,15 @@ class RestoringHealth : public Component {
   std::vector<ObjectRef> TeamEffect;
   std::vector<TemplateRef> HealEffect;
 
-  void onStart() override;
+  static constexpr float kCountFrom = 10.0f;
+  static constexpr float kHeal = 10.0f;
 
+  void onStart() override;
+  // One pulse: every active fighter gains 10 and its health bonus, uncapped.
+  void Health();
   // The two alternating countdowns; each starts the other when it ends.
   Sequence StartGame();
   Sequence StartGame2();
-  // One pulse: every active fighter gains 10 and its health bonus, uncapped.
-  void Health();
-
-  static constexpr float kCountFrom = 10.0f;
-  static constexpr float kHeal = 10.0f;
 
  private:
   Sequence round(bool thenSecond);
