@@ -8,22 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "scene_fixture.h"
-#include "sim/sim.h"
+#include "sim_fixture.h"
 
 namespace brawl {
 namespace {
 
-// A run of the shipped game on a fresh store; its dump, read back from a file.
+// A run of the shipped game on a fresh store.
 nlohmann::json runMatch(const testing::TempFolder& dir, std::vector<std::string> args) {
-  const auto file = dir.path() / "dump.json";
-  args.insert(args.end(), {"--dump", file.string()});
-  std::ostringstream out, err;
-  if (int rc = runSim(args, out, err); rc != 0) {
-    ADD_FAILURE() << "brawl sim exited " << rc << ": " << err.str();
-    return nlohmann::json::object();
-  }
-  return nlohmann::json::parse(dir.read("dump.json"));
+  return testing::simDump(dir, std::move(args));
 }
 
 std::vector<int> scenesLoaded(const nlohmann::json& dump) {
@@ -76,20 +68,7 @@ TEST(MatchSim, ASecondJumpPressInTheAirIsTheAirJump) {
 
 TEST(MatchSim, StandingAndPunchingWinsOnSomeSeed) {
   testing::TempFolder dir;
-  nlohmann::json presses = nlohmann::json::array();
-  for (int i = 1; i <= 400; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
-  auto input = dir.write("punch.json", presses.dump());
-
-  int wonOn = 0;
-  nlohmann::json won;
-  for (int seed = 1; seed <= 10 && !wonOn; ++seed) {
-    auto dump = runMatch(dir, {"--scene", "1", "--seconds", "120", "--seed", std::to_string(seed),
-                               "--input", input.string()});
-    if (dump["shared"].value("Winner.WinXpCoin", false)) {
-      wonOn = seed;
-      won = dump;
-    }
-  }
+  auto [wonOn, won] = testing::punchingWin(dir);
   ASSERT_NE(wonOn, 0) << "no seed from 1 to 10 won";
   SCOPED_TRACE("seed " + std::to_string(wonOn));
   EXPECT_TRUE(shown(won, "WinPanel"));

@@ -147,6 +147,20 @@ TEST_F(WorldTest, SameDelayedCallAskedEveryFrameStaysBounded) {
   EXPECT_LE(w.pendingTimerCount(), before + 1);
 }
 
+TEST_F(WorldTest, PendingCallsAreFoundAndCancelledByName) {
+  World w;
+  auto& c = w.create("a").add<Counter>();
+  c.invoke("Ping", 1.0);
+  EXPECT_TRUE(c.isInvoking("Ping"));
+  EXPECT_FALSE(c.isInvoking("Pong"));
+  c.cancelInvoke("Pong");
+  EXPECT_TRUE(c.isInvoking());
+  c.cancelInvoke("Ping");
+  EXPECT_FALSE(c.isInvoking("Ping"));
+  run(w, 1.5);
+  EXPECT_EQ(c.pings, 0);
+}
+
 TEST_F(WorldTest, DestroyVariantsAndStaleReferences) {
   World w;
   auto& a = w.create("a");

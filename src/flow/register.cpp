@@ -2,6 +2,7 @@
 
 #include "flow/arena_bounds.h"
 #include "flow/camare_shake.h"
+#include "flow/hud_effects.h"
 #include "flow/pasue.h"
 #include "flow/respown.h"
 #include "flow/start_fight.h"
@@ -84,6 +85,7 @@ void registerFlowComponents(ComponentRegistry& r) {
       .op("StartGame_2", &StartGameTut::StartGame_2);
 
   registerWinnerComponents(r);
+  registerHudComponents(r);
 }
 
 }  // namespace brawl

@@ -174,6 +174,9 @@ void ArenaRenderer::update(World& world, double dt) {
   int fighters = 0;
   std::uint64_t frame = world.time().frame;
   for (GameObject* o : world.objects()) {
+    if (const Widget* wt = o->widget();
+        wt && wt->kind == WidgetKind::WorldText && o->activeInHierarchy())
+      memoryOf(*o).lastFrame = frame;  // its age animates floating texts
     Sprite* sp = o->sprite();
     if (!sp || !o->activeInHierarchy()) continue;
     bool fresh = memory_.find(keyOf(*o)) == memory_.end();
@@ -326,8 +329,18 @@ void ArenaRenderer::drawWorldText(Gfx& g, TextRenderer& text, const View& v, Gam
   st.color = rgba(w.textColor);
   st.outline = std::max(1, st.px / 12);
   st.rightToLeft = w.rightToLeft;
-  P at = v.world(o.position());
-  text.draw(g, w.text, st, at.x, at.y, 0, w.textColor.a / 255.0f);
+  Vec2 pos = o.position();
+  float opacity = w.textColor.a / 255.0f, scale = 1.0f;
+  if (o.getByType("EffectDamageText")) {
+    // A damage text pops, drifts up and fades.
+    auto age = static_cast<float>(time_ - memoryOf(o).firstSeen);
+    pos.y += 1.4f * (1.0f - std::exp(-age * 4.0f));
+    scale = 1.0f + 0.5f * std::max(0.0f, 1.0f - age / 0.15f);
+    opacity *= std::clamp(1.0f - (age - 0.45f) / 0.35f, 0.0f, 1.0f);
+    st.outline = std::max(2, st.px / 8);
+  }
+  P at = v.world(pos);
+  text.draw(g, w.text, st, at.x, at.y, 0, opacity, scale);
 }
 
 void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v,

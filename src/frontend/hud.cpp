@@ -234,6 +234,23 @@ void Hud::drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, c
   drawLabel(g, text, w.text, st, {c.x, y + bh / 2}, op);
 }
 
+bool Hud::drawShapePicture(Gfx& g, GameObject& o, const Widget& w, const View& v, P at) {
+  if (w.picture.empty()) return false;
+  // One shape unit is 100 canvas units: the shape fills the widget's size.
+  Vec2 s = o.lossyScale();
+  float ppu = 100.0f * v.canvasScale;
+  ShapeContext c;
+  c.time = o.world().time().unscaledTime;
+  c.size = {w.size.x * std::fabs(s.x) / 100.0f, w.size.y * std::fabs(s.y) / 100.0f};
+  // A handgun is drawn by its length, and is as tall as it is long: keep it in the box.
+  if (WeaponKind k = weaponKind(w.picture); k != WeaponKind::None && !twoHanded(k))
+    c.size.x *= 0.6f;
+  c.pixelsPerUnit = ppu;
+  c.outline = std::max(1.5f, 3.0f * v.canvasScale);
+  Affine m{ppu, 0, 0, -ppu, at.x, at.y};
+  return drawShape(g, m, w.picture, rgba(w.color), c, SceneLook{});
+}
+
 void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
   double now = world.time().unscaledTime;
   fighters_.clear();
@@ -292,9 +309,10 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         float fill = std::clamp(w.fill, 0.0f, 1.0f);
         RGBA col = rgba(w.color);
         float radius = std::min(bh * 0.5f, 10 * v.canvasScale);
-        bool picture = drawPicture(g, w.picture, c, bw, bh, col, ow);
+        bool picture =
+            drawPicture(g, w.picture, c, bw, bh, col, ow) || drawShapePicture(g, *o, w, v, c);
         if (picture) {
-          // A star and the like: the picture is the whole image.
+          // A star, a coin, a weapon and the like: the picture is the whole image.
         } else if (fill < 1.0f) {
           g.outlinedRoundRect(c.x - bw / 2, c.y - bh / 2, bw, bh, radius, ow, RGBA{30, 26, 40, 200},
                               kInk);
@@ -307,8 +325,9 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         break;
       }
       case WidgetKind::Slider: {
-        float span = std::max(1e-6f, w.maxValue - w.minValue);
-        float k = std::clamp((w.value - w.minValue) / span, 0.0f, 1.0f);
+        // A slider with no range shows empty.
+        float span = w.maxValue - w.minValue;
+        float k = span > 0 ? std::clamp((w.value - w.minValue) / span, 0.0f, 1.0f) : 0.0f;
         float th = std::max(6.0f, bh * 0.32f);
         float x0 = c.x - bw / 2;
         RGBA accent = isWhite(w.color) ? hex(0x3a86ff) : rgba(w.color);
@@ -316,11 +335,12 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         float knobX = fromRight ? x0 + bw * (1 - k) : x0 + bw * k;
         float filled = std::max(th, bw * k);
         g.outlinedRoundRect(x0, c.y - th / 2, bw, th, th / 2, ow, RGBA{30, 26, 40, 220}, kInk);
-        g.roundRect(fromRight ? x0 + bw - filled : x0, c.y - th / 2, filled, th, th / 2, accent);
+        if (k > 0)
+          g.roundRect(fromRight ? x0 + bw - filled : x0, c.y - th / 2, filled, th, th / 2, accent);
+        // One that cannot be dragged is a bar (the XP bar): no knob.
+        if (!w.interactable) break;
         float kr = std::max(th * 0.9f, bh * 0.42f);
-        g.outlinedCircle({knobX, c.y}, kr, ow,
-                         w.interactable ? RGBA{250, 250, 255, 255} : RGBA{160, 160, 168, 255},
-                         kInk);
+        g.outlinedCircle({knobX, c.y}, kr, ow, RGBA{250, 250, 255, 255}, kInk);
         break;
       }
       case WidgetKind::InputField: {

@@ -69,6 +69,9 @@ class Hud {
   Shutter shutterFor(World& world, GameObject& o);
   std::unordered_map<std::uint64_t, std::uint64_t> shownSince_;  // animated parent -> frame
   void drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, const UiState& ui);
+  // An image's picture when it is a sprite shape, scaled to the widget;
+  // false when it is none.
+  bool drawShapePicture(Gfx& g, GameObject& o, const Widget& w, const View& v, P at);
   // How far a touch control has faded to show a fighter behind it (0 to 1).
   float fadeFor(GameObject& o, const WidgetRect& r, double now);
   std::unordered_map<std::uint64_t, TextMemory> texts_;

@@ -426,12 +426,9 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
     g.circle(m(-rad * 0.35f, rad * 0.35f), p.px(rad * 0.22f),
              alpha(RGBA{255, 255, 255, 255}, 0.7f));
   } else if (shape == "coin") {
+    // Face on; a coin in an arena turns through its object's scale.
     float rad = std::max(r, 0.2f);
-    float squash = std::fabs(std::cos(time * 4 + c.seed));
-    Pen cp{g,
-           m * Affine::translate(0, 0.08f * std::sin(time * 3 + c.seed)) *
-               Affine::scaling(std::max(0.15f, squash), 1),
-           c.outline};
+    Pen cp{g, m * Affine::translate(0, 0.08f * std::sin(time * 3 + c.seed)), c.outline};
     cp.circle({0, 0}, rad, kGold);
     cp.circle({0, 0}, rad * 0.68f, shade(kGold, 0.85f), false);
     cp.box(-rad * 0.12f, -rad * 0.4f, rad * 0.12f, rad * 0.4f, kGoldLight, false);
@@ -457,6 +454,26 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
     g.tri(a, b, d, hc);
     g.circle(m(-rad * 0.5f, rad * 0.4f + bob), p.px(rad * 0.15f),
              alpha(RGBA{255, 255, 255, 255}, 0.7f));
+  } else if (shape == "fist" || shape == "glove") {
+    // A boxing glove: the melee attack.
+    float rad = std::max(r, 0.2f);
+    RGBA gc = plain ? hex(0xe63946) : col;
+    p.box(-rad * 0.5f, -rad * 0.95f, rad * 0.42f, -rad * 0.5f, hex(0xf1f1f1));
+    p.circle({rad * 0.05f, rad * 0.05f}, rad * 0.62f, gc);
+    p.circle({-rad * 0.5f, -rad * 0.12f}, rad * 0.3f, gc);
+    p.line({-rad * 0.25f, rad * 0.3f}, {rad * 0.35f, rad * 0.3f}, rad * 0.06f, shade(gc, 0.7f));
+    g.circle(m(-rad * 0.15f, rad * 0.38f), p.px(rad * 0.14f),
+             alpha(RGBA{255, 255, 255, 255}, 0.6f));
+  } else if (shape == "dash" || shape == "speed") {
+    // Speed lines behind an arrow: the dash.
+    float rad = std::max(r, 0.2f);
+    RGBA dc = plain ? hex(0x7fdcff) : col;
+    for (int i = -1; i <= 1; ++i) {
+      float y = rad * 0.42f * static_cast<float>(i);
+      float from = -rad * (i == 0 ? 1.0f : 0.8f);
+      p.capsule({from, y}, {-rad * 0.2f, y}, rad * 0.09f, alpha(dc, i == 0 ? 1.0f : 0.75f));
+    }
+    p.poly({{-rad * 0.1f, rad * 0.62f}, {rad * 0.95f, 0.0f}, {-rad * 0.1f, -rad * 0.62f}}, dc);
   } else if (shape == "spawn" || shape == "none" || shape == "empty" || shape == "marker") {
     // Markers for the game, not for the eye.
   } else {

@@ -170,6 +170,24 @@ std::vector<float> synthesize(const std::string& clip, int rate) {
       double u = t < 0.07 ? t : t - 0.07;
       return square(t * f, 0.5) * static_cast<float>(std::exp(-u * (coin ? 7 : 12))) * 0.5f;
     });
+  } else if (clip == "buy") {
+    // The till: two bright rising notes and a shimmer.
+    s = render(0.45, rate, [&](double t, int) {
+      double f = t < 0.08 ? 1175 : 1760;
+      double u = t < 0.08 ? t : t - 0.08;
+      float bell = square(t * f, 0.25) * static_cast<float>(std::exp(-u * 9)) * 0.45f;
+      float shimmer = static_cast<float>(std::sin(kTau * 3520 * t) * std::exp(-t * 7)) * 0.2f;
+      return bell + shimmer * static_cast<float>(t > 0.08);
+    });
+  } else if (clip == "error") {
+    // Two short low buzzes, the second lower: not enough coins.
+    s = render(0.32, rate, [&](double t, int) {
+      double u = t < 0.14 ? t : t - 0.17;
+      if (u < 0 || u > 0.14) return 0.0f;
+      double f = t < 0.14 ? 220 : 165;
+      float env = static_cast<float>(std::min(1.0, u / 0.01) * std::min(1.0, (0.14 - u) / 0.03));
+      return lp.run(saw(t * f), 1600, rate) * env * 0.7f;
+    });
   } else if (clip == "shot_pistol") {
     s = gunshot(rate, 0.28, 3200, 26, 70, 24, seed);
   } else if (clip == "shot_smg" || clip == "shot_uzi") {

@@ -90,8 +90,9 @@ struct Widget {
   std::vector<Binding> onClick;
   float value = 0.0f, minValue = 0.0f, maxValue = 1.0f;  // slider
   float fill = 1.0f;                                     // image fill amount (bars)
-  // An image's picture, drawn by the front end in `color` ("star", "starEmpty");
-  // empty: a plain bar or block.
+  // An image's picture, drawn by the front end as the whole image: one of its
+  // pictures in `color` ("star", "starEmpty"), or a sprite shape ("coin",
+  // "pistol", "heart", ...) scaled to the widget; empty: a plain bar or block.
   std::string picture;
   // On-screen control: a button that drives an input button ("Jump", "Dash",
   // "AttckHand") while touched, besides running its bound operations on press;

@@ -1,9 +1,11 @@
 // What the front end draws, read back from SDL's software renderer: fighters
-// in their slot colours where they stand, a greyed-out button, Arabic laid
-// out right to left, and the screenshot file.
+// in their slot colours where they stand, a greyed-out button, the shop's red
+// prices and card pictures, Arabic laid out right to left, and the screenshot
+// file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "frontend/png.h"
 #include "frontend/screen.h"
 #include "frontend_fixture.h"
+#include "state/shared.h"
 
 namespace brawl {
 namespace {
@@ -23,6 +26,39 @@ constexpr double kStep = 1.0 / 60.0;
 
 // Ink of a light drawing on the black canvas.
 bool ink(Rgb c) { return c.r + c.g + c.b > 200; }
+
+// The menu drawn on a 1600×900 canvas, past its opening transition, with the
+// first launch's language panel confirmed.
+struct MenuOnScreen {
+  Game game{0};
+  Canvas canvas{1600, 900};
+  fe::Screen screen{*game.world, canvas.renderer(), testing::fonts()};
+  World& w = *game.world;
+
+  MenuOnScreen() {
+    screen.noticeScene();
+    for (int i = 0; i < 90; ++i) screen.step(kStep);
+    EXPECT_TRUE(w.callOperation(nullptr, "LanugueManager.PanelStart"));
+  }
+  void draw() {
+    canvas.clear();
+    screen.draw(canvas.w(), canvas.h(), 0);
+  }
+  // The canvas box of the widget called `name`: x0, y0, x1, y1.
+  std::array<int, 4> box(const char* name) {
+    fe::WidgetRect r = fe::widgetRect(*w.findByName(name));
+    const fe::View view = screen.view(canvas.w(), canvas.h());
+    fe::P c = view.canvas(r.center);
+    int hw = static_cast<int>(r.size.x * view.canvasScale / 2),
+        hh = static_cast<int>(r.size.y * view.canvasScale / 2);
+    return {static_cast<int>(c.x) - hw, static_cast<int>(c.y) - hh, static_cast<int>(c.x) + hw,
+            static_cast<int>(c.y) + hh};
+  }
+  int count(const char* name, Rgb colour, int tolerance) {
+    auto [x0, y0, x1, y1] = box(name);
+    return canvas.count(colour, x0, y0, x1, y1, tolerance);
+  }
+};
 
 TEST(ScreenDrawing, EachFighterStandsInItsSlotColourWhereItIs) {
   Game game(1);
@@ -65,38 +101,26 @@ TEST(ScreenDrawing, EachFighterStandsInItsSlotColourWhereItIs) {
 }
 
 TEST(ScreenDrawing, AGreyedOutButtonLosesItsColourAndDoesNotPress) {
-  Game game(0);
-  Canvas canvas(1600, 900);
-  fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
-  screen.noticeScene();
-  for (int i = 0; i < 90; ++i) screen.step(kStep);  // past the opening transition
-  // A new player first confirms the language on the panel over the menu.
-  ASSERT_TRUE(game.world->callOperation(nullptr, "LanugueManager.PanelStart"));
-  GameObject* play = game.world->findByName("PlayButton");
+  MenuOnScreen menu;
+  GameObject* play = menu.w.findByName("PlayButton");
   ASSERT_NE(play, nullptr);
   const Rgb face{0xef, 0x47, 0x6f};
-  fe::WidgetRect r = fe::widgetRect(*play);
-  fe::View view = screen.view(canvas.w(), canvas.h());
-  fe::P c = view.canvas(r.center);
-  int hw = static_cast<int>(r.size.x * view.canvasScale / 2),
-      hh = static_cast<int>(r.size.y * view.canvasScale / 2);
   auto faceAndGrey = [&] {
-    canvas.clear();
-    screen.draw(canvas.w(), canvas.h(), 0);
-    int x0 = static_cast<int>(c.x) - hw, y0 = static_cast<int>(c.y) - hh;
-    int x1 = static_cast<int>(c.x) + hw, y1 = static_cast<int>(c.y) + hh;
+    menu.draw();
+    auto [x0, y0, x1, y1] = menu.box("PlayButton");
     int grey = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
-        Rgb p = canvas.at(x, y);
+        Rgb p = menu.canvas.at(x, y);
         int spread = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
         if (spread < 40 && p.r + p.g + p.b > 150) ++grey;
       }
-    return std::make_pair(canvas.count(face, x0, y0, x1, y1, 12), grey);
+    return std::make_pair(menu.canvas.count(face, x0, y0, x1, y1, 12), grey);
   };
 
   auto [enabledFace, enabledGrey] = faceAndGrey();
-  int area = 4 * hw * hh;
+  const auto [x0, y0, x1, y1] = menu.box("PlayButton");
+  const int area = (x1 - x0) * (y1 - y0);
   EXPECT_GT(enabledFace, area / 4) << "an enabled button shows its own colour";
 
   play->widget()->interactable = false;
@@ -110,16 +134,16 @@ TEST(ScreenDrawing, AGreyedOutButtonLosesItsColourAndDoesNotPress) {
     SDL_Event e{};
     e.type = type;
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(c.x);
-    e.button.y = static_cast<int>(c.y);
-    screen.handle(e, window);
+    e.button.x = (x0 + x1) / 2;
+    e.button.y = (y0 + y1) / 2;
+    menu.screen.handle(e, window);
   };
   mouse(SDL_MOUSEBUTTONDOWN);
-  EXPECT_FALSE(screen.controls().ui().isPressed(play->ref()));
+  EXPECT_FALSE(menu.screen.controls().ui().isPressed(play->ref()));
   mouse(SDL_MOUSEBUTTONUP);
   play->widget()->interactable = true;
   mouse(SDL_MOUSEBUTTONDOWN);
-  EXPECT_TRUE(screen.controls().ui().isPressed(play->ref()));
+  EXPECT_TRUE(menu.screen.controls().ui().isPressed(play->ref()));
 }
 
 // The ink's extent in the picture, and where the ink of its top rows lies.
@@ -148,6 +172,27 @@ InkBox inkOf(Canvas& canvas) {
       }
   b.topCentreX = n ? sum / n : 0;
   return b;
+}
+
+TEST(ShopScreen, OpensFromTheMenuWithRedPricesTheWalletCannotPay) {
+  MenuOnScreen menu;
+  World& w = menu.w;
+  ASSERT_FALSE(w.findByName("ShopPanel")->activeInHierarchy());
+  GameObject* open = w.findButton("Shop._PanelShop");
+  ASSERT_NE(open, nullptr);
+  w.click(*open);
+  state::CoinLevels::Coin = 100;  // the pistol's 90 is payable, the dash's 270 is not
+  for (int i = 0; i < 3; ++i) menu.screen.step(kStep);
+  ASSERT_TRUE(w.findByName("ShopPanel")->activeInHierarchy());
+  EXPECT_FALSE(w.findByName("ShopPage1")->activeInHierarchy()) << "the first page shows";
+
+  menu.draw();
+  const Rgb red{255, 0, 0}, white{255, 255, 255}, gold{0xf2, 0xc2, 0x30};
+  EXPECT_GT(menu.count("DashPrice", red, 30), 40);
+  EXPECT_EQ(menu.count("PastolPrice", red, 30), 0);
+  EXPECT_GT(menu.count("PastolPrice", white, 10), 40);
+  EXPECT_GT(menu.count("PastolPriceIcon", gold, 12), 60) << "a coin beside the price";
+  EXPECT_GT(menu.count("PastolGoldIcon", gold, 12), 200) << "the gold pistol's picture";
 }
 
 TEST(ScreenText, ArabicIsShapedAndLaidOutRightToLeft) {
