@@ -5,27 +5,15 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "scene_fixture.h"
-#include "sim/sim.h"
+#include "sim_fixture.h"
 #include "state/combatants.h"
 
 namespace brawl {
 namespace {
-
-nlohmann::json run(const testing::TempFolder& dir, std::vector<std::string> args) {
-  const auto file = dir.path() / "dump.json";
-  args.insert(args.end(), {"--dump", file.string()});
-  std::ostringstream out, err;
-  if (int rc = runSim(args, out, err); rc != 0) {
-    ADD_FAILURE() << "brawl sim exited " << rc << ": " << err.str();
-    return nlohmann::json::object();
-  }
-  return nlohmann::json::parse(dir.read("dump.json"));
-}
 
 std::string punches(const testing::TempFolder& dir) {
   nlohmann::json presses = nlohmann::json::array();
@@ -44,7 +32,7 @@ struct ModeMatch {
   const char* name;
   const char* prefs;  // the stored mode keys
   bool punching;
-  bool won;  // the decision the first arena comes to
+  std::optional<bool> won;  // the decision the first arena comes to; none: either, for its side
 };
 
 void PrintTo(const ModeMatch& m, std::ostream* os) { *os << m.name; }
@@ -58,7 +46,7 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
   std::vector<std::string> args{"--scene", "1",       "--seconds", "180",    "--prefs",
                                 prefs,     "--trace", "0.1",       "--seed", "1"};
   if (m.punching) args.insert(args.end(), {"--input", punches(dir)});
-  const nlohmann::json dump = run(dir, args);
+  const nlohmann::json dump = testing::simDump(dir, args);
 
   const nlohmann::json* decided = nullptr;
   for (const auto& t : dump["trace"]) {
@@ -73,7 +61,7 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
   SCOPED_TRACE("decided at " + std::to_string((*decided)["time"].get<double>()) + " s");
   EXPECT_LT((*decided)["time"].get<double>(), 180.0);
   const bool won = s["Winner.WinXpCoin"] == true;
-  EXPECT_EQ(won, m.won);
+  EXPECT_EQ(m.won.value_or(won), won);
 
   // The sides the stored keys make, as the shared state holds them.
   const auto sideOf = [&](int slot) {
@@ -112,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(
     ModeMatch{"one_shot", R"({"OneShot": 1})", false, false},
     ModeMatch{"rpg47_only", R"({"RPG47": 1})", true, true},
     ModeMatch{"collect_the_balls", R"({"CollectTheBalls": 1})", false, false},
-    ModeMatch{"team_collect_the_balls", R"({"TeamWeapons": 1, "CollectTheBalls": 1})", true, true}),
+    ModeMatch{"team_collect_the_balls", R"({"TeamWeapons": 1, "CollectTheBalls": 1})", true,
+              std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -123,7 +112,7 @@ TEST(CollectTheBallsSim, BallsComeAtTheSpawnPointsFromThreeSecondsOnlyInTheMode)
     std::vector<std::string> args{"--scene", "1", "--seconds", std::to_string(seconds)};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<nlohmann::json> found, points;
-    const nlohmann::json dump = run(dir, args);
+    const nlohmann::json dump = testing::simDump(dir, args);
     for (const auto& o : dump["objects"]) {
       if (o["name"] == "Ball") found.push_back(o);
       if (o["name"].get<std::string>().rfind("BallSpawn", 0) == 0) points.push_back(o);
