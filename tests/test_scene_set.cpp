@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixtures/hazards.h"
 #include "game/components.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -77,9 +78,7 @@ TEST_P(SceneSet, EverySpawnPointStandsOnSolidGround) {
 }
 
 TEST_P(SceneSet, WeaponsDropOntoGroundOutsideHoles) {
-  std::vector<Vec2> holes;
-  for (GameObject* o : world_->objects())
-    if (o->name().starts_with("HoleSite")) holes.push_back(o->position());
+  std::vector<GameObject*> holes = world_->findAllWithTag("Hole");
   const std::uint32_t ground = layerBit(layerOf(*scene_.data, "Ground"));
   for (int i = 0; i < 4; ++i) {
     const std::string name = "WeaponSpawn" + std::to_string(i);
@@ -91,7 +90,12 @@ TEST_P(SceneSet, WeaponsDropOntoGroundOutsideHoles) {
     auto hit = world_->physics().lineCast(p, p - Vec2{0, 40}, ground);
     ASSERT_TRUE(hit.has_value()) << name << " drops out of the arena";
     EXPECT_EQ(world_->get(hit->object)->tag(), "Wall") << name;
-    for (Vec2 h : holes) EXPECT_GT(distance(hit->point, h), 1.5f) << name << " drops into a hole";
+    for (GameObject* h : holes) {
+      const Vec2 d = hit->point - h->position();
+      const Vec2 half = h->sprite()->size * 0.5f;
+      EXPECT_FALSE(std::abs(d.x) < half.x + 0.5f && std::abs(d.y) < half.y + 0.5f)
+          << name << " drops into " << h->name();
+    }
   }
 }
 
@@ -185,6 +189,34 @@ TEST_P(SceneSet, CameraShowsEveryStandingPlace) {
   }
 }
 
+TEST_P(SceneSet, ShuttlesRunInSightAndCarryTheirPathHint) {
+  const SceneInfo* info = currentSceneInfo(*world_);
+  ASSERT_NE(info, nullptr);
+  const Vec2 half{info->camera.height * 16.0f / 9.0f / 2.0f, info->camera.height / 2.0f};
+  for (GameObject* o : world_->objects()) {
+    const Platform* shuttle = o->get<Platform>();
+    if (!shuttle) continue;
+    SCOPED_TRACE(o->name());
+    ASSERT_NE(o->body(), nullptr);
+    EXPECT_EQ(o->body()->kind(), BodyKind::Kinematic) << "so that it carries its riders";
+    EXPECT_GT(shuttle->speed, 0.0f);
+    for (ObjectRef end : {shuttle->pos1, shuttle->pos2, shuttle->starPos}) {
+      const GameObject* point = world_->get(end);
+      ASSERT_NE(point, nullptr);
+      const Vec2 d = point->position() - info->camera.center;
+      EXPECT_LE(std::abs(d.x), half.x);
+      EXPECT_LE(std::abs(d.y), half.y);
+    }
+    bool hinted = false;
+    for (GameObject* r : world_->objects())
+      hinted |= r->sprite() && r->sprite()->shape == "rail" &&
+                distance(r->position(), (world_->get(shuttle->pos1)->position() +
+                                         world_->get(shuttle->pos2)->position()) *
+                                            0.5f) < 0.01f;
+    EXPECT_TRUE(hinted) << "a rail between its end points";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllScenes, SceneSet, ::testing::Range(kMenu, kLastArena + 1),
                          [](const auto& info) { return "Scene" + std::to_string(info.param); });
 
@@ -214,6 +246,38 @@ TEST(SceneSetArenas, AreTenDistinctLayoutsWithTheirOwnNames) {
           << a + 1 << " and " << b + 1;
     }
   }
+}
+
+}  // namespace
+}  // namespace brawl
+
+namespace brawl {
+namespace {
+
+TEST(SceneSetArenas, AreDressedWithEveryKindOfFixtureAndSomeStayPlain) {
+  struct Kind {
+    const char* type;
+    int atLeast;
+    int arenas = 0;
+  };
+  std::array<Kind, 5> kinds{{{"Saw", 3},
+                             {"Hole", 2},
+                             {"Platform", 3},
+                             {"RpgFirePlatform", 2},
+                             {"FIreMInigunPlatform", 2}}};
+  int plain = 0;
+  for (int i = 1; i <= kLastArena; ++i) {
+    Loaded arena = load(i);
+    bool dressed = false;
+    for (Kind& k : kinds)
+      if (arena.world->findComponentByType(k.type)) {
+        ++k.arenas;
+        dressed = true;
+      }
+    plain += !dressed;
+  }
+  for (const Kind& k : kinds) EXPECT_GE(k.arenas, k.atLeast) << k.type;
+  EXPECT_GE(plain, 2);
 }
 
 }  // namespace

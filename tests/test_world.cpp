@@ -371,3 +371,56 @@ TEST_F(WorldTest, InvokeOfAnUnknownOperationIsAProgrammingError) {
   auto& c = w.create("a").add<Counter>();
   EXPECT_THROW(c.invoke("NoSuchOp", 1.0), std::logic_error);
 }
+
+// A shuttling platform: a kinematic body that a component moves by setting its
+// object's position. What stands on it moves with it; what only touches its
+// side does not.
+struct RideCase {
+  const char* name;
+  Vec2 step;  // per frame
+};
+
+class KinematicCarry : public ::testing::TestWithParam<RideCase> {};
+
+TEST_P(KinematicCarry, WhatStandsOnAMovedKinematicBodyMovesWithIt) {
+  World w;
+  auto& ground = w.create("ground");
+  ground.setPosition({0.0f, -10.5f});
+  ground.addBody({.kind = BodyKind::Static}, {{.size = {100.0f, 1.0f}}});
+  auto& deck = w.create("deck");
+  deck.setPosition({0.0f, -0.25f});  // top at y = 0
+  deck.addBody({.kind = BodyKind::Kinematic}, {{.size = {4.0f, 0.5f}}});
+  auto& rider = w.create("rider");
+  rider.setPosition({0.0f, 1.0f});
+  rider.addBody({}, {{.size = {0.9f, 2.0f}}});
+  // Touches the deck's left side only, resting on ground of its own.
+  auto& ledge = w.create("ledge");
+  ledge.setPosition({-4.0f, -1.25f});
+  ledge.addBody({.kind = BodyKind::Static}, {{.size = {4.0f, 0.5f}}});
+  auto& beside = w.create("beside");
+  beside.setPosition({-2.45f, 0.0f});
+  beside.addBody({}, {{.size = {0.9f, 2.0f}}});
+  for (int i = 0; i < 30; ++i) w.frame(kDt);
+  const Vec2 riderStart = rider.position(), besideStart = beside.position();
+  ASSERT_EQ(rider.body()->velocity().y, 0.0f) << "standing";
+
+  const RideCase& c = GetParam();
+  constexpr int kFrames = 60;
+  const Vec2 deckStart = deck.position();
+  for (int i = 0; i < kFrames; ++i) {
+    deck.setPosition(deck.position() + c.step);
+    w.frame(kDt);
+  }
+  const Vec2 moved = deck.position() - deckStart;
+  EXPECT_NEAR(rider.position().x - riderStart.x, moved.x, 0.05f);
+  EXPECT_NEAR(rider.position().y - riderStart.y, moved.y, 0.05f);
+  EXPECT_EQ(rider.body()->velocity().y, 0.0f) << "still standing, free to jump";
+  EXPECT_NEAR(beside.position().x, besideStart.x, 0.01f) << "a side touch does not carry";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, KinematicCarry,
+                         ::testing::Values(RideCase{"right", {0.05f, 0.0f}},
+                                           RideCase{"up", {0.0f, 0.05f}},
+                                           RideCase{"down", {0.0f, -0.05f}},
+                                           RideCase{"diagonal", {0.04f, 0.03f}}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -363,7 +363,9 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
   std::vector<Floor> floors;
   for (auto& it : items) {
     const Sprite& sp = *it.o->sprite();
-    if (sp.shape != "ground" && sp.shape != "platform" && sp.shape != "box") continue;
+    if (sp.shape != "ground" && sp.shape != "platform" && sp.shape != "shuttle" &&
+        sp.shape != "box")
+      continue;
     Vec2 p = it.o->position(), s = it.o->lossyScale();
     float hw = sp.size.x * std::fabs(s.x) * 0.5f, hh = sp.size.y * std::fabs(s.y) * 0.5f;
     floors.push_back({p.x - hw, p.x + hw, p.y + hh});

@@ -340,9 +340,9 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
     P dir{c.velocity.x, c.velocity.y};
     float l = std::max(0.01f, dir.x * dir.x + dir.y * dir.y);
     float ang = l > 0.1f ? std::atan2(dir.y, dir.x) : 0.0f;
-    Pen rp{g,
-           Affine::translate(m.tx, m.ty) * Affine::scaling(c.pixelsPerUnit, -c.pixelsPerUnit) *
-               Affine::rotate(ang),
+    // Drawn for a rocket 0.7 long, scaled to the sprite's length.
+    const float k = std::max(0.5f, c.size.x / 0.7f) * c.pixelsPerUnit;
+    Pen rp{g, Affine::translate(m.tx, m.ty) * Affine::scaling(k, -k) * Affine::rotate(ang),
            c.outline};
     rp.box(-0.35f, -0.09f, 0.2f, 0.09f, hex(0x6b7a3a));
     rp.poly({{0.2f, -0.1f}, {0.42f, 0.0f}, {0.2f, 0.1f}}, hex(0xc9c9c9));
@@ -360,7 +360,8 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
     g.circle(o, px * 0.3f, alpha(hex(0xfff4c0), 1.0f - life));
   } else if (shape == "saw") {
     float rad = std::max(r, 0.3f);
-    float spin = -time * 12.0f;
+    // The saw's own rotation, as the map turns its x axis on screen.
+    float spin = std::atan2(m.b, m.a);
     P o = m(0, 0);
     float pr = rad * c.pixelsPerUnit;
     const int teeth = 14;
@@ -381,6 +382,51 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
     }
     g.outlinedCircle(o, pr * 0.16f, c.outline, hex(0x3b4150), kInk);
     g.arc(o, pr * 1.05f, pr * 0.08f, spin, spin + 1.2f, alpha(RGBA{255, 255, 255, 255}, 0.35f));
+  } else if (shape == "shuttle") {
+    drawGround(g, m, c, plain ? hex(0x6b7486) : col, hex(0xf2c94c), true);
+    // Hazard chevrons along the underside: it moves.
+    float y0 = -hh, y1 = -hh + std::min(0.16f, c.size.y * 0.35f);
+    for (float x = -hw + 0.1f; x < hw - 0.3f; x += 0.5f)
+      p.poly({{x, y0}, {x + 0.22f, y0}, {x + 0.42f, y1}, {x + 0.2f, y1}}, hex(0x1d1d24), false);
+    for (float x : {-hw + 0.35f, hw - 0.35f}) {
+      p.circle({x, -hh - 0.06f}, 0.12f, kMetalLight);
+      p.circle({x, -hh - 0.06f}, 0.04f, kInk, false);
+    }
+  } else if (shape == "rail") {
+    // The path a shuttle runs: dashes between two end stops.
+    float t = std::max(0.04f, hh);
+    RGBA rail = plain ? RGBA{235, 225, 200, 255} : col;
+    for (float x = -hw + 0.2f; x < hw - 0.2f; x += 0.6f)
+      p.line({x, 0}, {std::min(x + 0.3f, hw - 0.2f), 0}, t * 0.8f, alpha(rail, 0.4f));
+    for (float x : {-hw, hw}) {
+      p.line({x, -0.35f}, {x, 0.35f}, t, alpha(rail, 0.7f));
+      g.circle(m(x, 0), p.px(t * 1.2f), alpha(rail, 0.8f));
+    }
+  } else if (shape == "launcher" || shape == "turret") {
+    // Fixed guns: the mount stays below whichever way the barrel faces.
+    const bool left = m.a < 0;
+    Pen q{g, left ? m * Affine::scaling(1, -1) : m, c.outline};
+    const bool rpg = shape == "launcher";
+    q.box(-hw * 0.55f, -hh, hw * 0.15f, -hh * 0.45f, kMetal);
+    q.poly(
+        {{-hw * 0.75f, -hh}, {hw * 0.35f, -hh}, {hw * 0.2f, -hh * 0.7f}, {-hw * 0.6f, -hh * 0.7f}},
+        shade(kMetal, 0.8f));
+    if (rpg) {
+      q.box(-hw, -hh * 0.35f, hw * 0.9f, hh * 0.55f, kOlive);
+      q.box(-hw, hh * 0.2f, hw * 0.9f, hh * 0.55f, kOliveLight, false);
+      q.box(hw * 0.75f, -hh * 0.5f, hw, hh * 0.7f, shade(kOlive, 0.7f));
+      q.box(-hw * 0.3f, -hh * 0.35f, -hw * 0.1f, hh * 0.55f, hex(0xd9a441), false);
+    } else {
+      q.box(-hw, -hh * 0.45f, -hw * 0.1f, hh * 0.7f, kMetal);
+      q.box(-hw * 0.9f, hh * 0.3f, -hw * 0.2f, hh * 0.6f, kMetalLight, false);
+      float turn = time * 30.0f;
+      for (int i = 0; i < 3; ++i) {
+        float y = hh * 0.3f * std::sin(turn + 2.1f * i);
+        q.box(-hw * 0.1f, y - hh * 0.09f, hw, y + hh * 0.09f, shade(kMetalLight, 0.9f + 0.1f * i));
+      }
+      q.box(hw * 0.2f, -hh * 0.4f, hw * 0.35f, hh * 0.4f, kMetal);
+    }
+    g.circle(m(-hw * 0.2f, -hh * 0.72f), p.px(0.07f), kMetalLight);
   } else if (shape == "spark" || shape == "hitspark" || shape == "hit") {
     float life = std::clamp(age / 0.35f, 0.0f, 1.0f);
     float pr = std::max(r, 0.25f) * c.pixelsPerUnit * (0.6f + 0.8f * life);

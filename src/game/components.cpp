@@ -1,6 +1,7 @@
 #include "game/components.h"
 
 #include "enemy/register.h"
+#include "fixtures/register.h"
 #include "flow/register.h"
 #include "modes/register.h"
 #include "platform/registry.h"
@@ -18,6 +19,7 @@ void registerAllComponents() {
     registerPlayerComponents(r);
     registerEnemyComponents(r);
     registerWeaponComponents(r);
+    registerFixtureComponents(r);
     registerProgressionComponents(r);
     registerModeComponents(r);
     registerSettingsComponents(r);

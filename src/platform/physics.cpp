@@ -25,6 +25,8 @@ constexpr float kRestingSpeed = 1e-3f;
 // A support counts as flat ground when its contact normal is within about
 // 5.7 degrees of straight up.
 constexpr float kFlatNormalY = 0.995f;
+// A contact carries a rider when its normal is within about 45 degrees of up.
+constexpr float kRiderNormalY = 0.7f;
 // Box2D cannot compute mass for a degenerate polygon or circle.
 constexpr float kMinExtent = 0.005f;
 
@@ -479,6 +481,28 @@ std::vector<TriggerContact> Physics::takeBeganTriggers() {
     out.push_back({owner(c.trigger), owner(c.other), c.triggerCollider, c.otherCollider});
   }
   impl_->began.clear();
+  return out;
+}
+
+std::vector<BodyId> Physics::ridersOn(BodyId support) const {
+  std::vector<BodyId> out;
+  const Impl::Body* b = impl_->find(support);
+  if (!b) return out;
+  for (b2ContactEdge* e = b->body->GetContactList(); e; e = e->next) {
+    b2Contact* c = e->contact;
+    if (!c->IsTouching() || !c->IsEnabled()) continue;
+    if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) continue;
+    if (e->other->GetType() != b2_dynamicBody || c->GetManifold()->pointCount == 0) continue;
+    b2WorldManifold wm;
+    c->GetWorldManifold(&wm);
+    // The manifold normal points from A to B; we want it from the support to the rider.
+    const float up = c->GetFixtureA()->GetBody() == b->body ? wm.normal.y : -wm.normal.y;
+    if (up < kRiderNormalY) continue;
+    const BodyId rider = static_cast<BodyId>(e->other->GetUserData().pointer);
+    if (std::find(out.begin(), out.end(), rider) == out.end()) out.push_back(rider);
+  }
+  std::sort(out.begin(), out.end(),
+            [&](BodyId x, BodyId y) { return impl_->find(x)->serial < impl_->find(y)->serial; });
   return out;
 }
 

@@ -126,6 +126,10 @@ class Physics {
 
   // First collider (solid or trigger) crossed by the segment, on a layer in the mask.
   std::optional<RayHit> lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask = kAllLayers) const;
+  // Dynamic bodies standing on top of the body: each touches it with a solid
+  // contact whose normal points up from it to them. In body creation order.
+  std::vector<BodyId> ridersOn(BodyId support) const;
+
   // Objects whose enabled colliders overlap the circle, on a layer in the mask,
   // each once, in a stable order (body creation order).
   std::vector<ObjectRef> overlapCircle(Vec2 centre, float radius,

@@ -465,7 +465,27 @@ void World::refreshBodyEnabled(GameObject& o) {
     if (auto* c = get(r)) refreshBodyEnabled(*c);
 }
 
+void World::carryRiders() {
+  std::vector<BodyId> carried;
+  for (auto r : order_) {
+    GameObject* o = get(r);
+    if (!o || !o->body_ || o->parent() || !o->transformDirty_) continue;
+    const BodyId id = o->body_->id();
+    if (physics_->kind(id) != BodyKind::Kinematic) continue;
+    const Vec2 delta = o->position() - physics_->position(id);
+    if (delta == Vec2{}) continue;
+    for (BodyId rider : physics_->ridersOn(id)) {
+      // On two moving supports at once, the first one carries.
+      if (std::find(carried.begin(), carried.end(), rider) != carried.end()) continue;
+      carried.push_back(rider);
+      GameObject* ro = get(physics_->owner(rider));
+      if (ro && !ro->parent()) ro->setPosition(ro->position() + delta);
+    }
+  }
+}
+
 void World::syncBodiesIn() {
+  carryRiders();
   for (auto r : order_) {
     GameObject* o = get(r);
     if (!o || !o->body_) continue;

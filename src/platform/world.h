@@ -5,8 +5,9 @@
 //   1. start step of components created since the last frame (their creation
 //      step ran when they were created);
 //   2. fixed steps for the scaled time accumulated (0.02 s each): fixed step of
-//      components, positions set by components pushed into bodies, physics
-//      step, trigger contacts that began;
+//      components, positions set by components pushed into bodies (a moved
+//      kinematic body carries what stands on it), physics step, trigger
+//      contacts that began;
 //   3. frame step;
 //   4. delayed calls and timed sequences that are due;
 //   5. late step;
@@ -387,6 +388,9 @@ class World {
   void doSceneChange(int index);
   void killObject(GameObject& o);
   void killComponent(Component& c);
+  // A kinematic body that a component moved takes along, by the same step,
+  // the bodies standing on it (fighters riding a shuttling platform).
+  void carryRiders();
   void syncBodiesIn();
   void syncBodiesOut();
   void dispatchTriggers();

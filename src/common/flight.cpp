@@ -1,0 +1,34 @@
+#include "common/flight.h"
+
+#include <cmath>
+
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace brawl::common {
+
+namespace {
+constexpr int kLayers = 32;
+constexpr float kDegToRad = 0.017453292f;
+}  // namespace
+
+std::uint32_t layersMeeting(World& w, int layer) {
+  std::uint32_t mask = 0;
+  for (int other = 0; other < kLayers; ++other)
+    if (w.physics().layersCollide(layer, other)) mask |= layerBit(other);
+  return mask;
+}
+
+Vec2 heading(float degrees) {
+  const float a = degrees * kDegToRad;
+  return {std::cos(a), std::sin(a)};
+}
+
+void flyStraight(World& w, GameObject& shot, Vec2 step, std::uint32_t stopMask) {
+  const Vec2 from = shot.position();
+  Vec2 to = from + step;
+  if (auto hit = w.physics().lineCast(from, to, stopMask)) to = hit->point;
+  shot.setPosition(to);
+}
+
+}  // namespace brawl::common
