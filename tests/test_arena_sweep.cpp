@@ -26,7 +26,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kLimit = 120.0;
+#ifdef BRAWL_SANITIZED
+constexpr int kSeeds = 2;  // ten times slower under the sanitizers
+#else
 constexpr int kSeeds = 10;
+#endif
 constexpr int kArrangements = 4;
 
 enum Cause { kFight, kSaw, kHole, kTurret, kRocket, kCauses };
