@@ -36,15 +36,21 @@ inline const nlohmann::json& objectNamed(const nlohmann::json& dump, const std::
 }
 
 // The first arena played by a player who stands and punches every 0.3 s, on
-// seeds 1 to 10 until one is won: that seed and the run's dump, or 0 and null.
+// seeds 1 to 10 until one is won with no match lost before it: that seed and
+// the run's dump, or 0 and null.
 inline std::pair<int, nlohmann::json> punchingWin(const TempFolder& dir) {
   nlohmann::json presses = nlohmann::json::array();
   for (int i = 1; i <= 400; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
   auto input = dir.write("punch.json", presses.dump());
+  // The computer fighters shoot back: a bare-handed stand needs the bought
+  // health upgrade.
+  auto prefs = dir.write("prefs.json", R"({"HealthUp": 100})");
   for (int seed = 1; seed <= 10; ++seed) {
     auto dump = simDump(dir, {"--scene", "1", "--seconds", "120", "--seed", std::to_string(seed),
-                              "--input", input.string()});
-    if (dump["shared"].value("Winner.WinXpCoin", false)) return {seed, dump};
+                              "--input", input.string(), "--prefs", prefs.string()});
+    int scenes = 0;
+    for (auto& e : dump["events"]) scenes += e["kind"] == "sceneLoaded";
+    if (scenes == 1 && dump["shared"].value("Winner.WinXpCoin", false)) return {seed, dump};
   }
   return {0, nullptr};
 }

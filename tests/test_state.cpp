@@ -51,6 +51,8 @@ const StateRow kStateTable[] = {
     {"EnemyDash.dashbutton, EnemyDash1.dashbutton, EnemyDash2.dashbutton", Kind::Bool, "false"},
     {"EnemyJump.Jump, EnemyJump1.Jump, EnemyJump2.Jump", Kind::Bool, "false"},
     {"EnemyJump.Jump2, EnemyJump1.Jump2, EnemyJump2.Jump2", Kind::Bool, "false"},
+    {"EnemyJump.NoLineOfFire, EnemyJump1.NoLineOfFire, EnemyJump2.NoLineOfFire", Kind::Bool,
+     "false"},
     {"EnemyAttckFire.StopRunToEnemy, EnemyAttckFire1.StopRunToEnemy, "
      "EnemyAttckFire2.StopRunToEnemy",
      Kind::Bool, "false"},

@@ -119,8 +119,56 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"rows": [{"Name": "A", "v": "fast"}],
                      "templates": {"{Name}Shot": {"template": "Shot", "components": [
                        {"type": "Speedfirepastol", "fields": {"Speed": "$v"}}]}}})",
-                 "object \"AShot\": field \"Speedfirepastol.Speed\": expected float, got string"}),
+                 "object \"AShot\": field \"Speedfirepastol.Speed\": expected float, got string"},
+        BadTable{"unknown_set",
+                 R"({"rows": [{"Name": "A"}], "templates": {"{Name}X": {"each": "holder"}}})",
+                 "field \"templates.{Name}X.each\": expected the name of a set of \"each\""},
+        BadTable{"a_cell_in_the_row_and_the_entry",
+                 R"({"rows": [{"Name": "A"}], "each": {"h": [{"Name": "B"}]},
+                     "templates": {"{Name}X": {"each": "h"}}})",
+                 "field \"each.h[0].Name\": row 0 (A) has a cell of the same name"},
+        BadTable{"a_cell_that_speaks_of_itself",
+                 R"({"rows": [{"Name": "A", "a": "{b}", "b": "$a"}], "templates": {"{a}X": {}}})",
+                 "field \"templates.{a}X\": row 0 (A): cell \"a\" speaks of itself"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A pattern made for every holder of a gun: the entry's cells join the row's,
+// a row's cell may speak of the entry's, and a component is kept for the rows
+// that have a cell.
+const char* kHeldTable = R"({
+  "rows": [
+    {"Name": "Pistol", "speed": 40, "hits": ["Spark{Holder}"]},
+    {"Name": "Smg", "speed": 45, "loud": true}
+  ],
+  "defaults": {"hits": ["Dust{Holder}"]},
+  "each": {"holders": [{"Holder": "", "Flight": "Speedfirepastol"},
+                       {"Holder": "2", "Flight": "EnemySpeedfirepastol1"}]},
+  "templates": {
+    "{Name}Bullet{Holder}": {"each": "holders", "components": [
+      {"type": "{Flight}", "fields": {"Speed": "$speed", "destroyEffect": "$hits"}},
+      {"when": "loud", "type": "PastolFire"}]}
+  }
+})";
+
+TEST(TemplateTable, APatternMadeForEveryEntryOfASet) {
+  registerAllComponents();
+  auto withEffects = files(kHeldTable);
+  for (const char* fx : {"Spark", "Spark2", "Dust", "Dust2"})
+    withEffects["templates/" + std::string(fx) + ".json"] = "{}";
+  DataFolder data(withEffects);
+  World world;
+  const auto& t = installSceneData(world, data.path())->templates();
+  for (const char* made : {"PistolBullet", "PistolBullet2", "SmgBullet", "SmgBullet2"})
+    EXPECT_EQ(t.count(made), 1u) << made;
+  const auto& enemy = fieldsOf(t.at("PistolBullet2"), "EnemySpeedfirepastol1");
+  EXPECT_EQ(enemy["Speed"], 40);
+  EXPECT_EQ(enemy["destroyEffect"], nlohmann::json::array({"Spark2"})) << "the row's own cell";
+  EXPECT_EQ(fieldsOf(t.at("SmgBullet"), "Speedfirepastol")["destroyEffect"],
+            nlohmann::json::array({"Dust"}))
+      << "a default";
+  EXPECT_EQ(t.at("PistolBullet").components.size(), 1u) << "not loud: no second component";
+  EXPECT_EQ(t.at("SmgBullet2").components.size(), 2u);
+}
 
 TEST(TemplateTable, AMadeTemplateMayNotTakeTheNameOfATemplateFile) {
   registerAllComponents();

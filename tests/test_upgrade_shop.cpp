@@ -178,7 +178,7 @@ TEST_P(EveryScreen, PressAtTheCapBuysNothing) {
 INSTANTIATE_TEST_SUITE_P(UpgradeShop, EveryScreen, ::testing::ValuesIn(allScreens()), nameOf);
 
 TEST(UpgradeShop, FiveHealthBuysStoreOneAndAHalf) {
-  ScreenRig rig(*findUpgradeRow("HealthUpgrade"), 0);
+  ScreenRig rig(*common::findRow<kUpgradeRows>("HealthUpgrade"), 0);
   state::LEVELS::Levels = 10;
   state::CoinLevels::Coin = 100'000;
   float paid = 0;

@@ -31,6 +31,10 @@ TEST(WalletSim, ANewPlayersFirstWinPaysAndRaisesTheLevel) {
   const auto& shared = won["shared"];
   const auto& prefs = won["prefs"];
   const int coins = shared["CoinLevels.Coin_"], xp = shared["LEVELS.XP_"];
+  // The random part (1 to 999) on the level-0 share, with nothing picked up;
+  // the bought health upgrade that keeps the puncher standing pays nothing.
+  ASSERT_EQ(shared["WeaponTake.CoinWeapon"], 0);
+  ASSERT_EQ(shared["WeaponTake.XpWeapon"], 0);
   EXPECT_GE(coins, 221);
   EXPECT_LE(coins, 1'219);
   EXPECT_GE(xp, 441);

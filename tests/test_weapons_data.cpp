@@ -1,11 +1,14 @@
 // The shipped weapon data: every arena's spawner lists, the player's held
 // weapons in catalogue order with their own upgrade top-ups, every template
-// spawning, and an armed fight under `brawl sim`.
+// spawning, an armed fight and an enemy's flame gun under `brawl sim`.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/components.h"
 #include "game/game.h"
@@ -56,7 +59,7 @@ TEST_F(ShippedData, EveryArenaDropsCommonWeaponsOftenAndStrongOnesRarely) {
         count[tag]++;
       }
     }
-    EXPECT_EQ(count["FlameGun"], 0) << "it fires nothing yet";
+    EXPECT_EQ(count["FlameGun"], 1);
     EXPECT_LE(count["PastolGold"], 1);
     for (auto& [tag, n] : count) EXPECT_GE(count["Pastol"], n) << tag;
     EXPECT_GT(spawner->TimeRespown, 15) << "the faster-weapons period stays positive";
@@ -152,6 +155,53 @@ TEST(ArmedSim, WalkingOverTheFirstItemAndHoldingTheAttackFightsUntilTheWeaponIsS
   EXPECT_EQ(spent["shared"]["PastolFire.numperweapon"], 0) << "dropped at 0";
   EXPECT_EQ(spent["shared"]["PastolFire.AmmoPastol"], 0);
   EXPECT_EQ(objectsNamed(spent, "Held"), 0);
+}
+
+// An enemy takes a dropped flame gun and turns it on the idle player: the
+// player, standing, loses the flame's damage (1, no bonus for a new player's
+// enemies) again and again, the first time no sooner than the first zone's
+// first sample, 0.4 s after the first burst.
+TEST(ArmedSim, AnEnemysFlameGunBurnsTheIdlePlayerStandingInFrontOfIt) {
+  testing::TempFolder dir;
+  const auto file = dir.path() / "dump.json";
+  auto run = [&](int seed, bool trace) {
+    std::vector<std::string> args = {"--scene", "10",         "--seconds",
+                                     "12",      "--seed",     std::to_string(seed),
+                                     "--dump",  file.string()};
+    if (trace) args.insert(args.end(), {"--trace", std::to_string(1.0 / 60.0)});
+    std::ostringstream out, err;
+    EXPECT_EQ(runSim(args, out, err), 0) << err.str();
+    return nlohmann::json::parse(dir.read("dump.json"));
+  };
+  // The frame of the first flame burst an enemy fired, or -1.
+  auto firstBurst = [](const nlohmann::json& dump) {
+    for (auto& e : dump["events"]) {
+      const auto& object = e["object"];  // null for a sound with no source
+      const std::string by = object.is_string() ? object.get<std::string>() : "";
+      if (e["kind"] == "sound" && e["clip"] == "burn" && by.starts_with("FlameGunBurst") &&
+          by != "FlameGunBurst")
+        return e["frame"].get<int>();
+    }
+    return -1;
+  };
+  for (int seed = 1; seed <= 10; ++seed) {
+    if (firstBurst(run(seed, false)) < 0) continue;
+    const auto dump = run(seed, true);
+    const int burst = firstBurst(dump);
+    std::vector<int> burns;  // frames in which the player lost exactly the flame's damage
+    const auto& trace = dump["trace"];
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+      const float lost = trace[i - 1]["shared"]["PlayerHealth.HealthPlayer"].get<float>() -
+                         trace[i]["shared"]["PlayerHealth.HealthPlayer"].get<float>();
+      if (std::abs(lost - 1.0f) < 1e-4f) burns.push_back(trace[i]["frame"].get<int>());
+    }
+    if (burns.empty()) continue;  // this enemy burned someone else
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_GE(burns.front() - burst, 24) << "burned before the zone's first sample";
+    EXPECT_GE(burns.size(), 2u) << "a fighter left standing in the flame burns on";
+    return;
+  }
+  FAIL() << "no seed from 1 to 10 had an enemy burn the player";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "weapon_rig.h"
-#include "weapons/armed.h"
 #include "weapons/respown_weapon.h"
 
 namespace brawl::weapontest {
@@ -63,7 +62,7 @@ TEST_P(WaveTiming, FirstWaveAtTwoSecondsThenEveryPeriod) {
   rig.until(start + 2.0 + 0.05);
   EXPECT_EQ(rig.items(), 4) << "one item per spawn point";
   for (int k = 0; k < 4; ++k) {
-    GameObject* latest = rig.w.get(*RespownWeapon::kWeaponsForEnemies[k]);
+    GameObject* latest = rig.w.get(*state::kLatestItems[k]);
     ASSERT_NE(latest, nullptr) << k;
     EXPECT_EQ(latest->position(), rig.points[k]->position()) << k;
     if (c.rpg47 == 1) {
@@ -89,8 +88,7 @@ TEST(RespownWeapon, DrawsEveryIndexOfItsRangeAndRpgModeOnlyTheRocket) {
   std::set<std::string> seen;
   for (int wave = 0; wave < 60; ++wave) {
     rig.spawner->Respown();
-    for (ObjectRef* r : RespownWeapon::kWeaponsForEnemies)
-      seen.insert(std::string(rig.w.get(*r)->tag()));
+    for (ObjectRef* r : state::kLatestItems) seen.insert(std::string(rig.w.get(*r)->tag()));
   }
   EXPECT_EQ(seen.size(), state::kWeapons.size()) << "min inclusive, max exclusive";
 
@@ -101,7 +99,7 @@ TEST(RespownWeapon, DrawsEveryIndexOfItsRangeAndRpgModeOnlyTheRocket) {
   EXPECT_EQ(rpg.spawner->max, state::kRpg47Index + 1);
   for (int wave = 0; wave < 10; ++wave) {
     rpg.spawner->Respown();
-    for (ObjectRef* r : RespownWeapon::kWeaponsForEnemies) EXPECT_EQ(rpg.w.get(*r)->tag(), "RPG47");
+    for (ObjectRef* r : state::kLatestItems) EXPECT_EQ(rpg.w.get(*r)->tag(), "RPG47");
   }
 }
 
@@ -133,7 +131,7 @@ TEST_P(ItemTouch, AnUnarmedFighterMakesItVanishAnArmedOneLeavesIt) {
     WeaponRig rig;
     rig.take->setEnabled(false);  // the item's side alone
     state::PastolFireSlot<0>::numperweapon = 0;
-    weapons::numperweapon(c.slot) = armed ? 1 : 0;
+    *state::combatant(c.slot).weaponCount = armed ? 1 : 0;
     // The head clear of its body, so that each touches the item alone.
     rig.head[c.slot]->setLocalPosition({0.0f, 2.5f});
     GameObject& toucher = c.head ? *rig.head[c.slot] : *rig.body[c.slot];

@@ -39,6 +39,30 @@ inline ObjectSpec effectSpec(const std::string& name) {
   return fx;
 }
 
+// A projectile: a small weightless trigger box carrying `components`.
+inline ObjectSpec shotSpec(const std::string& name, std::vector<ComponentSpec> components) {
+  ObjectSpec shot;
+  shot.name = name;
+  shot.layer = kProjectileLayer;
+  shot.sprite = Sprite{.shape = "bullet"};
+  shot.body = BodyDef{.kind = BodyKind::Dynamic, .gravityScale = 0.0f};
+  shot.colliders = {{.size = {0.3f, 0.1f}, .trigger = true}};
+  shot.components = std::move(components);
+  return shot;
+}
+
+// A held weapon with a child "Muzzle" half a unit along its barrel.
+inline ObjectSpec heldSpec(const std::string& name, std::vector<ComponentSpec> components) {
+  ObjectSpec held;
+  held.name = name;
+  ObjectSpec muzzle;
+  muzzle.name = "Muzzle";
+  muzzle.position = {0.5f, 0.0f};
+  held.children = {muzzle};
+  held.components = std::move(components);
+  return held;
+}
+
 struct WeaponRig : matchtest::MatchRig {
   GameObject* hand = nullptr;
   GameObject* ammoText = nullptr;
@@ -48,33 +72,20 @@ struct WeaponRig : matchtest::MatchRig {
     for (const char* fx : {"Fx1", "Fx2", "Fx3", "FxWall", "Flash"})
       w.addTemplate(fx, effectSpec(fx));
 
-    ObjectSpec shot;
-    shot.name = "Bullet";
-    shot.layer = kProjectileLayer;
-    shot.sprite = Sprite{.shape = "bullet"};
-    shot.body = BodyDef{.kind = BodyKind::Dynamic, .gravityScale = 0.0f};
-    shot.colliders = {{.size = {0.3f, 0.1f}, .trigger = true}};
-    shot.components = {{"Speedfirepastol",
-                        {{"Speed", kShotSpeed},
-                         {"lifeTime", 2.0},
-                         {"destroyEffect", {"Fx1", "Fx2", "Fx3", "FxWall"}},
-                         {"SoundFire", "shot"}}},
-                       {"Playerdamage", {{"Damage", kShotDamage}, {"DamageHead", kShotHead}}}};
-    w.addTemplate(shot.name, shot);
-
-    ObjectSpec held;
-    held.name = "Held";
-    ObjectSpec muzzle;
-    muzzle.name = "Muzzle";
-    muzzle.position = {0.5f, 0.0f};
-    held.children = {muzzle};
-    held.components = {{"PastolFire",
-                        {{"Ammo", "Bullet"},
-                         {"Shotpoint", "Muzzle"},
-                         {"EffectMuzzle", "Flash"},
-                         {"StarTimeBtwShot", interval}}},
-                       {"PastolRotation", nlohmann::json::object()}};
-    w.addTemplate(held.name, held);
+    w.addTemplate("Bullet",
+                  shotSpec("Bullet", {{"Speedfirepastol",
+                                       {{"Speed", kShotSpeed},
+                                        {"lifeTime", 2.0},
+                                        {"destroyEffect", {"Fx1", "Fx2", "Fx3", "FxWall"}},
+                                        {"SoundFire", "shot"}}},
+                                      {"Playerdamage",
+                                       {{"Damage", kShotDamage}, {"DamageHead", kShotHead}}}}));
+    w.addTemplate("Held", heldSpec("Held", {{"PastolFire",
+                                             {{"Ammo", "Bullet"},
+                                              {"Shotpoint", "Muzzle"},
+                                              {"EffectMuzzle", "Flash"},
+                                              {"StarTimeBtwShot", interval}}},
+                                            {"PastolRotation", nlohmann::json::object()}}));
 
     for (const auto& row : state::kWeapons) {
       ObjectSpec item;

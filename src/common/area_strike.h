@@ -2,7 +2,7 @@
 // pending hit for each fighter it catches, and a pending hit lands in the first
 // frame in which that fighter may be hurt and the mode lets this strike hurt
 // it. The punches test at every strike request, the rocket blasts once when
-// they appear.
+// they appear, the flame zones twice a second for as long as they last.
 //
 // The strike is written once; each owner (the player's punch and blast, each
 // enemy slot's punch and blast, ...) is one row of named cells, kept beside the
@@ -36,8 +36,11 @@ struct StrikeRow {
   float* bonus;               // added to every hit ...
   keys::Key<float> bonusKey;  // ... loaded from this key at start
   bool savesBonus = false;    // and written back to it every frame
-  // Tests the circle at each request it consumes; none: once, at start.
+  // Tests the circle at each request it consumes; none: once, at start ...
   bool* request = nullptr;
+  // ... or, with a period, first after `firstSample` seconds and then every
+  // `samplePeriod` seconds. A test forgets the hits the last one left pending.
+  double firstSample = 0.0, samplePeriod = 0.0;
   float fixedRadius = 0.0f;  // > 0: the circle's radius, whatever the scene says
   ModeScaling scaling = ModeScaling::None;
   bool reloadsHard = false;         // loads "DamageHard" at start; else takes the current value
@@ -107,7 +110,11 @@ void AreaStrike<Row>::onStart() {
       break;
   }
   if constexpr (Row.fixedRadius > 0.0f) Dis = Row.fixedRadius;
-  if (!request()) DamageRPG();
+  if (request()) return;
+  if constexpr (Row.samplePeriod > 0.0)
+    invokeRepeating("DamageRPG", Row.firstSample, Row.samplePeriod);
+  else
+    DamageRPG();
 }
 
 template <const StrikeRow& Row>

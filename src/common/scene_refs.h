@@ -37,6 +37,10 @@ void setBodyCollider(GameObject& fighter, bool on);
 // Ground lies within `depth` below the object, by the layer mask `ground`.
 bool groundBelow(const GameObject& o, float depth, int ground);
 
+// Moves C toward P by a signed distance d: d > 0 toward P (landing on P when it
+// is nearer than d), d < 0 straight away from it, d = 0 or C = P stays.
+Vec2 stepToward(Vec2 c, Vec2 p, float d);
+
 // A layer mask as the scene gives it (an int whose bits are layers).
 inline std::uint32_t maskBits(int mask) { return static_cast<std::uint32_t>(mask); }
 

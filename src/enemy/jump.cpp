@@ -47,9 +47,11 @@ void EnemyJumpSlot<Slot>::onFixed() {
     if (wall && !DubleJumpStop && vy() < kWallJumpFallSpeed) Shared::Jump::Jump2 = true;
     Jump1();
     Jump2_();
+    Shared::Jump::NoLineOfFire = lineOfFireBlocked();
     if (chaseStalled()) StallJump();
   } else {
     // Held, dead or done: the watch starts afresh when the fighter acts again.
+    Shared::Jump::NoLineOfFire = false;
     restartStallWatch(kNotWatching);
   }
   // The drift ends where the stall jump lands.
@@ -95,13 +97,24 @@ void EnemyJumpSlot<Slot>::Jump2_() {
 }
 
 template <int Slot>
+bool EnemyJumpSlot<Slot>::lineOfFireBlocked() const {
+  const GameObject* opponent = world().get(Shared::Aim::Enemy);
+  if (!Shared::AttckFire::StopRunToEnemy || !opponent) return false;
+  return world()
+      .physics()
+      .lineCast(object().position(), opponent->position(), maskBits(IsGround))
+      .has_value();
+}
+
+template <int Slot>
 bool EnemyJumpSlot<Slot>::chaseStalled() {
   const GameObject* opponent = world().get(Shared::Aim::Enemy);
   // Only a chase on foot: armed spacing, runs to weapons and balls, and the
-  // stand-down move the fighter on purpose.
-  const bool chasing = opponent && !Shared::AttckFire::StopRunToEnemy &&
-                       !Shared::AttckFire::RunToWeapon && !Shared::Move::BallsDis &&
-                       !Shared::Move::StopRun;
+  // stand-down move the fighter on purpose. An armed fighter whose shots would
+  // only hit the ground chases like an unarmed one.
+  const bool chasing =
+      opponent && (!Shared::AttckFire::StopRunToEnemy || Shared::Jump::NoLineOfFire) &&
+      !Shared::AttckFire::RunToWeapon && !Shared::Move::BallsDis && !Shared::Move::StopRun;
   const float d = opponent ? distance(object().position(), opponent->position()) : 0.0f;
   if (!chasing || d < kStrikeDistance || d <= stallDistance_ - kStallProgress) {
     restartStallWatch(d);

@@ -69,6 +69,8 @@ class EnemyJumpSlot : public Component {
   void setJumpPoses();
   void clearJumpPoses();
   void animateJump();
+  // Armed, with ground between it and its opponent.
+  bool lineOfFireBlocked() const;
   // True once the chase has been stalled for kStallTime; then it starts over.
   bool chaseStalled();
   // Starts a stretch at this distance; kNotWatching: at the next chase step.

@@ -185,7 +185,15 @@ void EnemyMove<Slot>::RunenemyFire() {
   const float d = distance(own, at);
   const auto R = static_cast<float>(Randomdis);
 
-  if (d > R + kSpacingBand) {
+  // Its shots would only hit the ground: it closes in the way an unarmed
+  // chase does, which jumps it out from under a ledge when it gets stuck.
+  if (Shared::Jump::NoLineOfFire) {
+    if (own.x != at.x) {
+      faceToward(at.x);
+      stepFrom(rbPosition(), at, step());
+    }
+    setBool(anim, anim::Pastol, true);
+  } else if (d > R + kSpacingBand) {
     if (own.x != at.x) {
       faceToward(at.x);
       stepFrom(rbPosition(), at, step());
@@ -198,6 +206,12 @@ void EnemyMove<Slot>::RunenemyFire() {
       const bool towardOpponent = own.x < at.x;
       Shared::Move::facingRight =
           kRow.retreatClearsFireFacesAway ? !towardOpponent : towardOpponent;
+    } else if (d < kFireMin) {
+      // Level with the opponent and too near to fire: two armed fighters that
+      // ran into the same spot would stand there for good. It backs off the
+      // way it faces away from, keeping its facing.
+      const Vec2 body = rbPosition();
+      stepFrom(body, body + Vec2{Shared::Move::facingRight ? 1.0f : -1.0f, 0.0f}, -step());
     }
     setBool(anim, anim::Pastol, true);
   }

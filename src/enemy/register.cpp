@@ -6,6 +6,7 @@
 #include "enemy/health.h"
 #include "enemy/jump.h"
 #include "enemy/move.h"
+#include "enemy/weapon_seek.h"
 #include "platform/registry.h"
 
 namespace brawl {
@@ -17,6 +18,7 @@ void registerEnemyComponents(ComponentRegistry& r) {
   enemy::registerHealths(r);
   enemy::registerHeads(r);
   enemy::registerDamage(r);
+  enemy::registerWeapons(r);
 }
 
 }  // namespace brawl

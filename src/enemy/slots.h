@@ -21,6 +21,7 @@ namespace brawl::enemy {
 using common::maskBits;
 using common::setBool;
 using common::spawnEffect;
+using common::stepToward;
 
 inline constexpr int kEnemySlots = 3;
 
@@ -37,6 +38,12 @@ struct SlotRow {
   float jumpUpForce;             // force of the Jump_ operation; 0: the slot has none
   // ---- the jump
   bool jumpAnimationInFixedStep;  // jump poses also refreshed after every physics step
+  // ---- its weapons
+  std::string_view pickUpClass;  // the class of its pick-up
+  std::string_view shotClass;    // the class of its projectiles' flight
+  // Its shot that meets enemy slot 1's body in team mode ends this many
+  // seconds later instead of at once (0: at once).
+  double slot1InTeamShotEndsAfter;
   // ---- the damage it deals
   keys::Key<float> damageUpKey;  // the stored bonus added to every hit
   // Its projectiles add the (never raised) super attack power in these modes.
@@ -53,6 +60,8 @@ inline constexpr std::array<SlotRow, kEnemySlots> kSlotRows{{
      .timepositionPeriod = 3.0, .chaseFromBody = false, .retreatClearsFireFacesAway = true,
      .ballNearClearsIdle = false, .ballFarClearsIdleInTeam = true, .jumpUpForce = 1000.0f,
      .jumpAnimationInFixedStep = false,
+     .pickUpClass = "EnemyEwaponTake", .shotClass = "EnemySpeedfirepastol",
+     .slot1InTeamShotEndsAfter = 0.0,
      .damageUpKey = keys::DamageUp, .superInTeam = false, .superInFreeForAll = false,
      .blastClass = "EnemyDamageRPG", .blastReloadsHard = true,
      .blastSparedInTeam = state::slotSet(0), .blastSparedIn3v1 = state::slotSet(2, 3),
@@ -61,6 +70,8 @@ inline constexpr std::array<SlotRow, kEnemySlots> kSlotRows{{
      .timepositionPeriod = 5.0, .chaseFromBody = true, .retreatClearsFireFacesAway = false,
      .ballNearClearsIdle = true, .ballFarClearsIdleInTeam = false, .jumpUpForce = 700.0f,
      .jumpAnimationInFixedStep = true,
+     .pickUpClass = "EnemyEwaponTake1", .shotClass = "EnemySpeedfirepastol1",
+     .slot1InTeamShotEndsAfter = 0.2,
      .damageUpKey = keys::DamageUp2, .superInTeam = true, .superInFreeForAll = true,
      .blastClass = "Enemy1DamageRPG", .blastReloadsHard = true,
      .blastSparedInTeam = state::slotSet(3), .blastSparedIn3v1 = state::slotSet(1, 3),
@@ -69,6 +80,8 @@ inline constexpr std::array<SlotRow, kEnemySlots> kSlotRows{{
      .timepositionPeriod = 4.0, .chaseFromBody = true, .retreatClearsFireFacesAway = false,
      .ballNearClearsIdle = true, .ballFarClearsIdleInTeam = true, .jumpUpForce = 0.0f,
      .jumpAnimationInFixedStep = true,
+     .pickUpClass = "EnemyEwaponTake2", .shotClass = "EnemySpeedfirepastol2",
+     .slot1InTeamShotEndsAfter = 0.0,
      .damageUpKey = keys::DamageUp3, .superInTeam = true, .superInFreeForAll = false,
      .blastClass = "Enemy2DamageRPG", .blastReloadsHard = false,
      .blastSparedInTeam = state::slotSet(2), .blastSparedIn3v1 = state::slotSet(1, 2),
@@ -109,9 +122,5 @@ struct SlotState {
   using Melee = state::DamageAttackMeleeSlot<Slot>;
   using Damage = state::EnemyDamageSlot<Slot>;
 };
-
-// Moves C toward P by a signed distance d: d > 0 toward P (landing on P when it
-// is nearer than d), d < 0 straight away from it, d = 0 or C = P stays.
-Vec2 stepToward(Vec2 c, Vec2 p, float d);
 
 }  // namespace brawl::enemy

@@ -251,6 +251,32 @@ bool Hud::drawShapePicture(Gfx& g, GameObject& o, const Widget& w, const View& v
   return drawShape(g, m, w.picture, rgba(w.color), c, SceneLook{});
 }
 
+bool Hud::drawToggle(Gfx& g, GameObject& o, const Widget& w, const View& v, P at) {
+  if (w.picture != "toggle") return false;
+  GameObject* button = o.parent();
+  const Animator* a = o.animator() ? o.animator() : button ? button->animator() : nullptr;
+  const Widget* bw = button ? button->widget() : nullptr;
+  const bool on = a && a->getBool("On");
+  const bool enabled = !bw || bw->kind != WidgetKind::Button || bw->interactable;
+  Vec2 s = o.lossyScale();
+  const float width = w.size.x * std::fabs(s.x) * v.canvasScale;
+  const float height = w.size.y * std::fabs(s.y) * v.canvasScale;
+  const float ow = std::max(2.0f, 3.0f * v.canvasScale);
+  RGBA track = on ? hex(0x06d6a0) : hex(0x3a506b);
+  if (!enabled) track = mix(track, RGBA{90, 90, 98, 255}, 0.7f);
+  const float r = height / 2;
+  g.roundRect(at.x - width / 2, at.y - r + 4 * v.canvasScale, width, height, r, RGBA{0, 0, 0, 70});
+  g.outlinedRoundRect(at.x - width / 2, at.y - r, width, height, r, ow, track, alpha(kInk, 0.9f));
+  // The knob sits right when on (left in a right-to-left layout).
+  float side = on ? 1.0f : -1.0f;
+  if (mirrored(o)) side = -side;
+  const P knob{at.x + side * (width / 2 - r), at.y};
+  const RGBA face = enabled ? RGBA{255, 255, 255, 255} : RGBA{170, 170, 176, 255};
+  g.circle(knob, r - ow * 1.6f, alpha(kInk, 0.9f));
+  g.circle(knob, r - ow * 2.4f, face);
+  return true;
+}
+
 void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
   double now = world.time().unscaledTime;
   fighters_.clear();
@@ -309,8 +335,9 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         float fill = std::clamp(w.fill, 0.0f, 1.0f);
         RGBA col = rgba(w.color);
         float radius = std::min(bh * 0.5f, 10 * v.canvasScale);
-        bool picture =
-            drawPicture(g, w.picture, c, bw, bh, col, ow) || drawShapePicture(g, *o, w, v, c);
+        bool picture = drawToggle(g, *o, w, v, c) ||
+                       drawPicture(g, w.picture, c, bw, bh, col, ow) ||
+                       drawShapePicture(g, *o, w, v, c);
         if (picture) {
           // A star, a coin, a weapon and the like: the picture is the whole image.
         } else if (fill < 1.0f) {

@@ -72,6 +72,10 @@ class Hud {
   // An image's picture when it is a sprite shape, scaled to the widget;
   // false when it is none.
   bool drawShapePicture(Gfx& g, GameObject& o, const Widget& w, const View& v, P at);
+  // The "toggle" picture: an on/off switch drawn from the "On" parameter of
+  // the animator on it or on its button, greyed with a button that is not
+  // interactable.
+  bool drawToggle(Gfx& g, GameObject& o, const Widget& w, const View& v, P at);
   // How far a touch control has faded to show a fighter behind it (0 to 1).
   float fadeFor(GameObject& o, const WidgetRect& r, double now);
   std::unordered_map<std::uint64_t, TextMemory> texts_;

@@ -358,6 +358,24 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
     g.circle({o.x + px * 0.2f * std::sin(time * 40 + c.seed), o.y - px * 0.15f}, px * 0.6f,
              alpha(hex(0xffd23a), 1.0f - 0.6f * life));
     g.circle(o, px * 0.3f, alpha(hex(0xfff4c0), 1.0f - life));
+  } else if (shape == "flamezone") {
+    // One puff of a flame gun's stream: small and hot at the muzzle, swelling
+    // and going dark red as it travels out over the burst's 1.2 s.
+    float life = std::clamp(age / 1.2f, 0.0f, 1.0f);
+    float px = r * (0.3f + 0.7f * life) * c.pixelsPerUnit;
+    P o = m(0, 0);
+    P lick{o.x + px * 0.25f * std::sin(time * 30 + c.seed), o.y - px * 0.2f};
+    g.radial(o, px * 1.4f, alpha(hex(0xff5a1a), 0.5f * (1 - life)), alpha(hex(0xff2a00), 0));
+    g.circle(o, px * 0.8f, alpha(hex(0xff7a1a), 0.85f * (1 - life)));
+    g.circle(lick, px * 0.5f, alpha(hex(0xffd23a), 0.9f * (1 - life) * (1 - life)));
+    g.circle(o, px * 0.25f, alpha(hex(0xfff4c0), std::max(0.0f, 1 - 2 * life)));
+  } else if (shape == "pilotflame") {
+    // The small flame that stays lit at a held flame gun's nozzle.
+    float flick = 0.85f + 0.15f * std::sin(time * 50 + c.seed);
+    p.poly({{-hw, -hh * 0.6f}, {hw * flick, 0}, {-hw, hh * 0.6f}}, alpha(hex(0xff8a2a), 0.9f),
+           false);
+    p.poly({{-hw, -hh * 0.3f}, {hw * 0.4f * flick, 0}, {-hw, hh * 0.3f}},
+           alpha(hex(0x8fd0ff), 0.9f), false);
   } else if (shape == "saw") {
     float rad = std::max(r, 0.3f);
     // The saw's own rotation, as the map turns its x axis on screen.

@@ -225,6 +225,14 @@ std::vector<float> synthesize(const std::string& clip, int rate) {
       return band * 2.0f * flicker *
              static_cast<float>(std::min(1.0, t / 0.05) * std::min(1.0, (0.6 - t) / 0.15));
     });
+  } else if (clip == "burn") {
+    // A short crackle for each burst of a flame gun: many overlap while it burns.
+    s = render(0.22, rate, [&](double t, int) {
+      float x = lp.run(n.next(), 2200, rate);
+      float band = x - hp.run(x, 500, rate);
+      return band * 1.2f *
+             static_cast<float>(std::min(1.0, t / 0.02) * std::min(1.0, (0.22 - t) / 0.12));
+    });
   } else if (clip == "saw") {
     s = render(0.7, rate, [&](double t, int) {
       float trem = 0.75f + 0.25f * static_cast<float>(std::sin(kTau * 28 * t));

@@ -1,5 +1,6 @@
 #include "platform/template_table.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -32,18 +33,26 @@ std::string cellText(const json& v, const std::string& cell, const std::string& 
   fault(field, "cell " + inQuotes(cell) + " is " + jsonKindName(v) + ", not text or a number");
 }
 
+// The cells of one row (with the entry of a set it is made for, and the
+// defaults). A cell's value may itself use "{cell}" and "$cell": it is filled
+// where it is used, so a default or a row can speak of an entry's cells.
 class RowFiller {
  public:
-  RowFiller(const json& cells, std::string rowLabel)
-      : cells_(cells), rowLabel_(std::move(rowLabel)) {}
+  RowFiller(json cells, std::string rowLabel)
+      : cells_(std::move(cells)), rowLabel_(std::move(rowLabel)) {}
 
   bool has(const std::string& cell) const {
     return cells_.contains(cell) && !cells_[cell].is_null();
   }
 
-  const json& cell(const std::string& name, const std::string& field) const {
+  json cell(const std::string& name, const std::string& field) const {
     if (!cells_.contains(name)) fault(field, rowLabel_ + " has no cell " + inQuotes(name));
-    return cells_[name];
+    for (const std::string& open : filling_)
+      if (open == name) fault(field, rowLabel_ + ": cell " + inQuotes(name) + " speaks of itself");
+    filling_.push_back(name);
+    json value = fill(cells_[name], field);
+    filling_.pop_back();
+    return value;
   }
 
   std::string interpolate(const std::string& s, const std::string& field) const {
@@ -71,8 +80,13 @@ class RowFiller {
     }
     if (pattern.is_array()) {
       json out = json::array();
-      for (std::size_t i = 0; i < pattern.size(); ++i)
-        out.push_back(fill(pattern[i], field + "[" + std::to_string(i) + "]"));
+      for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const std::string at = field + "[" + std::to_string(i) + "]";
+        // An object of the array may be kept for some rows only.
+        if (pattern[i].is_object() && pattern[i].contains("when") && !made(pattern[i], at))
+          continue;
+        out.push_back(fill(withoutWhen(pattern[i]), at));
+      }
       return out;
     }
     if (pattern.is_object()) {
@@ -83,14 +97,52 @@ class RowFiller {
     return pattern;
   }
 
+  // Whether something with a "when" is made for these cells.
+  bool made(const json& pattern, const std::string& field) const {
+    const json& when = pattern["when"];
+    if (!when.is_string()) fault(field + ".when", "expected the name of a cell");
+    return has(when.get<std::string>());
+  }
+
+  static json withoutWhen(const json& pattern) {
+    if (!pattern.is_object() || !pattern.contains("when")) return pattern;
+    json out = pattern;
+    out.erase("when");
+    return out;
+  }
+
+  const std::string& label() const { return rowLabel_; }
+
  private:
-  const json& cells_;
+  json cells_;
   std::string rowLabel_;
+  mutable std::vector<std::string> filling_;  // cells being filled, innermost last
 };
+
+// The sets of cells that patterns with "each" are made over, by name.
+using Sets = std::map<std::string, std::vector<json>>;
+
+Sets readSets(const json& table) {
+  Sets sets;
+  if (!table.contains("each")) return sets;
+  const json& each = table["each"];
+  if (!each.is_object()) fault("each", "expected object, got " + jsonKindName(each));
+  for (auto& [name, entries] : each.items()) {
+    const std::string field = "each." + name;
+    if (!entries.is_array() || entries.empty())
+      fault(field, "expected a non-empty array of sets of cells");
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (!entries[i].is_object())
+        fault(field + "[" + std::to_string(i) + "]",
+              "expected object, got " + jsonKindName(entries[i]));
+    sets[name] = entries.get<std::vector<json>>();
+  }
+  return sets;
+}
 
 std::vector<std::pair<std::string, json>> expand(const json& table) {
   for (auto& [k, v] : table.items())
-    if (k != "rows" && k != "defaults" && k != "templates") fault(k, "unknown key");
+    if (k != "rows" && k != "defaults" && k != "templates" && k != "each") fault(k, "unknown key");
   const json& rows = table["rows"];
   if (!rows.is_array() || rows.empty()) fault("rows", "expected a non-empty array of rows");
   json defaults = json::object();
@@ -99,17 +151,35 @@ std::vector<std::pair<std::string, json>> expand(const json& table) {
     if (!defaults.is_object())
       fault("defaults", "expected object, got " + jsonKindName(table["defaults"]));
   }
+  const Sets sets = readSets(table);
   if (!table.contains("templates") || !table["templates"].is_object() || table["templates"].empty())
     fault("templates", "expected an object of name pattern -> template");
   const json& patterns = table["templates"];
   for (auto& [name, pattern] : patterns.items()) {
-    if (!pattern.is_object()) fault("templates." + name, "expected object");
+    const std::string field = "templates." + name;
+    if (!pattern.is_object()) fault(field, "expected object");
     if (pattern.contains("when") && !pattern["when"].is_string())
-      fault("templates." + name + ".when", "expected the name of a cell");
+      fault(field + ".when", "expected the name of a cell");
+    if (pattern.contains("each") &&
+        (!pattern["each"].is_string() || !sets.count(pattern["each"].get<std::string>())))
+      fault(field + ".each", "expected the name of a set of \"each\"");
   }
 
   std::vector<std::pair<std::string, json>> out;
   std::set<std::string> made;
+  auto make = [&](const std::string& namePattern, const json& pattern, const RowFiller& row) {
+    const std::string field = "templates." + namePattern;
+    if (pattern.contains("when") && !row.has(pattern["when"].get<std::string>())) return;
+    std::string name = row.interpolate(namePattern, field);
+    if (name.empty()) fault(field, row.label() + " makes a template without a name");
+    if (!made.insert(name).second)
+      fault(field, row.label() + " makes template " + inQuotes(name) + " a second time");
+    json spec = json::object();
+    for (auto& [k, v] : pattern.items())
+      if (k != "when" && k != "each") spec[k] = row.fill(v, field + "." + k);
+    if (!spec.contains("name")) spec["name"] = name;
+    out.emplace_back(std::move(name), std::move(spec));
+  };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::string rowField = "rows[" + std::to_string(r) + "]";
     if (!rows[r].is_object()) fault(rowField, "expected object, got " + jsonKindName(rows[r]));
@@ -122,23 +192,24 @@ std::vector<std::pair<std::string, json>> expand(const json& table) {
         label += " (" + v.get<std::string>() + ")";
         break;
       }
-    // Defaults may speak of the row's own cells ("{Name}Shot").
-    RowFiller raw(cells, label);
-    for (auto& [k, v] : defaults.items())
-      if (!rows[r].contains(k)) cells[k] = raw.fill(v, "defaults." + k);
-    RowFiller row(cells, label);
     for (auto& [namePattern, pattern] : patterns.items()) {
-      const std::string field = "templates." + namePattern;
-      if (pattern.contains("when") && !row.has(pattern["when"].get<std::string>())) continue;
-      std::string name = row.interpolate(namePattern, field);
-      if (name.empty()) fault(field, label + " makes a template without a name");
-      if (!made.insert(name).second)
-        fault(field, label + " makes template " + inQuotes(name) + " a second time");
-      json spec = json::object();
-      for (auto& [k, v] : pattern.items())
-        if (k != "when") spec[k] = row.fill(v, field + "." + k);
-      if (!spec.contains("name")) spec["name"] = name;
-      out.emplace_back(std::move(name), std::move(spec));
+      if (!pattern.contains("each")) {
+        make(namePattern, pattern, RowFiller(cells, label));
+        continue;
+      }
+      const std::string setName = pattern["each"].get<std::string>();
+      const std::vector<json>& entries = sets.at(setName);
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::string entryLabel = label + ", " + setName + "[" + std::to_string(e) + "]";
+        json both = cells;
+        for (auto& [k, v] : entries[e].items()) {
+          if (rows[r].contains(k))
+            fault("each." + setName + "[" + std::to_string(e) + "]." + k,
+                  label + " has a cell of the same name");
+          both[k] = v;
+        }
+        make(namePattern, pattern, RowFiller(std::move(both), entryLabel));
+      }
     }
   }
   return out;

@@ -9,7 +9,12 @@
 //
 // In a pattern, a string that is exactly "$cell" becomes the row's value of
 // that cell (of any JSON type); "{cell}" inside a string becomes the cell's text.
-// A pattern with "when": "cell" is made only for the rows that have that cell.
+// A cell's own value may use both, filled where it is used. A pattern with
+// "when": "cell" is made only for the rows that have that cell, and an object
+// in one of its arrays with "when" is kept only for them. A pattern with
+// "each": "set" is made for every row and every entry of the table's set
+// "each.set", the entry's cells joining the row's (one family for each holder
+// of a weapon, say).
 #pragma once
 
 #include <filesystem>

@@ -446,8 +446,9 @@ bool World::click(GameObject& button) {
   return ran;
 }
 
-GameObject* World::findButton(std::string_view op) const {
+GameObject* World::findButton(std::string_view op, std::string_view name) const {
   for (auto* o : objects()) {
+    if (!name.empty() && o->name() != name) continue;
     auto* w = o->widget();
     if (!w || w->kind != WidgetKind::Button || !w->interactable || !o->activeInHierarchy())
       continue;

@@ -319,8 +319,9 @@ class World {
   // ---- buttons
   // Runs every bound operation of a button. Returns false when nothing ran.
   bool click(GameObject& button);
-  // The first shown, interactable button bound to `op` ("Type.Operation").
-  GameObject* findButton(std::string_view op) const;
+  // The first shown, interactable button bound to `op` ("Type.Operation"), only
+  // among the objects called `name` when one is given.
+  GameObject* findButton(std::string_view op, std::string_view name = {}) const;
   bool callOperation(GameObject* target, std::string_view op);
 
   // Where `mover`, carried from `from` toward `to` by a move that sets its

@@ -1,8 +1,8 @@
 #include "progression/upgrade_damage.h"
 
 #include <string>
-#include <utility>
 
+#include "common/row_family.h"
 #include "state/combatants.h"
 
 namespace brawl {
@@ -34,10 +34,9 @@ template class UpgradeDamage<10>;
 template class UpgradeDamage<11>;
 
 void registerUpgradeDamage(ComponentRegistry& r) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (r.add<UpgradeDamage<I>>(std::string(kUpgradeDamageRows[I].className)), ...);
-  }
-  (std::make_index_sequence<kUpgradeDamageRows.size()>{});
+  common::forEachRow<kUpgradeDamageRows>([&]<std::size_t Row>() {
+    r.add<UpgradeDamage<Row>>(std::string(kUpgradeDamageRows[Row].className));
+  });
 }
 
 }  // namespace brawl

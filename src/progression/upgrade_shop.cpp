@@ -18,12 +18,6 @@ float wallet() { return static_cast<float>(state::CoinLevels::Coin); }
 
 }  // namespace
 
-const UpgradeRow* findUpgradeRow(std::string_view className) {
-  for (const UpgradeRow& row : kUpgradeRows)
-    if (row.className == className) return &row;
-  return nullptr;
-}
-
 void UpgradeScreen::onStart() {
   AS = object().audio();
   auto& prefs = world().prefs();
@@ -65,30 +59,16 @@ void UpgradeScreen::play(const Clip& clip) {
   if (AS) world().playClip(object(), clip);
 }
 
-namespace {
-
-template <std::size_t Row>
-void registerScreen(ComponentRegistry& r) {
-  using Screen = UpgradeScreenOf<Row>;
-  auto type = r.add<Screen>(std::string(kUpgradeRows[Row].className));
-  type.template field<ObjectRef>("Price", &UpgradeScreen::Price)
-      .template field<ObjectRef>("LevelWeapon", &UpgradeScreen::LevelWeapon)
-      .template field<ObjectRef>("button", &UpgradeScreen::button)
-      .template field<Clip>("sound", &UpgradeScreen::sound)
-      .op("Upgrade", &UpgradeScreen::Upgrade);
-  // The screen without an error sound has no clip for it either.
-  if (kUpgradeRows[Row].errorSound) type.template field<Clip>("Error", &UpgradeScreen::Error);
-}
-
-template <std::size_t... Rows>
-void registerScreens(ComponentRegistry& r, std::index_sequence<Rows...>) {
-  (registerScreen<Rows>(r), ...);
-}
-
-}  // namespace
-
 void registerUpgradeScreens(ComponentRegistry& r) {
-  registerScreens(r, std::make_index_sequence<kUpgradeRows.size()>{});
+  common::registerRows<UpgradeScreen, kUpgradeRows>(r, [](auto type, const UpgradeRow& row) {
+    type.template field<ObjectRef>("Price", &UpgradeScreen::Price)
+        .template field<ObjectRef>("LevelWeapon", &UpgradeScreen::LevelWeapon)
+        .template field<ObjectRef>("button", &UpgradeScreen::button)
+        .template field<Clip>("sound", &UpgradeScreen::sound)
+        .op("Upgrade", &UpgradeScreen::Upgrade);
+    // The screen without an error sound has no clip for it either.
+    if (row.errorSound) type.template field<Clip>("Error", &UpgradeScreen::Error);
+  });
 }
 
 }  // namespace brawl

@@ -4,8 +4,8 @@
 // a press takes the coins and raises one bonus value that the fights read.
 //
 // The screens differ only by a row of kUpgradeRows: one implementation
-// (UpgradeScreen), one class per row (UpgradeScreenOf<Row>), and the game's
-// class names as aliases of those.
+// (UpgradeScreen), one class per row (UpgradeScreenOf<Row>, a common::RowOf),
+// and the game's class names as aliases of those.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/row_family.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 #include "state/keys.h"
@@ -85,9 +86,6 @@ inline constexpr std::array<UpgradeRow, 15> kUpgradeRows{{
 }};
 // clang-format on
 
-// The row of the screen called `className`, or nullptr.
-const UpgradeRow* findUpgradeRow(std::string_view className);
-
 class UpgradeScreen : public Component {
  public:
   explicit UpgradeScreen(const UpgradeRow& row) : row_(row) {}
@@ -115,10 +113,7 @@ class UpgradeScreen : public Component {
 };
 
 template <std::size_t Row>
-class UpgradeScreenOf : public UpgradeScreen {
- public:
-  UpgradeScreenOf() : UpgradeScreen(kUpgradeRows[Row]) {}
-};
+using UpgradeScreenOf = common::RowOf<UpgradeScreen, kUpgradeRows, Row>;
 
 using FlameGunUpgrade = UpgradeScreenOf<0>;
 using HealthUpgrade = UpgradeScreenOf<1>;

@@ -51,9 +51,14 @@ void SwitchLanugue::onLate() {
   for (ObjectRef r : Phrases) {
     Widget* w = settings::widgetOf(world(), r);
     if (!w) continue;
+    const bool arabic = language == kArabic;
     if (auto p = settings::findPhrase(w->text)) {
-      w->text = std::string(language == kArabic ? p->arabic : p->english);
-      w->rightToLeft = language == kArabic;
+      w->text = std::string(arabic ? p->arabic : p->english);
+      w->rightToLeft = arabic;
+    } else if (auto t = settings::translateCountdown(
+                   w->text, arabic ? settings::kCountdownArabic : settings::kCountdownEnglish)) {
+      w->text = *t;
+      w->rightToLeft = arabic;
     }
   }
 }

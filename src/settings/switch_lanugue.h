@@ -11,7 +11,8 @@
 //    own object. Arabic strings are shaped right to left.
 //  - `Phrases`: labels whose words a behaviour writes in code ("Respown!");
 //    after every frame's steps they are swapped for the other language's
-//    phrase from the table in phrases.h.
+//    phrase from the table in phrases.h; a countdown ("0h 01m 30s") gets
+//    the other language's units.
 //
 // Any language value other than 0 or 1 changes nothing.
 #pragma once

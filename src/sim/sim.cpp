@@ -97,6 +97,7 @@ enum class ActionKind { Axis, Press, Hold, Click, Call, Ads, Clock };
 struct Action {
   ActionKind kind;
   std::string name;  // axis, button or operation
+  std::string on;    // click: the button object's name (empty: the first bound button)
   double value = 0;  // axis value, clock shift in seconds
   AdResult ad = AdResult::Finished;
   std::uint64_t frame = 0;     // the frame it is applied in
@@ -146,8 +147,10 @@ std::vector<Action> readInputFile(const fs::path& file) {
       throw bad(
           "needs one of \"axis\", \"press\", \"hold\", \"click\", \"call\", \"ads\", "
           "\"clock\"");
+    const bool clickOn = form->kind == ActionKind::Click && e.contains("on");
     for (auto& [k, v] : e.items())
-      if (k != "at" && k != form->key && !(form->extra && k == form->extra))
+      if (k != "at" && k != form->key && !(form->extra && k == form->extra) &&
+          !(clickOn && k == "on"))
         throw bad("unexpected key \"" + k + "\"");
     if (!e.contains("at")) throw bad("missing \"at\"");
     if (form->extra && !e.contains(form->extra))
@@ -186,6 +189,11 @@ std::vector<Action> readInputFile(const fs::path& file) {
         auto dot = op.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
           throw bad(std::string("\"") + form->key + "\" must be an operation \"Type.Operation\"");
+        if (clickOn) {
+          if (!e["on"].is_string() || e["on"].get<std::string>().empty())
+            throw bad("\"on\" must be the name of a button object");
+          a.on = e["on"].get<std::string>();
+        }
         break;
       }
       case ActionKind::Ads:
@@ -242,7 +250,7 @@ class ScriptPlayer {
           break;
         }
         case ActionKind::Click:
-          if (GameObject* b = w.findButton(a.name))
+          if (GameObject* b = w.findButton(a.name, a.on))
             w.click(*b);
           else if (notFound_)
             notFound_(frame, "buttonNotFound", a.name);

@@ -64,6 +64,9 @@ struct Combatant {
   bool* facingRight;                // the sprite faces right
   bool* armed;                      // the armed poses are on
   bool* holding;                    // a firearm is held
+  std::int32_t* weaponCount;        // 1 while a weapon is held, else 0: what a pick-up checks
+  bool* fireRequest;                // the held weapon is asked to fire
+  ObjectRef* muzzle;                // the barrel's end of the weapon in hand, for muzzle flashes
   ObjectRef* aimTarget;             // the fighter the hand aims at
   bool* strikeRequest;              // a punch asked for by the fighter's attack
   std::int32_t* balls;              // balls held in the collect-the-balls mode
@@ -87,6 +90,8 @@ inline constexpr std::array<Combatant, kCombatantCount> kCombatants{{
      .healthBonus = &HealthUpgrade::HealthUpgrade_, .healthBonusKey = keys::HealthUp,
      .facingRight = &PlayerMove::facingRight,
      .armed = &PastolFire::animator, .holding = &PastolFire::Pastol,
+     .weaponCount = &PastolFire::numperweapon, .fireRequest = &PastolFire::FirePastol,
+     .muzzle = &Muzzle::MuzzlePlayer,
      .aimTarget = &PastolRotation::Enemy,
      .strikeRequest = &DamageAttackMelee::DamagePlayer,
      .balls = &CollectTheBallsPlayer::Balls,
@@ -100,6 +105,8 @@ inline constexpr std::array<Combatant, kCombatantCount> kCombatants{{
      .healthBonus = &EnemyHealth::MaxHealthUp, .healthBonusKey = keys::MaxHealthUp,
      .facingRight = &EnmeyMove::facingRight,
      .armed = &EnemyPastolFire::animator, .holding = &EnemyPastolFire::Pastol,
+     .weaponCount = &EnemyPastolFire::numperweapon, .fireRequest = &EnemyPastolFire::FirePastol,
+     .muzzle = &Muzzle::MuzzlePlayer2,
      .aimTarget = &EnemyPastolRotation::Enemy,
      .strikeRequest = &DamageAttackMeleeEnemy::DamagePlayer,
      .balls = &CollectTheBallsEnemy::Balls,
@@ -113,6 +120,8 @@ inline constexpr std::array<Combatant, kCombatantCount> kCombatants{{
      .healthBonus = &EnemyHealth1::MaxHealthUp, .healthBonusKey = keys::MaxHealthUp2,
      .facingRight = &EnemyMove1::facingRight,
      .armed = &EnemyPastolFire1::animator, .holding = &EnemyPastolFire1::Pastol,
+     .weaponCount = &EnemyPastolFire1::numperweapon, .fireRequest = &EnemyPastolFire1::FirePastol,
+     .muzzle = &Muzzle::MuzzlePlayer3,
      .aimTarget = &EnemyPastolRotion1::Enemy,
      .strikeRequest = &DamageAttackMeleeEnemy1::DamagePlayer,
      .balls = &CollectTheBallsEnemy1::Balls,
@@ -126,6 +135,8 @@ inline constexpr std::array<Combatant, kCombatantCount> kCombatants{{
      .healthBonus = &EnemyHealth2::MaxHealthUp, .healthBonusKey = keys::MaxHealthUp3,
      .facingRight = &EnemyMove2::facingRight,
      .armed = &EnemyPastolFire2::animator, .holding = &EnemyPastolFire2::Pastol,
+     .weaponCount = &EnemyPastolFire2::numperweapon, .fireRequest = &EnemyPastolFire2::FirePastol,
+     .muzzle = &Muzzle::MuzzlePlayer4,
      .aimTarget = &EneyPastolRotation2::Enemy,
      .strikeRequest = &DamageAttackMeleeEnemy2::DamagePlayer,
      .balls = &CollectTheBallsEnemy2::Balls,

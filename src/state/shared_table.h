@@ -165,7 +165,8 @@
 
 #define BRAWL_FAMILY_EnemyJumpSlot(X, FROM)                           \
   X(bool, Jump, false)                                                \
-  X(bool, Jump2, false)
+  X(bool, Jump2, false)                                               \
+  X(bool, NoLineOfFire, false) /* armed, with ground before its target */
 
 #define BRAWL_FAMILY_EnemyAttckFireSlot(X, FROM)                      \
   X(bool, StopRunToEnemy, false)                                      \

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "state/shared.h"
+
 namespace brawl::state {
 
 struct WeaponRow {
@@ -43,5 +45,11 @@ constexpr int weaponIndex(std::string_view tag) {
     if (kWeapons[i].tag == tag) return static_cast<int>(i);
   return -1;
 }
+
+// The item the latest spawn wave made at weapon spawn point 0 to 3, which the
+// computer fighters run to: written by the spawner, read by their seekers.
+inline constexpr std::array<ObjectRef*, 4> kLatestItems{
+    &RespownWeapon::WeaponEnemy, &RespownWeapon::WeaponEnemy2, &RespownWeapon::WeaponEnemy3,
+    &RespownWeapon::WeaponEnemy4};
 
 }  // namespace brawl::state

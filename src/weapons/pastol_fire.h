@@ -4,44 +4,19 @@
 // follow the muzzle of the fighter that fired them.
 #pragma once
 
+#include "common/firearm.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "state/combatants.h"
 
 namespace brawl {
 
-class PastolFire : public Component {
- public:
-  // Scene fields.
-  TemplateRef Ammo;           // the projectile
-  ObjectRef Shotpoint;        // the barrel's end
-  TemplateRef EffectMuzzle;   // the muzzle flash made at each shot
-  float StarTimeBtwShot = 0;  // seconds between two shots
+// The player's row of the firearm every fighter holds the same way.
+inline constexpr common::FirearmRow kPlayerFirearm{.slot = state::kPlayerSlot,
+                                                   .shotClass = "Speedfirepastol"};
 
-  void onStart() override;
-  void onFrame() override;
-
-  // One projectile out of the barrel, one shot spent.
-  void Fire();
-
-  float cooldown() const { return timeBtwShot; }
-
-  static constexpr std::string_view kHandTag = "PastolPoastion";
-  static constexpr double kMuzzleFlashLife = 0.1;
-
- private:
-  ObjectRef Pos;  // the hand anchor
-  float timeBtwShot = 0.0f;
-  Vec2 localScale{1.0f, 1.0f};
-};
-
-class PastolRotation : public Component {
- public:
-  void onStart() override;
-  void onFixed() override;
-
-  // Points the barrel at the aim target; mirrored when the fighter faces left.
-  void GoToEneny();
-};
+using PastolFire = common::HeldFirearm<kPlayerFirearm>;
+using PastolRotation = common::FirearmAim<kPlayerFirearm>;
 
 // Keeps a muzzle flash on the muzzle of combatant slot NumperMuzzle - 1.
 class Muzzle : public Component {

@@ -2,7 +2,6 @@
 
 #include "state/combatants.h"
 #include "state/shared.h"
-#include "weapons/armed.h"
 
 namespace brawl {
 
@@ -26,7 +25,7 @@ void Pestol::onTrigger(const Contact& c) {
   // was before the contact.
   if (const auto part = state::partTagged(c.otherTag)) {
     const int slot = part->fighter->slot;
-    if (weapons::numperweapon(slot) == 0) {
+    if (*part->fighter->weaponCount == 0) {
       const LingerRow& linger = kLinger[static_cast<std::size_t>(slot)];
       object().setPosition(kOutOfArena);
       world().destroy(object(), part->head ? linger.head : linger.body);

@@ -1,10 +1,11 @@
 #include "weapons/register.h"
 
 #include "platform/registry.h"
+#include "weapons/flame.h"
+#include "weapons/mingun_anim.h"
 #include "weapons/pastol_fire.h"
 #include "weapons/pestol.h"
 #include "weapons/respown_weapon.h"
-#include "weapons/speedfirepastol.h"
 #include "weapons/weapon_take.h"
 
 namespace brawl {
@@ -31,22 +32,10 @@ void registerWeaponComponents(ComponentRegistry& r) {
       .field("Weapon", &WeaponTake::Weapon)
       .field("AmmoAmount", &WeaponTake::AmmoAmount)
       .op("Dropweapon", &WeaponTake::Dropweapon);
-  r.add<PastolFire>("PastolFire")
-      .field("Ammo", &PastolFire::Ammo)
-      .field("Shotpoint", &PastolFire::Shotpoint)
-      .field("EffectMuzzle", &PastolFire::EffectMuzzle)
-      .field("StarTimeBtwShot", &PastolFire::StarTimeBtwShot)
-      .op("Fire", &PastolFire::Fire);
-  r.add<PastolRotation>("PastolRotation").op("GoToEneny", &PastolRotation::GoToEneny);
+  common::registerFirearm<kPlayerFirearm>(r);
   r.add<Muzzle>("Muzzle").field("NumperMuzzle", &Muzzle::NumperMuzzle);
-  r.add<Speedfirepastol>("Speedfirepastol")
-      .field("Speed", &Speedfirepastol::Speed)
-      .field("lifeTime", &Speedfirepastol::lifeTime)
-      .field("destroyEffect", &Speedfirepastol::destroyEffect)
-      .field("SoundFire", &Speedfirepastol::SoundFire)
-      .op("DestroyAmmo", &Speedfirepastol::DestroyAmmo)
-      .op("DestroyAmmo2", &Speedfirepastol::DestroyAmmo2)
-      .op("Destroy2", &Speedfirepastol::Destroy2);
+  registerFlames(r);
+  registerMingunAnims(r);
 }
 
 }  // namespace brawl

@@ -35,7 +35,7 @@ void RespownWeapon::Respown() {
     GameObject* copy =
         item.isNone() ? nullptr : world().instantiate(item.name, point->position(), 0.0f);
     if (!copy) return;
-    *kWeaponsForEnemies[k] = copy->ref();
+    *state::kLatestItems[k] = copy->ref();
   }
 }
 

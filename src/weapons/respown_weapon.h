@@ -8,7 +8,6 @@
 
 #include "platform/registry.h"
 #include "platform/world.h"
-#include "state/shared.h"
 
 namespace brawl {
 
@@ -25,11 +24,6 @@ class RespownWeapon : public Component {
 
   // One wave: an item at every spawn point, remembered for the enemies.
   void Respown();
-
-  // Where the latest item of spawn point k is remembered for the enemies.
-  static constexpr std::array<ObjectRef*, 4> kWeaponsForEnemies{
-      &state::RespownWeapon::WeaponEnemy, &state::RespownWeapon::WeaponEnemy2,
-      &state::RespownWeapon::WeaponEnemy3, &state::RespownWeapon::WeaponEnemy4};
 
   static constexpr double kFirstWave = 2.0;
   // A wave period the scene leaves at 0 or below (TimeRespown not above the
