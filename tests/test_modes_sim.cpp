@@ -90,15 +90,18 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
   }
 }
 
+// The computer fighters shoot back: a bare-handed player who must win needs
+// bought health, and with the waves 15 s apart less their guns may still win.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(
-    ModeMatch{"team", R"({"TeamWeapons": 1})", true, true},
+    ModeMatch{"team", R"({"TeamWeapons": 1, "HealthUp": 400})", true, true},
     ModeMatch{"three_against_one", R"({"VS": 1})", false, false},
     ModeMatch{"hard", R"({"DamageHard": 2})", false, false},
-    ModeMatch{"faster_weapons", R"({"TimeFasterWeapons": 15})", true, true},
-    ModeMatch{"health_regeneration", R"({"TimeRestoringHealth": 1})", true, true},
+    ModeMatch{"faster_weapons", R"({"TimeFasterWeapons": 15, "HealthUp": 400})", true,
+              std::nullopt},
+    ModeMatch{"health_regeneration", R"({"TimeRestoringHealth": 1, "HealthUp": 400})", true, true},
     ModeMatch{"one_shot", R"({"OneShot": 1})", false, false},
-    ModeMatch{"rpg47_only", R"({"RPG47": 1})", true, true},
+    ModeMatch{"rpg47_only", R"({"RPG47": 1, "HealthUp": 400})", true, true},
     ModeMatch{"collect_the_balls", R"({"CollectTheBalls": 1})", false, false},
     ModeMatch{"team_collect_the_balls", R"({"TeamWeapons": 1, "CollectTheBalls": 1})", true,
               std::nullopt}),

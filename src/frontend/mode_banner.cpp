@@ -7,6 +7,7 @@
 #include "frontend/text.h"
 #include "platform/world.h"
 #include "state/combatants.h"
+#include "state/modes.h"
 #include "state/shared.h"
 
 namespace brawl::fe {
@@ -55,11 +56,12 @@ std::vector<ModeChip> matchModeChips() {
       break;
   }
   if (state::CollectTheBalls::GoToBall) chips.push_back(kBalls);
-  if (state::ButtonHard::DamageHard == 2) chips.push_back(kHard);
-  if (state::ButtonOneShot::OneShot == 1) chips.push_back(kOneShot);
-  if (state::ButtonFasterWeapons::TimeFasterWeapons > 0) chips.push_back(kFaster);
-  if (state::buttonRestoringHealth::TimeRestoringHealth == 1) chips.push_back(kRegen);
-  if (state::RPG47Button::RPG47 == 1) chips.push_back(kRpg);
+  const auto on = [](const state::ModeValue& m) { return m.isOn(*m.value); };
+  if (on(state::kModeHard)) chips.push_back(kHard);
+  if (on(state::kModeOneShot)) chips.push_back(kOneShot);
+  if (on(state::kModeFasterWeapons)) chips.push_back(kFaster);
+  if (on(state::kModeRestoringHealth)) chips.push_back(kRegen);
+  if (on(state::kModeRPG47)) chips.push_back(kRpg);
   if (state::matchMode() == state::MatchMode::FreeForAll) chips.insert(chips.begin(), kFreeForAll);
   return chips;
 }

@@ -6,7 +6,7 @@
 
 #include "common/scene_refs.h"
 #include "modes/match_modifiers.h"
-#include "state/keys.h"
+#include "state/modes.h"
 
 namespace brawl::modes {
 
@@ -15,9 +15,9 @@ namespace {
 // Reads the mode switch's value; true when it is on, false when off, nothing
 // for any other value.
 std::optional<bool> loadMode(const Prefs& prefs) {
-  state::ButtonCollectTheBalls::CollectTheBalls = keys::read(prefs, keys::CollectTheBalls);
-  const std::int32_t mode = state::ButtonCollectTheBalls::CollectTheBalls;
-  if (mode == kOn || mode == kOff) return mode == kOn;
+  const state::ModeValue& mode = state::kModeCollectTheBalls;
+  const std::int32_t value = mode.load(prefs);
+  if (mode.isOn(value) || mode.isOff(value)) return mode.isOn(value);
   return std::nullopt;
 }
 

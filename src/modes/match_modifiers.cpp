@@ -12,19 +12,19 @@
 namespace brawl::modes {
 
 void Team::onStart() {
-  auto& prefs = world().prefs();
-  state::buttonTeam::TeamWeapons = keys::read(prefs, keys::TeamWeapons);
-  state::Button3VS1::VS = keys::read(prefs, keys::VS);
+  state::kModeTeam.load(world().prefs());
+  state::kModeThreeVsOne.load(world().prefs());
 }
 
 void Team::onFrame() {
-  const std::int32_t team = state::buttonTeam::TeamWeapons;
-  if (team == kOn || team == kOff) state::Team::_Team = team == kOn;
-  const std::int32_t vs = state::Button3VS1::VS;
-  if (vs == kOn) {
+  const state::ModeValue& team = state::kModeTeam;
+  if (team.isOn(*team.value) || team.isOff(*team.value))
+    state::Team::_Team = team.isOn(*team.value);
+  const state::ModeValue& vs = state::kModeThreeVsOne;
+  if (vs.isOn(*vs.value)) {
     state::Team::_3V1 = true;
     state::Team::XPCoin3VS1 = state::LEVELS::Levels * kBonusPerLevel;
-  } else if (vs == kOff) {
+  } else if (vs.isOff(*vs.value)) {
     state::Team::_3V1 = false;
     state::Team::XPCoin3VS1 = 0;
   }
@@ -32,21 +32,20 @@ void Team::onFrame() {
 
 void OneShot::onStart() {
   common::loadOneShotDamage(world().prefs());
-  const std::int32_t mode = state::ButtonOneShot::OneShot;
-  if (mode == kOn)
+  const state::ModeValue& mode = state::kModeOneShot;
+  if (mode.isOn(*mode.value))
     state::OneShot::XP_CoinOneShot = state::LEVELS::Levels * kBonusPerLevel;
-  else if (mode == kOff)
+  else if (mode.isOff(*mode.value))
     state::OneShot::XP_CoinOneShot = 0;
 }
 
 void RestoringHealth::onStart() {
-  state::buttonRestoringHealth::TimeRestoringHealth =
-      keys::read(world().prefs(), keys::TimeRestoringHealth);
+  const state::ModeValue& mode = state::kModeRestoringHealth;
+  const std::int32_t value = mode.load(world().prefs());
   AS = object().audio();
-  const std::int32_t mode = state::buttonRestoringHealth::TimeRestoringHealth;
-  if (mode == kOff) {
+  if (mode.isOff(value)) {
     common::show(world(), Time, false);
-  } else if (mode == kOn) {
+  } else if (mode.isOn(value)) {
     common::show(world(), Time, true);
     startSequence(StartGame());
   }

@@ -12,15 +12,10 @@
 
 #include "platform/registry.h"
 #include "platform/world.h"
-#include "state/keys.h"
+#include "state/modes.h"
 #include "state/shared.h"
 
 namespace brawl::modes {
-
-// Mode switch values: on and off (a stored value of any other kind changes
-// nothing).
-inline constexpr std::int32_t kOn = 1;
-inline constexpr std::int32_t kOff = 0;
 
 // Who fights whom, re-derived every frame from the switches' values.
 class Team : public Component {
@@ -34,23 +29,18 @@ class Team : public Component {
 // A mode value read from its key when the arena starts, and nothing else.
 struct ModeKeyRow {
   std::string_view className;
-  keys::Key<std::int32_t> key;
-  std::int32_t* value;
+  const state::ModeValue* mode;
 };
-// clang-format off
 inline constexpr std::array<ModeKeyRow, 2> kModeKeyRows{{
-    {.className = "HardMod",
-     .key = keys::DamageHard, .value = &state::ButtonHard::DamageHard},
-    {.className = "FasterWeapons",
-     .key = keys::TimeFasterWeapons, .value = &state::ButtonFasterWeapons::TimeFasterWeapons},
+    {.className = "HardMod", .mode = &state::kModeHard},
+    {.className = "FasterWeapons", .mode = &state::kModeFasterWeapons},
 }};
-// clang-format on
 
 template <int Row>
 class ModeKey : public Component {
  public:
   static constexpr const ModeKeyRow& kRow = kModeKeyRows[Row];
-  void onStart() override { *kRow.value = keys::read(world().prefs(), kRow.key); }
+  void onStart() override { kRow.mode->load(world().prefs()); }
 };
 using HardMod = ModeKey<0>;
 using FasterWeapons = ModeKey<1>;
