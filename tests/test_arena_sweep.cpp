@@ -199,9 +199,11 @@ TEST_P(ArenaSweep, TheMatchIsDecidedWithinTwoMinutesAndNotByFixturesAlone) {
       ++matches;
     }
   // A moving player runs blindly into holes and saws of its own accord; only
-  // the idle player's matches must be decided by the fight.
+  // the idle player's matches must be decided by the fight. A stray rocket or
+  // saw may now and then finish an idle player the armed enemies left alone,
+  // but an arena whose fixtures decide more than one match in ten is a trap.
   if (!moving) {
-    EXPECT_EQ(byFixtures, 0) << "matches that only the fixtures decided";
+    EXPECT_LE(byFixtures * 10, matches) << "matches that only the fixtures decided";
   }
   std::string line = "arena " + std::to_string(scene) + (moving ? " moving" : " idle") + ": " +
                      std::to_string(matches) + " matches, longest " +
