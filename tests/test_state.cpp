@@ -155,6 +155,7 @@ const StateRow kStateTable[] = {
     {"LanugueManager.Lanugue", Kind::Int, "0"},
     {"SoundtrackManager.soundtrackManager", Kind::Component, "none"},
     {"RateGame.TimeRate", Kind::Int, "0"},
+    {"SettingsMenu.Open", Kind::Bool, "false"},
 };
 
 std::vector<std::string> splitNames(const char* names) {
@@ -471,6 +472,28 @@ const KeyRow kKeyTable[] = {
     {"lastDaliyOpen4", std::string()},
     {"lastDaliyOpen5", std::string()},
     {"startGame", 0},
+    // The window's own settings.
+    {"KeyboardLeft", std::string()},
+    {"KeyboardRight", std::string()},
+    {"KeyboardJump", std::string()},
+    {"KeyboardDash", std::string()},
+    {"KeyboardAttckHand", std::string()},
+    {"KeyboardPause", std::string()},
+    {"ControllerLeft", std::string()},
+    {"ControllerRight", std::string()},
+    {"ControllerJump", std::string()},
+    {"ControllerDash", std::string()},
+    {"ControllerAttckHand", std::string()},
+    {"ControllerPause", std::string()},
+    {"MusicVolume", 1.0f},
+    {"EffectsVolume", 1.0f},
+    {"Fullscreen", 0},
+    {"WindowWidth", 1280},
+    {"WindowHeight", 720},
+    {"ColourBlindPalette", 0},
+    {"ReduceShakeAndFlashes", 0},
+    {"TextSize", 100},
+    {"OneThumbControls", 0},
 };
 
 TEST(KeysRegistry, ListsExactlyTheTableWithTypesAndAbsentValues) {

@@ -176,10 +176,11 @@ TEST(ArmedSim, AnEnemysFlameGunBurnsTheIdlePlayerStandingInFrontOfIt) {
   // The frame of the first flame burst an enemy fired, or -1.
   auto firstBurst = [](const nlohmann::json& dump) {
     for (auto& e : dump["events"]) {
-      const auto& object = e["object"];  // null for a sound with no source
+      if (e["kind"] != "sound") continue;
+      // Only sounds carry an object, null for a sound with no source.
+      const auto object = e.value("object", nlohmann::json());
       const std::string by = object.is_string() ? object.get<std::string>() : "";
-      if (e["kind"] == "sound" && e["clip"] == "burn" && by.starts_with("FlameGunBurst") &&
-          by != "FlameGunBurst")
+      if (e.value("clip", "") == "burn" && by.starts_with("FlameGunBurst") && by != "FlameGunBurst")
         return e["frame"].get<int>();
     }
     return -1;

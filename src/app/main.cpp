@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "folder of the preferences store (default: the player's)")
       ->type_name("DIR");
   app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+  app.add_flag("--frame-stats", window.frameStats,
+               "print at exit what the frames cost: update, render, present and process CPU");
   auto* shot =
       app.add_option("--screenshot", screenshot, "save what the window shows to FILE, then exit")
           ->type_name("FILE");

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
+#include "frontend/access.h"
+#include "frontend/palette.h"
 #include "frontend/shapes.h"
 #include "frontend/text.h"
 #include "platform/world.h"
@@ -80,6 +84,7 @@ ArenaRenderer::Memory& ArenaRenderer::memoryOf(GameObject& o) {
 
 void ArenaRenderer::sceneChanged(World& world, const SceneInfo* info) {
   memory_.clear();
+  pieces_.clear();
   fx_.clear();
   layers_.clear();
   stars_.clear();
@@ -217,20 +222,14 @@ void ArenaRenderer::update(World& world, double dt) {
       it = frame - it->second.lastFrame > 240 ? memory_.erase(it) : std::next(it);
 }
 
-void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
-  auto w = static_cast<float>(v.w), h = static_cast<float>(v.h);
+void ArenaRenderer::drawSky(Gfx& g, float w, float h, const SceneLook& look) const {
   RGBA top = rgba(look.skyTop), bottom = rgba(look.skyBottom);
   g.vGradient(0, 0, w, h * 0.62f, top, mix(top, bottom, 0.7f));
   g.vGradient(0, h * 0.62f, w, h * 0.38f + 1, mix(top, bottom, 0.7f), bottom);
-  auto t = static_cast<float>(time_);
-  if (luminance(look.skyTop) < 90) {
-    for (std::size_t i = 0; i < stars_.size(); ++i) {
-      float tw = 0.5f + 0.5f * std::sin(t * (1.5f + (i % 5) * 0.4f) + i * 1.7f);
-      P s{stars_[i].x * w, (1 - stars_[i].y) * h};
-      float r = std::max(0.8f, h * (i % 7 == 0 ? 0.0024f : 0.0012f));
-      g.circle(s, r, alpha(RGBA{255, 252, 235, 255}, 0.25f + 0.55f * tw * (stars_[i].y - 0.3f)));
-    }
-  }
+}
+
+void ArenaRenderer::drawSun(Gfx& g, float w, float h, const SceneLook& look) const {
+  RGBA bottom = rgba(look.skyBottom);
   // Sun or moon, low in the sky, with a soft halo.
   P sun{w * 0.74f, h * 0.26f};
   RGBA sunCol = mix(bottom, RGBA{255, 248, 220, 255}, 0.82f);
@@ -242,6 +241,58 @@ void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
     g.circle({sun.x + h * 0.016f, sun.y + h * 0.014f}, h * 0.008f,
              alpha(shade(sunCol, 0.9f), 0.6f));
   }
+}
+
+// One silhouetted layer, its left edge (view fraction -0.35) at x0 pixels and
+// the view's row y0 at the top.
+void ArenaRenderer::drawSilhouette(Gfx& g, const Silhouette& s, float w, float h, float x0,
+                                   float y0, const SceneLook& look) const {
+  RGBA bottom = rgba(look.skyBottom);
+  RGBA far = mix(rgba(look.far), bottom, 0.4f), near = rgba(look.near);
+  RGBA window = alpha(mix(bottom, RGBA{255, 230, 140, 255}, 0.65f), 0.55f);
+  RGBA col = s.layer == 0 ? far : s.layer == 1 ? mix(far, near, 0.55f) : near;
+  auto X = [&](float fx) { return (fx + 0.35f) * w + x0; };
+  auto Y = [&](float fy) { return (1 - fy) * h - y0; };
+  const float foot = h - y0;
+  for (std::size_t i = 0; i + 1 < s.top.size(); ++i) {
+    P a = s.top[i], b = s.top[i + 1];
+    g.quad({X(a.x), Y(a.y)}, {X(b.x), Y(b.y)}, {X(b.x), foot}, {X(a.x), foot}, col);
+  }
+  for (std::size_t i = 0; i + 3 < s.windows.size(); i += 4) {
+    float wx0 = X(s.windows[i]), wx1 = X(s.windows[i + 2]);
+    float wy0 = Y(s.windows[i + 3]), wy1 = Y(s.windows[i + 1]);
+    bool antenna = s.windows[i + 2] - s.windows[i] < 0.005f;
+    g.rect(wx0, wy0, std::max(1.0f, wx1 - wx0), wy1 - wy0, antenna ? col : window);
+  }
+  // Haze at the foot of each layer keeps the depth.
+  float hazeTop = Y(0.42f - 0.12f * s.layer);
+  g.vGradient(X(-0.35f), hazeTop, 1.7f * w, foot - hazeTop, alpha(bottom, 0), alpha(bottom, 0.22f));
+}
+
+void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
+  auto w = static_cast<float>(v.w), h = static_cast<float>(v.h);
+  RGBA top = rgba(look.skyTop), bottom = rgba(look.skyBottom);
+  SDL_Renderer* r = g.renderer();
+  // The sky and each layer are pictures of their own, drawn once for the
+  // scene and the window's size; the layers slide over the sky by whole pixels.
+  PictureKey skyKey;
+  skyKey.add(look.skyTop).add(look.skyBottom);
+  if (!sky_.stale(skyKey.value(), v.w, v.h) ||
+      sky_.redraw(
+          r, skyKey.value(), v.w, v.h, [&](Gfx& p) { drawSky(p, w, h, look); }, true))
+    sky_.compose(g, 0, 0);
+  else
+    drawSky(g, w, h, look);
+  auto t = static_cast<float>(time_);
+  if (luminance(look.skyTop) < 90) {
+    for (std::size_t i = 0; i < stars_.size(); ++i) {
+      float tw = 0.5f + 0.5f * std::sin(t * (1.5f + (i % 5) * 0.4f) + i * 1.7f);
+      P s{stars_[i].x * w, (1 - stars_[i].y) * h};
+      float r = std::max(0.8f, h * (i % 7 == 0 ? 0.0024f : 0.0012f));
+      g.circle(s, r, alpha(RGBA{255, 252, 235, 255}, 0.25f + 0.55f * tw * (stars_[i].y - 0.3f)));
+    }
+  }
+  drawSun(g, w, h, look);
   // Slow, flat-bottomed clouds.
   RGBA cloud = alpha(mix(mix(top, bottom, 0.5f), RGBA{255, 255, 255, 255}, 0.22f), 0.5f);
   for (std::size_t i = 0; i < clouds_.size(); ++i) {
@@ -252,27 +303,68 @@ void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
     g.circle({c.x - s * 0.9f, c.y - s * 0.5f}, s * 0.85f, cloud);
     g.circle({c.x + s * 0.5f, c.y - s * 0.7f}, s * 1.15f, cloud);
   }
-  RGBA far = mix(rgba(look.far), bottom, 0.4f), near = rgba(look.near);
-  RGBA window = alpha(mix(bottom, RGBA{255, 230, 140, 255}, 0.65f), 0.55f);
-  for (auto& s : layers_) {
-    RGBA col = s.layer == 0 ? far : s.layer == 1 ? mix(far, near, 0.55f) : near;
+  layerPictures_.resize(layers_.size());
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const Silhouette& s = layers_[i];
     float shift = -(drift_ * 0.6f + v.center.x * 0.5f) * s.parallax * v.ppu;
-    auto X = [&](float fx) { return fx * w + shift; };
-    auto Y = [&](float fy) { return (1 - fy) * h; };
-    for (std::size_t i = 0; i + 1 < s.top.size(); ++i) {
-      P a = s.top[i], b = s.top[i + 1];
-      g.quad({X(a.x), Y(a.y)}, {X(b.x), Y(b.y)}, {X(b.x), h}, {X(a.x), h}, col);
-    }
-    for (std::size_t i = 0; i + 3 < s.windows.size(); i += 4) {
-      float x0 = X(s.windows[i]), x1 = X(s.windows[i + 2]);
-      float y0 = Y(s.windows[i + 3]), y1 = Y(s.windows[i + 1]);
-      bool antenna = s.windows[i + 2] - s.windows[i] < 0.005f;
-      g.rect(x0, y0, std::max(1.0f, x1 - x0), y1 - y0, antenna ? col : window);
-    }
-    // Haze at the foot of each layer keeps the depth.
-    float hazeTop = Y(0.42f - 0.12f * s.layer);
-    g.vGradient(0, hazeTop, w, h - hazeTop, alpha(bottom, 0), alpha(bottom, 0.22f));
+    // The picture spans the layer from its highest point to the bottom.
+    float topY = 0.42f - 0.12f * s.layer;
+    for (P p : s.top) topY = std::max(topY, p.y);
+    for (std::size_t k = 3; k < s.windows.size(); k += 4) topY = std::max(topY, s.windows[k]);
+    int y0 = std::max(0, static_cast<int>(std::floor((1 - topY) * h)) - 2);
+    int pw = static_cast<int>(std::ceil(1.7f * w)) + 2, ph = v.h - y0;
+    PictureKey key;
+    key.add(look.skyBottom).add(look.far).add(look.near).add(style_).add(i).add(y0);
+    CachedPicture& pic = layerPictures_[i];
+    if (!pic.stale(key.value(), pw, ph) || pic.redraw(r, key.value(), pw, ph, [&](Gfx& p) {
+          drawSilhouette(p, s, w, h, 0, static_cast<float>(y0), look);
+        }))
+      pic.compose(g, std::round(shift - 0.35f * w), static_cast<float>(y0));
+    else
+      drawSilhouette(g, s, w, h, shift - 0.35f * w, 0, look);
   }
+}
+
+bool ArenaRenderer::drawPiece(Gfx& g, const View& v, GameObject& o, const ShapeContext& c,
+                              const SceneLook& look) {
+  const Sprite& sp = *o.sprite();
+  static constexpr std::string_view kPieces[] = {"ground", "platform", "wall", "box",
+                                                 "crate",  "hole",     "pit"};
+  if (std::find(std::begin(kPieces), std::end(kPieces), sp.shape) == std::end(kPieces))
+    return false;
+  const Vec2 scale = o.lossyScale();
+  const float rotation = o.rotation();
+  const Affine tm = v.objectTransform(o.position(), rotation, scale);
+  // The picture holds the piece's corners, its outline and the drips on its top.
+  const float hw = sp.size.x * 0.5f, hh = sp.size.y * 0.5f;
+  const P corners[4] = {tm(-hw, -hh), tm(hw, -hh), tm(hw, hh), tm(-hw, hh)};
+  P lo = corners[0], hi = corners[0];
+  for (P p : corners) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  const float margin = c.outline * 1.2f + 0.16f * v.ppu + 3;
+  const float x0 = std::floor(lo.x - margin), y0 = std::floor(lo.y - margin);
+  // The size does not depend on where the piece is, so a moving one keeps its picture.
+  const int pw = static_cast<int>(std::ceil(hi.x - lo.x + 2 * margin)) + 1;
+  const int ph = static_cast<int>(std::ceil(hi.y - lo.y + 2 * margin)) + 1;
+  PictureKey key;
+  key.add(sp.shape).add(sp.size).add(scale).add(rotation).add(sp.color).add(look.ground);
+  key.add(look.groundTop).add(look.near).add(c.seed).add(v.ppu).add(c.outline);
+  const P at = v.world(o.position());
+  Piece& piece = pieces_[keyOf(o)];
+  piece.lastFrame = drawnFrames_;
+  if (piece.picture.stale(key.value(), pw, ph)) {
+    const Affine local = Affine::translate(-x0, -y0) * tm;
+    auto paint = [&](Gfx& p) { drawShape(p, local, sp.shape, rgba(sp.color), c, look); };
+    if (!piece.picture.redraw(g.renderer(), key.value(), pw, ph, paint)) {
+      pieces_.erase(keyOf(o));
+      return false;
+    }
+    piece.offset = {x0 - at.x, y0 - at.y};
+  }
+  piece.picture.compose(g, std::round(at.x + piece.offset.x), std::round(at.y + piece.offset.y));
+  return true;
 }
 
 void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& m) {
@@ -280,6 +372,9 @@ void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& 
   const Widget* wd = o.widget();
   float fill = wd ? std::clamp(wd->fill, 0.0f, 1.0f) : 1.0f;
   RGBA col = wd ? rgba(wd->color) : rgba(sp.color);
+  GameObject* fighter = fighterAncestor(o.world(), o);
+  int slot = fighter ? slotOfTag(fighter->tag()) : -1;
+  col = slotColour(slot, col);
   col.a = 255;
   Vec2 s = o.lossyScale();
   float bw = std::max(sp.size.x * std::fabs(s.x) * 1.2f, 1.3f) * v.ppu;
@@ -295,6 +390,10 @@ void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& 
     g.roundRect(x + bh * 0.25f, y + bh * 0.14f, std::max(0.0f, bw * fill - bh * 0.5f), bh * 0.28f,
                 bh * 0.14f, alpha(shade(col, 1.5f), 0.7f));
   }
+  // The slot's shape at the bar's start, in its colour, with the safe palette.
+  if (accessibility().safePalette && slot >= 0)
+    drawCue(g, {x - bh * 0.9f, c.y}, bh * 0.85f, kSafePalette.cues[static_cast<std::size_t>(slot)],
+            col, kInk);
 }
 
 void ArenaRenderer::drawShadow(Gfx& g, const View& v, GameObject& o,
@@ -345,6 +444,11 @@ void ArenaRenderer::drawWorldText(Gfx& g, TextRenderer& text, const View& v, Gam
 
 void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v,
                          const SceneLook& look) {
+  ++drawnFrames_;
+  // Pictures of pieces gone from the scene go too.
+  if (drawnFrames_ % 120 == 0)
+    for (auto it = pieces_.begin(); it != pieces_.end();)
+      it = drawnFrames_ - it->second.lastFrame > 240 ? pieces_.erase(it) : std::next(it);
   drawBackdrop(g, v, look);
   struct Item {
     int order;
@@ -407,6 +511,7 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
       g.radial(v.world(o.position()), std::max(sp.size.x, 0.8f) * 0.75f * v.ppu,
                RGBA{255, 244, 200, static_cast<std::uint8_t>(90 * pulse)}, RGBA{255, 244, 200, 0});
     }
+    if (drawPiece(g, v, o, c, look)) continue;
     if (!drawShape(g, tm, sp.shape, rgba(sp.color), c, look)) {
       Pen p{g, tm, c.outline};
       p.box(-sp.size.x / 2, -sp.size.y / 2, sp.size.x / 2, sp.size.y / 2, rgba(sp.color));

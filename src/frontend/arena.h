@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/fighter.h"
+#include "frontend/picture.h"
 #include "frontend/text.h"
 #include "platform/scene_info.h"
 #include "platform/world.h"
@@ -42,6 +43,15 @@ class ArenaRenderer {
   };
   Memory& memoryOf(GameObject& o);
   void drawBackdrop(Gfx& g, const View& v, const SceneLook& look);
+  void drawSky(Gfx& g, float w, float h, const SceneLook& look) const;
+  void drawSun(Gfx& g, float w, float h, const SceneLook& look) const;
+  void drawSilhouette(Gfx& g, const Silhouette& s, float w, float h, float x0, float y0,
+                      const SceneLook& look) const;
+  // An arena piece that looks the same from frame to frame (ground, platform,
+  // wall, crate, hole) from its picture, which moves with it; false when it
+  // is not one or has no picture (then it is drawn shape by shape).
+  bool drawPiece(Gfx& g, const View& v, GameObject& o, const ShapeContext& c,
+                 const SceneLook& look);
   struct Floor {
     float x0, x1, top;
   };
@@ -49,7 +59,16 @@ class ArenaRenderer {
   void drawShadow(Gfx& g, const View& v, GameObject& o, const std::vector<Floor>& floors);
   void drawWorldText(Gfx& g, TextRenderer& text, const View& v, GameObject& o);
 
+  struct Piece {
+    CachedPicture picture;
+    P offset;  // top-left of the picture from the object's point on screen, when drawn
+    std::uint64_t lastFrame = 0;
+  };
   std::unordered_map<std::uint64_t, Memory> memory_;
+  std::unordered_map<std::uint64_t, Piece> pieces_;
+  CachedPicture sky_;
+  std::vector<CachedPicture> layerPictures_;
+  std::uint64_t drawnFrames_ = 0;
   std::vector<Silhouette> layers_;
   std::vector<P> stars_, clouds_;
   int style_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/access.h"
 #include "platform/world.h"
 
 namespace brawl::fe {
@@ -36,6 +37,7 @@ void Camera::update(World& world, double dt) {
     if (count > 0) seen_[key] = count;
   }
   shakeTime_ += dt;
+  if (accessibility().reduceMotion) shakeLeft_ = 0;  // the player asked for a still camera
   if (shakeLeft_ > 0) {
     shakeLeft_ = std::max(0.0, shakeLeft_ - dt);
     float k = static_cast<float>(shakeLeft_ / 0.28) * strength_;

@@ -10,8 +10,6 @@ namespace brawl::fe {
 
 namespace {
 
-const char* const kButtons[] = {"Jump", "Dash", "AttckHand"};
-
 std::pair<std::uint32_t, std::uint32_t> keyOf(ObjectRef r) { return {r.index, r.generation}; }
 
 GameObject* liveWidget(World& world, ObjectRef r) {
@@ -42,32 +40,29 @@ void Controls::press(World& world, const std::string& name) {
   if (name == "Jump") world.callOperation(nullptr, "PlayerMove.DubleJump");
 }
 
-bool Controls::keyWants(const std::string& name) const {
-  if (!ui_.focused.isNone()) return false;
-  auto held = [&](std::initializer_list<SDL_Scancode> keys) {
-    return std::any_of(keys.begin(), keys.end(), [&](SDL_Scancode k) { return keys_.count(k); });
-  };
-  if (name == "Jump") return held({SDL_SCANCODE_W, SDL_SCANCODE_UP, SDL_SCANCODE_SPACE});
-  if (name == "Dash") return held({SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT});
-  if (name == "AttckHand") return held({SDL_SCANCODE_J, SDL_SCANCODE_K});
-  return false;
+bool Controls::keysHeld(Action a) const {
+  return std::ranges::any_of(bindings_.keys(a), [&](SDL_Scancode k) { return keys_.count(k); });
 }
 
-bool Controls::padWants(const std::string& name) const {
-  SDL_GameControllerButton b = name == "Jump"   ? SDL_CONTROLLER_BUTTON_A
-                               : name == "Dash" ? SDL_CONTROLLER_BUTTON_B
-                                                : SDL_CONTROLLER_BUTTON_X;
-  return std::any_of(pads_.begin(), pads_.end(),
-                     [&](const auto& pad) { return pad.second.buttons.count(b) != 0; });
+bool Controls::padHeld(Action a) const {
+  return std::ranges::any_of(pads_, [&](const auto& pad) {
+    return std::ranges::any_of(bindings_.buttons(a),
+                               [&](int b) { return pad.second.buttons.count(b) != 0; });
+  });
 }
+
+bool Controls::held(Action a) const { return keysHeld(a) || padHeld(a); }
 
 float Controls::padAxis() const {
   float best = 0;
+  auto any = [](const Pad& pad, const std::vector<SDL_GameControllerButton>& bs) {
+    return std::ranges::any_of(bs, [&](int b) { return pad.buttons.count(b) != 0; });
+  };
   for (auto& [id, pad] : pads_) {
     float x = pad.leftX;
     float v = std::fabs(x) < 0.25f ? 0.0f : (x - std::copysign(0.25f, x)) / 0.75f;
-    if (pad.buttons.count(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v = -1;
-    if (pad.buttons.count(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v = 1;
+    if (any(pad, bindings_.buttons(Action::Left))) v = -1;
+    if (any(pad, bindings_.buttons(Action::Right))) v = 1;
     if (std::fabs(v) > std::fabs(best)) best = v;
   }
   return std::clamp(best, -1.0f, 1.0f);
@@ -96,15 +91,18 @@ void Controls::beforeFrame(World& world) {
   if (!stickActive) {
     float keys = 0;
     if (ui_.focused.isNone()) {
-      if (keys_.count(SDL_SCANCODE_RIGHT) || keys_.count(SDL_SCANCODE_D)) keys += 1;
-      if (keys_.count(SDL_SCANCODE_LEFT) || keys_.count(SDL_SCANCODE_A)) keys -= 1;
+      if (keysHeld(Action::Right)) keys += 1;
+      if (keysHeld(Action::Left)) keys -= 1;
     }
     float pad = padAxis();
     axis = std::fabs(pad) > std::fabs(keys) ? pad : keys;
   }
   world.input().setAxis("Horizontal", axis);
-  for (const char* name : kButtons) {
-    bool want = keyWants(name) || padWants(name) || touch[name];
+  for (const ActionRow& row : kActions) {
+    if (row.input.empty()) continue;
+    std::string name(row.input);
+    bool want =
+        (ui_.focused.isNone() && keysHeld(row.action)) || padHeld(row.action) || touch[name];
     bool held = world.input().held(name);
     if (want && !held) world.input().press(name);
     if (!want && held && !tapped_.count(name)) world.input().release(name);
@@ -118,7 +116,8 @@ void Controls::releaseAll(World& world) {
   ui_.pressed.clear();
   ui_.knobs.clear();
   tapped_.clear();
-  for (const char* name : kButtons) world.input().release(name);
+  for (const ActionRow& row : kActions)
+    if (!row.input.empty()) world.input().release(std::string(row.input));
   world.input().setAxis("Horizontal", 0);
 }
 
@@ -248,16 +247,64 @@ void Controls::backspace(World& world) {
   s = std::move(shorter);
 }
 
-bool Controls::handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas, int windowW,
-                      int windowH) {
+void Controls::track(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYUP:
       keys_.erase(e.key.keysym.scancode);
+      break;
+    case SDL_KEYDOWN:
+      keys_.insert(e.key.keysym.scancode);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      // Opened so that its events arrive; `which` is a device index here.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (opened_.count(id))
+          SDL_GameControllerClose(pad);  // already open: SDL counts each open
+        else
+          opened_[id] = pad;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = opened_.find(e.cdevice.which); it != opened_.end()) {
+        SDL_GameControllerClose(it->second);
+        opened_.erase(it);
+        unplugged_ = true;
+      }
+      if (pads_.erase(e.cdevice.which)) unplugged_ = true;
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        pads_[e.caxis.which].leftX = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      pads_[e.cbutton.which].buttons.insert(e.cbutton.button);
+      break;
+    default:
+      break;
+  }
+}
+
+void Controls::act(World& world, Action a) {
+  const ActionRow& row = rowOf(a);
+  if (a == Action::Pause)
+    togglePause(world);
+  else if (!row.input.empty())
+    press(world, std::string(row.input));
+}
+
+bool Controls::handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas, int windowW,
+                      int windowH) {
+  if (e.type == SDL_KEYDOWN && e.key.repeat) return true;
+  track(e);
+  switch (e.type) {
+    case SDL_KEYUP:
       return true;
     case SDL_KEYDOWN: {
-      if (e.key.repeat) return true;
       SDL_Scancode sc = e.key.keysym.scancode;
-      keys_.insert(sc);
       if (!ui_.focused.isNone()) {
         if (sc == SDL_SCANCODE_BACKSPACE) backspace(world);
         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_KP_ENTER) {
@@ -266,58 +313,27 @@ bool Controls::handle(const SDL_Event& e, World& world, const ToCanvas& toCanvas
         }
         return true;
       }
-      if (sc == SDL_SCANCODE_ESCAPE)
+      if (sc == SDL_SCANCODE_ESCAPE) {
         togglePause(world);
-      else if (sc == SDL_SCANCODE_W || sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_SPACE)
-        press(world, "Jump");
-      else if (sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT)
-        press(world, "Dash");
-      else if (sc == SDL_SCANCODE_J || sc == SDL_SCANCODE_K)
-        press(world, "AttckHand");
-      else
-        return false;
+        return true;
+      }
+      std::optional<Action> a = bindings_.actionOfKey(sc);
+      if (!a) return false;
+      act(world, *a);
       return true;
     }
     case SDL_TEXTINPUT:
       if (!ui_.focused.isNone()) typeText(world, e.text.text);
       return true;
     case SDL_CONTROLLERDEVICEADDED:
-      // Opened so that its events arrive; `which` is a device index here.
-      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-        opened_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-      return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = opened_.find(e.cdevice.which); it != opened_.end()) {
-        SDL_GameControllerClose(it->second);
-        opened_.erase(it);
-      }
-      pads_.erase(e.cdevice.which);
-      return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        pads_[e.caxis.which].leftX = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
-      return true;
     case SDL_CONTROLLERBUTTONUP:
-      pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
-      pads_[e.cbutton.which].buttons.insert(e.cbutton.button);
-      switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A:
-          press(world, "Jump");
-          break;
-        case SDL_CONTROLLER_BUTTON_B:
-          press(world, "Dash");
-          break;
-        case SDL_CONTROLLER_BUTTON_X:
-          press(world, "AttckHand");
-          break;
-        case SDL_CONTROLLER_BUTTON_START:
-          togglePause(world);
-          break;
-        default:
-          break;
-      }
+      if (auto a =
+              bindings_.actionOfButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+        act(world, *a);
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;

@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "frontend/bindings.h"
 #include "frontend/hud.h"
 #include "platform/types.h"
 
@@ -47,6 +50,18 @@ class Controls {
   const UiState& ui() const { return ui_; }
   void refreshHover(World& world);
 
+  // The keys and buttons in use (the settings screen changes them).
+  const Bindings& bindings() const { return bindings_; }
+  void setBindings(const Bindings& b) { bindings_ = b; }
+  // Follows what the keyboard and controllers hold, and controllers coming
+  // and going, without acting on the world (handle() does this first).
+  void track(const SDL_Event& e);
+  // The action's keys or buttons are held now (the settings' binding test).
+  bool held(Action a) const;
+  // A controller that was in use was unplugged since the last call.
+  bool takeUnplugged() { return std::exchange(unplugged_, false); }
+  int controllers() const { return static_cast<int>(opened_.size()); }
+
  private:
   enum class Mode { None, Joystick, Hold, Click, Slider };
   struct Pointer {
@@ -59,8 +74,9 @@ class Controls {
   void move(World& world, std::int64_t id, Vec2 p);
   void up(World& world, std::int64_t id, Vec2 p);
   void press(World& world, const std::string& name);
-  bool keyWants(const std::string& name) const;
-  bool padWants(const std::string& name) const;
+  void act(World& world, Action a);
+  bool keysHeld(Action a) const;
+  bool padHeld(Action a) const;
   float padAxis() const;
   void setSlider(World& world, ObjectRef target, Vec2 p);
   void typeText(World& world, const char* utf8);
@@ -79,6 +95,8 @@ class Controls {
   std::set<std::string> tapped_;  // pressed since the last frame
   Vec2 mouse_{};
   bool mouseInside_ = false;
+  bool unplugged_ = false;
+  Bindings bindings_;
   UiState ui_;
 };
 

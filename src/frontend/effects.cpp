@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/access.h"
+
 namespace brawl::fe {
 
 void Effects::dust(Vec2 at, int count, float spread) {
@@ -68,11 +70,12 @@ void Effects::draw(Gfx& g, const View& v) const {
       }
       case Kind::Flash: {
         float r = p.size * v.ppu * (0.7f + 0.5f * t);
-        g.radial(at, r * 1.4f, alpha(p.color, 0.7f * (1 - t)), alpha(p.color, 0));
+        float k = flashStrength();
+        g.radial(at, r * 1.4f, alpha(p.color, 0.7f * k * (1 - t)), alpha(p.color, 0));
         for (int i = 0; i < 4; ++i) {
           float a = p.spin + i * 1.5708f;
           P tip{at.x + r * std::cos(a), at.y + r * std::sin(a)};
-          g.line(at, tip, r * 0.18f * (1 - t), alpha(p.color, 1 - t));
+          g.line(at, tip, r * 0.18f * (1 - t), alpha(p.color, k * (1 - t)));
         }
         break;
       }

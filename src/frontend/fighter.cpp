@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "frontend/access.h"
+#include "frontend/palette.h"
 #include "platform/world.h"
 #include "state/combatants.h"
 
@@ -256,10 +258,12 @@ void drawFighter(Gfx& g, const View& v, World& world, GameObject& f, FighterMemo
     if (p.handsInFigureSpace[i]) p.hand[i] = toBody(p.hand[i]);
 
   float ow = std::max(1.5f, v.ppu * u * 0.055f);
-  RGBA col = rgba(sp.color);
+  int slot = slotOfTag(f.tag());
+  RGBA col = slotColour(slot, rgba(sp.color));
   col.a = 255;
   float hurt = static_cast<float>(time - mem.hurtTime);
   float flash = hurt >= 0 && hurt < 0.14f ? 0.6f * (1 - hurt / 0.14f) : 0.0f;
+  if (accessibility().reduceMotion) flash *= 0.25f;
   RGBA white{255, 255, 255, 255};
   RGBA torso = flash > 0 ? mix(col, white, flash) : col;
   RGBA dark = mix(shade(col, 0.7f), white, flash), mid = mix(shade(col, 0.86f), white, flash);
@@ -295,6 +299,9 @@ void drawFighter(Gfx& g, const View& v, World& world, GameObject& f, FighterMemo
   g.capsule(body(0.14f, 0.04f), body(0.16f, 0.22f), pb.px(0.06f), alpha(light, 0.55f));
   pb.capsule({-0.2f, -0.2f}, {0.2f, -0.2f}, 0.05f, shade(col, 0.45f), false);
   drawLeg(1, mid);
+  if (accessibility().safePalette && slot >= 0)
+    drawCue(g, body(0.01f, 0.05f), pb.px(0.15f), kSafePalette.cues[static_cast<std::size_t>(slot)],
+            hex(0xf4f4f8), hex(0x1b1a2a));
 
   // Head: a round helmet in the slot colour with a dark visor and a headband tail.
   float wave = std::sin(t * 9 + seed) * (st.running ? 0.12f : 0.05f);

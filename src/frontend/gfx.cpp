@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace brawl::fe {
 
@@ -52,24 +53,68 @@ int Gfx::vert(P p, RGBA c) {
   v.position = {p.x, p.y};
   v.color = {c.r, c.g, c.b, c.a};
   v.tex_coord = {0, 0};
-  v_.push_back(v);
-  return static_cast<int>(v_.size()) - 1;
+  now_.v.push_back(v);
+  return static_cast<int>(now_.v.size()) - 1 - batchVertex_;
+}
+
+void Gfx::grow() {
+  if (now_.idx.size() - static_cast<std::size_t>(batchIndex_) > 60000) flush();
+}
+
+void Gfx::rim(int first, int n) {
+  if (n < 3) return;
+  const SDL_Vertex* v = now_.v.data() + batchVertex_ + first;
+  auto at = [&](int i) { return P{v[i].position.x, v[i].position.y}; };
+  float area = 0;
+  for (int i = 0; i < n; ++i) {
+    P a = at(i), b = at((i + 1) % n);
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (std::fabs(area) < 1e-3f) return;
+  const float side = area > 0 ? 1.0f : -1.0f;
+  // Outward normal of each edge i -> i+1.
+  scratch_.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    P d = at((i + 1) % n) - at(i);
+    float l = len(d);
+    scratch_[i] = l > 1e-5f ? P{d.y / l * side, -d.x / l * side} : P{0, 0};
+  }
+  int outer = static_cast<int>(now_.v.size()) - batchVertex_;
+  for (int i = 0; i < n; ++i) {
+    P n1 = scratch_[(i + n - 1) % n], n2 = scratch_[i];
+    P m = n1 + n2;
+    float l = len(m);
+    if (l < 1e-4f)
+      m = len(n2) > 0 ? n2 : n1;
+    else
+      m = m * (1.0f / l);
+    float k = std::max(0.5f, m.x * n2.x + m.y * n2.y);  // keeps the rim one pixel wide at corners
+    const SDL_Color col = v[i].color;
+    vert(at(i) + m * (1.0f / k), RGBA{col.r, col.g, col.b, 0});
+    v = now_.v.data() + batchVertex_ + first;  // push_back may have moved the vertices
+  }
+  for (int i = 0; i < n; ++i) {
+    int j = (i + 1) % n;
+    now_.idx.insert(now_.idx.end(),
+                    {first + i, first + j, outer + j, first + i, outer + j, outer + i});
+  }
 }
 
 void Gfx::tri(P a, P b, P c, RGBA ca, RGBA cb, RGBA cc) {
   if (ca.a == 0 && cb.a == 0 && cc.a == 0) return;
-  idx_.push_back(vert(a, ca));
-  idx_.push_back(vert(b, cb));
-  idx_.push_back(vert(c, cc));
-  if (idx_.size() > 60000) flush();
+  int i0 = vert(a, ca);
+  now_.idx.insert(now_.idx.end(), {i0, vert(b, cb), vert(c, cc)});
+  rim(i0, 3);
+  grow();
 }
 
 void Gfx::quad(P a, P b, P c, P d, RGBA col) { quad(a, b, c, d, col, col, col, col); }
 void Gfx::quad(P a, P b, P c, P d, RGBA ca, RGBA cb, RGBA cc, RGBA cd) {
   if (ca.a == 0 && cb.a == 0 && cc.a == 0 && cd.a == 0) return;
   int i0 = vert(a, ca), i1 = vert(b, cb), i2 = vert(c, cc), i3 = vert(d, cd);
-  idx_.insert(idx_.end(), {i0, i1, i2, i0, i2, i3});
-  if (idx_.size() > 60000) flush();
+  now_.idx.insert(now_.idx.end(), {i0, i1, i2, i0, i2, i3});
+  rim(i0, 4);
+  grow();
 }
 
 void Gfx::poly(const P* pts, int n, RGBA col) {
@@ -78,10 +123,11 @@ void Gfx::poly(const P* pts, int n, RGBA col) {
   int prev = vert(pts[1], col);
   for (int i = 2; i < n; ++i) {
     int cur = vert(pts[i], col);
-    idx_.insert(idx_.end(), {first, prev, cur});
+    now_.idx.insert(now_.idx.end(), {first, prev, cur});
     prev = cur;
   }
-  if (idx_.size() > 60000) flush();
+  rim(first, n);
+  grow();
 }
 
 void Gfx::rect(float x, float y, float w, float h, RGBA col) {
@@ -99,31 +145,42 @@ void Gfx::circle(P c, float r, RGBA col) {
 }
 
 void Gfx::radial(P c, float r, RGBA inner, RGBA outer) {
-  if (r <= 0) return;
+  if (r <= 0 || (inner.a == 0 && outer.a == 0)) return;
   int n = segmentsFor(r);
   int centre = vert(c, inner);
   int first = vert({c.x + r, c.y}, outer), prev = first;
-  for (int i = 1; i <= n; ++i) {
+  for (int i = 1; i < n; ++i) {
     float t = 2 * kPi * i / n;
-    int cur = i == n ? first : vert({c.x + r * std::cos(t), c.y + r * std::sin(t)}, outer);
-    idx_.insert(idx_.end(), {centre, prev, cur});
+    int cur = vert({c.x + r * std::cos(t), c.y + r * std::sin(t)}, outer);
+    now_.idx.insert(now_.idx.end(), {centre, prev, cur});
     prev = cur;
   }
-  if (idx_.size() > 60000) flush();
+  now_.idx.insert(now_.idx.end(), {centre, prev, first});
+  if (outer.a != 0) rim(first, n);  // a glow fades out by itself
+  grow();
 }
 
 void Gfx::arc(P c, float r, float w, float from, float to, RGBA col) {
-  if (r <= 0 || w <= 0) return;
+  if (r <= 0 || w <= 0 || col.a == 0) return;
   int n = std::max(4, static_cast<int>(segmentsFor(r) * std::fabs(to - from) / (2 * kPi)) + 1);
   float ri = std::max(0.0f, r - w * 0.5f), ro = r + w * 0.5f;
-  for (int i = 0; i < n; ++i) {
-    float t0 = from + (to - from) * i / n, t1 = from + (to - from) * (i + 1) / n;
-    P a{c.x + ro * std::cos(t0), c.y + ro * std::sin(t0)};
-    P b{c.x + ro * std::cos(t1), c.y + ro * std::sin(t1)};
-    P d{c.x + ri * std::cos(t0), c.y + ri * std::sin(t0)};
-    P e{c.x + ri * std::cos(t1), c.y + ri * std::sin(t1)};
-    quad(a, b, e, d, col);
+  RGBA clear = alpha(col, 0);
+  // One strip, with a soft rim along its outer and inner edges.
+  int base = static_cast<int>(now_.v.size()) - batchVertex_;
+  for (int i = 0; i <= n; ++i) {
+    float t = from + (to - from) * i / n;
+    P dir{std::cos(t), std::sin(t)};
+    vert(c + dir * (ro + 1.0f), clear);
+    vert(c + dir * ro, col);
+    vert(c + dir * ri, col);
+    vert(c + dir * std::max(0.0f, ri - 1.0f), clear);
   }
+  for (int i = 0; i < n; ++i) {
+    int a = base + 4 * i, b = a + 4;
+    for (int k = 0; k < 3; ++k)
+      now_.idx.insert(now_.idx.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+  }
+  grow();
 }
 
 void Gfx::ring(P c, float r, float w, RGBA col) { arc(c, r, w, 0, 2 * kPi, col); }
@@ -139,17 +196,17 @@ void Gfx::capsule(P a, P b, float r, RGBA col) {
   // One outline: a half circle at each end joined by the two sides.
   float ang = std::atan2(d.y, d.x);
   int half = std::max(6, segmentsFor(r) / 2);
-  std::vector<P> pts;
-  pts.reserve(2 * half + 2);
+  P pts[2 * 37 + 2];
+  int n = 0;
   for (int i = 0; i <= half; ++i) {
     float t = ang - kPi / 2 + kPi * i / half;
-    pts.push_back({b.x + r * std::cos(t), b.y + r * std::sin(t)});
+    pts[n++] = {b.x + r * std::cos(t), b.y + r * std::sin(t)};
   }
   for (int i = 0; i <= half; ++i) {
     float t = ang + kPi / 2 + kPi * i / half;
-    pts.push_back({a.x + r * std::cos(t), a.y + r * std::sin(t)});
+    pts[n++] = {a.x + r * std::cos(t), a.y + r * std::sin(t)};
   }
-  poly(pts.data(), static_cast<int>(pts.size()), col);
+  poly(pts, n, col);
 }
 
 void Gfx::line(P a, P b, float w, RGBA col) {
@@ -165,8 +222,8 @@ void Gfx::roundRect(float x, float y, float w, float h, float radius, RGBA col) 
   radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
   if (radius < 0.5f) return rect(x, y, w, h, col);
   int q = std::max(3, segmentsFor(radius) / 4);
-  std::vector<P> pts;
-  pts.reserve(4 * (q + 1));
+  P pts[4 * 19];
+  int n = 0;
   const P centres[4] = {{x + w - radius, y + radius},
                         {x + w - radius, y + h - radius},
                         {x + radius, y + h - radius},
@@ -175,10 +232,10 @@ void Gfx::roundRect(float x, float y, float w, float h, float radius, RGBA col) 
     float start = -kPi / 2 + k * kPi / 2;
     for (int i = 0; i <= q; ++i) {
       float t = start + (kPi / 2) * i / q;
-      pts.push_back({centres[k].x + radius * std::cos(t), centres[k].y + radius * std::sin(t)});
+      pts[n++] = {centres[k].x + radius * std::cos(t), centres[k].y + radius * std::sin(t)};
     }
   }
-  poly(pts.data(), static_cast<int>(pts.size()), col);
+  poly(pts, n, col);
 }
 
 void Gfx::outlinedCircle(P c, float r, float ow, RGBA fill, RGBA outline) {
@@ -204,12 +261,80 @@ void Gfx::outlinedPoly(const P* pts, int n, float ow, RGBA fill, RGBA outline) {
   poly(pts, n, fill);
 }
 
+void Gfx::copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod, std::uint64_t version) {
+  if (!texture || mod.a == 0) return;
+  closeBatch();
+  Command c;
+  c.texture = texture;
+  c.dst = dst;
+  c.mod = mod;
+  c.version = version;
+  now_.commands.push_back(c);
+  if (!recording_) submit();
+}
+
+bool Gfx::Command::operator==(const Command& o) const {
+  return texture == o.texture && firstVertex == o.firstVertex && vertices == o.vertices &&
+         firstIndex == o.firstIndex && indices == o.indices && dst.x == o.dst.x &&
+         dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && mod.r == o.mod.r &&
+         mod.g == o.mod.g && mod.b == o.mod.b && mod.a == o.mod.a && version == o.version;
+}
+
+void Gfx::closeBatch() {
+  if (now_.idx.size() > static_cast<std::size_t>(batchIndex_)) {
+    Command c;
+    c.firstVertex = batchVertex_;
+    c.vertices = static_cast<int>(now_.v.size()) - batchVertex_;
+    c.firstIndex = batchIndex_;
+    c.indices = static_cast<int>(now_.idx.size()) - batchIndex_;
+    now_.commands.push_back(c);
+  }
+  batchVertex_ = static_cast<int>(now_.v.size());
+  batchIndex_ = static_cast<int>(now_.idx.size());
+}
+
 void Gfx::flush() {
-  if (!idx_.empty())
-    SDL_RenderGeometry(r_, nullptr, v_.data(), static_cast<int>(v_.size()), idx_.data(),
-                       static_cast<int>(idx_.size()));
-  v_.clear();
-  idx_.clear();
+  closeBatch();
+  if (!recording_) submit();
+}
+
+bool Gfx::changed() {
+  closeBatch();
+  return now_.commands != last_.commands || now_.idx != last_.idx ||
+         now_.v.size() != last_.v.size() ||
+         (!now_.v.empty() &&
+          std::memcmp(now_.v.data(), last_.v.data(), now_.v.size() * sizeof(SDL_Vertex)) != 0);
+}
+
+void Gfx::play(const Recording& r) {
+  for (const Command& c : r.commands) {
+    if (!c.texture) {
+      SDL_RenderGeometry(r_, nullptr, r.v.data() + c.firstVertex, c.vertices,
+                         r.idx.data() + c.firstIndex, c.indices);
+      continue;
+    }
+
+    SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetTextureAlphaMod(c.texture, c.mod.a);
+    SDL_RenderCopyF(r_, c.texture, nullptr, &c.dst);
+  }
+}
+
+void Gfx::rotate() {
+  std::swap(now_, last_);
+  now_.clear();
+  batchVertex_ = batchIndex_ = 0;
+}
+
+void Gfx::submit() {
+  closeBatch();
+  play(now_);
+  rotate();
+}
+
+void Gfx::discard() {
+  closeBatch();
+  rotate();
 }
 
 void Pen::circle(P c, float r, RGBA fill, bool outline) const {

@@ -49,11 +49,13 @@ class Gfx {
   explicit Gfx(SDL_Renderer* r) : r_(r) {}
   SDL_Renderer* renderer() const { return r_; }
 
+  // Filled shapes get a soft rim one pixel wide, faded to nothing outwards:
+  // smooth edges at the picture's own resolution.
   void tri(P a, P b, P c, RGBA ca, RGBA cb, RGBA cc);
   void tri(P a, P b, P c, RGBA col) { tri(a, b, c, col, col, col); }
   void quad(P a, P b, P c, P d, RGBA col);
   void quad(P a, P b, P c, P d, RGBA ca, RGBA cb, RGBA cc, RGBA cd);
-  void poly(const P* pts, int n, RGBA col);  // convex, as a fan
+  void poly(const P* pts, int n, RGBA col);  // a simple polygon, as a fan from the first point
   void rect(float x, float y, float w, float h, RGBA col);
   void vGradient(float x, float y, float w, float h, RGBA top, RGBA bottom);
   void circle(P c, float r, RGBA col);
@@ -70,15 +72,56 @@ class Gfx {
                          RGBA outline);
   void outlinedPoly(const P* pts, int n, float ow, RGBA fill, RGBA outline);
 
-  // Sends the batched triangles; call before drawing a texture and at the end.
+  // A texture (a label, a cached layer) at `dst`, tinted by `mod`. `version`
+  // tells apart two pictures that one texture held at different times.
+  void copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod = {}, std::uint64_t version = 0);
+
+  // Ends the current batch of triangles: call before drawing a texture and at
+  // the end. Drawing straight away (the default) sends it to the renderer.
   void flush();
+  // While recording, nothing reaches the renderer until submit(), so that a
+  // frame can first be compared with the one before it.
+  void setRecording(bool on) { recording_ = on; }
+  // Whether what was recorded since the last submit() or discard() differs
+  // from what was recorded before that.
+  bool changed();
+  // Sends what was recorded to the renderer.
+  void submit();
+  // Drops what was recorded without drawing it (the picture shown is the same).
+  void discard();
 
  private:
+  struct Command {
+    SDL_Texture* texture = nullptr;  // none: a batch of triangles
+    int firstVertex = 0, vertices = 0, firstIndex = 0, indices = 0;
+    SDL_FRect dst{};
+    RGBA mod{};
+    std::uint64_t version = 0;
+    bool operator==(const Command& o) const;
+  };
+  struct Recording {
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    std::vector<Command> commands;
+    void clear() {
+      v.clear();
+      idx.clear();
+      commands.clear();
+    }
+  };
   static int segmentsFor(float r);
   int vert(P p, RGBA c);
+  // The soft rim around the closed outline of the `n` vertices from `first`.
+  void rim(int first, int n);
+  void grow();
+  void closeBatch();
+  void play(const Recording& r);
+  void rotate();
   SDL_Renderer* r_;
-  std::vector<SDL_Vertex> v_;
-  std::vector<int> idx_;
+  bool recording_ = false;
+  Recording now_, last_;
+  int batchVertex_ = 0, batchIndex_ = 0;
+  std::vector<P> scratch_;
 };
 
 // Draws in local units (y up) through an affine map, with a dark outline of

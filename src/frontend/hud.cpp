@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/access.h"
 #include "frontend/layout.h"
 #include "frontend/pictures.h"
 #include "frontend/shapes.h"
@@ -31,7 +32,9 @@ bool insidePanel(const GameObject& o) {
 bool isWhite(Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
 int pxFor(const Widget& w, const View& v, Vec2 scale) {
-  return std::max(6, static_cast<int>(w.fontSize * v.canvasScale * std::fabs(scale.y) + 0.5f));
+  return std::max(
+      6, static_cast<int>(
+             w.fontSize * v.canvasScale * std::fabs(scale.y) * accessibility().textScale() + 0.5f));
 }
 
 TextStyle labelStyle(const Widget& w, const View& v, Vec2 scale) {
@@ -62,7 +65,16 @@ WidgetRect widgetRect(GameObject& o) {
   const Widget& w = *o.widget();
   Vec2 at = o.position();
   if (mirrored(o)) at.x = -at.x;
-  return {at, {w.size.x * std::fabs(s.x), w.size.y * std::fabs(s.y)}};
+  Vec2 size{w.size.x * std::fabs(s.x), w.size.y * std::fabs(s.y)};
+  if (onScreenControl(o)) {
+    // A control's children (its label) move with it.
+    Vec2 place = controlPosition(o, at);
+    at = place;
+    size = size * accessibility().touchScale;
+  } else if (GameObject* p = o.parent(); p && p->widget() && onScreenControl(*p)) {
+    at = at - p->position() + controlPosition(*p, p->position());
+  }
+  return {at, size};
 }
 
 GameObject* widgetAt(World& world, Vec2 p) {
@@ -92,11 +104,9 @@ void drawLabel(Gfx& g, TextRenderer& text, const std::string& s, const TextStyle
                float opacity, float scale) {
   const TextImage* img = text.image(s, st);
   if (!img) return;
-  g.flush();
   // A soft shadow under the label, then the label.
-  SDL_SetTextureColorMod(img->texture, 0, 0, 0);
-  text.draw(g, s, st, at.x, at.y + std::max(1.0f, st.px * 0.07f), 0, opacity * 0.45f, scale);
-  SDL_SetTextureColorMod(img->texture, 255, 255, 255);
+  text.draw(g, s, st, at.x, at.y + std::max(1.0f, st.px * 0.07f), 0, opacity * 0.45f, scale,
+            RGBA{0, 0, 0, 255});
   text.draw(g, s, st, at.x, at.y, 0, opacity, scale);
 }
 

@@ -1,5 +1,6 @@
 #include "frontend/layout.h"
 
+#include "frontend/access.h"
 #include "platform/world.h"
 #include "state/language.h"
 #include "state/shared.h"
@@ -12,6 +13,20 @@ bool isOnScreenControl(const GameObject& o) {
   return w && (w->kind == WidgetKind::Joystick || !w->inputButton.empty());
 }
 }  // namespace
+
+bool onScreenControl(const GameObject& o) { return isOnScreenControl(o); }
+
+Vec2 controlPosition(const GameObject& o, Vec2 scenePosition) {
+  if (!accessibility().oneThumb || !isOnScreenControl(o)) return scenePosition;
+  // The stick in the corner and the buttons in an arc around it, all within
+  // a thumb's reach without lifting the hand.
+  const Widget& w = *const_cast<GameObject&>(o).widget();
+  if (w.kind == WidgetKind::Joystick) return {600, -280};
+  if (w.inputButton == "Jump") return {340, -110};
+  if (w.inputButton == "Dash") return {600, -30};
+  if (w.inputButton == "AttckHand") return {340, -340};
+  return scenePosition;
+}
 
 bool rightToLeftLayout() { return state::LanugueManager::Lanugue == state::kArabic; }
 

@@ -5,6 +5,8 @@
 // where the thumbs are.
 #pragma once
 
+#include "platform/types.h"
+
 namespace brawl {
 class GameObject;
 }
@@ -15,5 +17,11 @@ namespace brawl::fe {
 bool rightToLeftLayout();
 // This screen widget is drawn (and touched) mirrored.
 bool mirrored(const GameObject& o);
+
+// The on-screen joystick and the game's touch buttons.
+bool onScreenControl(const GameObject& o);
+// Where an on-screen control sits: as the scene places it, or, with the
+// one-thumb layout, in one cluster under the right thumb.
+Vec2 controlPosition(const GameObject& o, Vec2 scenePosition);
 
 }  // namespace brawl::fe

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/dsp.h"
+#include "frontend/sound_cache.h"
 
 namespace brawl::fe {
 
@@ -479,8 +480,18 @@ MusicBus::Samples MusicBus::samplesFor(const std::string& clip) {
     it = made_
              .emplace(clip, std::async(std::launch::async,
                                        [clip, rate] {
-                                         return std::make_shared<const std::vector<float>>(
-                                             composeMusic(clip, rate));
+                                         yieldToGame();
+                                         auto pcm = std::make_shared<std::vector<std::int16_t>>(
+                                             cachedSamples<std::int16_t>(
+                                                 soundCacheDir(), clip, rate, [&] {
+                                                   std::vector<float> f = composeMusic(clip, rate);
+                                                   std::vector<std::int16_t> s(f.size());
+                                                   for (std::size_t i = 0; i < f.size(); ++i)
+                                                     s[i] = static_cast<std::int16_t>(
+                                                         std::clamp(f[i], -1.0f, 1.0f) * 32767.0f);
+                                                   return s;
+                                                 }));
+                                         return Samples(std::move(pcm));
                                        })
                                 .share())
              .first;
@@ -534,11 +545,12 @@ void MusicBus::mix(std::int16_t* out, int frames) {
       else if (layer.gain > layer.target)
         layer.gain = std::max(layer.target, layer.gain - step);
       if (layer.gain <= 0.0f) continue;
-      const std::vector<float>& s = *layer.samples;
+      const std::vector<std::int16_t>& s = *layer.samples;
       std::size_t frameCount = s.size() / 2;
       std::size_t i = static_cast<std::size_t>(position_ % frameCount) * 2;
-      l += s[i] * layer.gain;
-      r += s[i + 1] * layer.gain;
+      const float k = layer.gain / 32767.0f;
+      l += static_cast<float>(s[i]) * k;
+      r += static_cast<float>(s[i + 1]) * k;
     }
     ++position_;
     for (int c = 0; c < channels_; ++c) {

@@ -47,7 +47,8 @@ class MusicBus {
   std::uint64_t position() const;  // frames played since the first layer came
 
  private:
-  using Samples = std::shared_ptr<const std::vector<float>>;
+  // Kept as 16-bit samples: half the memory of the composed floats.
+  using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
   struct Layer {
     Samples samples;
     float gain = 0.0f;    // now

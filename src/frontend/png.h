@@ -17,6 +17,9 @@ struct RgbImage {
 // `rgb` holds `height` rows of `width` RGB triples, `stride` bytes apart.
 bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgb,
               int stride, std::string* error);
+// The same with an alpha channel: rows of `width` RGBA quadruples.
+bool writePngRgba(const std::filesystem::path& file, int width, int height,
+                  const std::uint8_t* rgba, int stride, std::string* error);
 // Any PNG, converted to 8-bit RGB; none (and why in `error`) when it cannot be read.
 std::optional<RgbImage> readPng(const std::filesystem::path& file, std::string* error);
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/access.h"
 #include "frontend/mode_banner.h"
 #include "frontend/png.h"
 #include "platform/world.h"
+#include "state/shared.h"
 
 namespace brawl::fe {
 
@@ -39,8 +41,47 @@ void Screen::noticeScene() {
   camera_.reset();
 }
 
+void Screen::pauseMatch() {
+  if (world_.adverts().isShowing() || world_.timeScale() == 0.0) return;
+  if (GameObject* b = world_.findButton("Pasue.Panel_")) world_.click(*b);
+}
+
+void Screen::applyStored(const View* view) {
+  Access a = readAccess(world_.prefs());
+  // Touch controls at least 9 mm across for the smallest (150 canvas units).
+  if (view && dpi_ > 0) {
+    float mm = 150.0f * view->canvasScale / dpi_ * 25.4f;
+    a.touchScale = std::clamp(9.0f / std::max(0.1f, mm), 1.0f, 1.5f);
+  } else {
+    a.touchScale = accessibility().touchScale;
+  }
+  if (!(a == accessibility())) setAccess(a);
+  Bindings b = Bindings::load(world_.prefs());
+  if (!(b == controls_.bindings())) controls_.setBindings(b);
+}
+
 void Screen::handle(const SDL_Event& e, const WindowSize& size) {
-  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    releaseAll();
+    pauseMatch();
+  }
+  if (settings_.isOpen() && !world_.adverts().isShowing()) {
+    std::optional<Vec2> at;
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;
+      float x = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
+      float y = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+      at = windowToCanvas(size, x, y);
+    } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION) {
+      at = windowToCanvas(size, e.tfinger.x * size.windowW, e.tfinger.y * size.windowH);
+    }
+    // Keys and buttons also light the binding test.
+    if (!(e.type == SDL_KEYDOWN && e.key.repeat)) controls_.track(e);
+    settings_.handle(e, world_, controls_, at);
+    if (controls_.takeUnplugged()) pauseMatch();
+    if (!settings_.isOpen()) state::SettingsMenu::Open = false;
+    return;
+  }
   if (world_.adverts().isShowing()) {
     if (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID)
       advert_.release(world_.adverts(), windowToCanvas(size, static_cast<float>(e.button.x),
@@ -54,6 +95,8 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
   controls_.handle(
       e, world_, [&](float x, float y) { return windowToCanvas(size, x, y); }, size.windowW,
       size.windowH);
+  // A controller unplugged mid-match: the game waits for the player.
+  if (controls_.takeUnplugged()) pauseMatch();
 }
 
 void Screen::step(double dt) {
@@ -64,6 +107,21 @@ void Screen::step(double dt) {
   }
   if (advertUp) {
     world_.adverts().update(dt, world_.time().frame);
+    return;
+  }
+  applyStored(nullptr);
+  if (state::SettingsMenu::Open && !settings_.isOpen()) {
+    releaseAll();
+    settings_.open();
+  }
+  if (settings_.isOpen()) {
+    // The game goes on underneath (the menu's demo fight), without the player's input.
+    world_.frame(dt);
+    if (scriptAfter_) scriptAfter_(world_);
+    noticeScene();
+    if (!settings_.isOpen()) state::SettingsMenu::Open = false;
+    camera_.update(world_, dt);
+    arena_.update(world_, dt * world_.timeScale());
     return;
   }
   if (scriptBefore_) {
@@ -85,6 +143,12 @@ View Screen::view(int w, int h) const {
 }
 
 void Screen::draw(int w, int h, double realTime) {
+  record(w, h, realTime);
+  gfx_.submit();
+}
+
+bool Screen::record(int w, int h, double realTime) {
+  gfx_.setRecording(true);
   View view = this->view(w, h);
   arena_.draw(gfx_, text_, world_, view, look_);
   gfx_.flush();
@@ -92,10 +156,13 @@ void Screen::draw(int w, int h, double realTime) {
   hud_.draw(gfx_, text_, world_, view, controls_.ui());
   drawModeBanner(gfx_, text_, world_, view);
   gfx_.flush();
+  applyStored(&view);
+  settings_.draw(gfx_, text_, view, world_, controls_, realTime);
   if (world_.adverts().isShowing()) {
     advert_.draw(gfx_, text_, view, world_.adverts(), realTime);
     gfx_.flush();
   }
+  return gfx_.changed();
 }
 
 bool saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& file, std::string* error) {

@@ -17,6 +17,7 @@
 #include "frontend/controls.h"
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
+#include "frontend/settings_screen.h"
 #include "frontend/text.h"
 #include "platform/scene_loader.h"
 
@@ -55,6 +56,11 @@ class Screen {
   // Draws everything into the renderer's current target of w x h pixels.
   // `realTime` (seconds) animates the advert, which runs while the game is frozen.
   void draw(int w, int h, double realTime);
+  // The same picture, recorded but not yet drawn; true when it differs from
+  // the one recorded before. Then submit() draws it or discard() drops it.
+  bool record(int w, int h, double realTime);
+  void submit() { gfx_.submit(); }
+  void discard() { gfx_.discard(); }
   // Where world and canvas points land in a picture of w x h pixels.
   View view(int w, int h) const;
   // After the picture is shown: lets unused text textures go.
@@ -72,6 +78,13 @@ class Screen {
   void noticeScene();
   const SceneCamera& sceneCamera() const { return sceneCamera_; }
   Controls& controls() { return controls_; }
+  SettingsScreen& settings() { return settings_; }
+  // Pauses a match in progress as its pause button would (focus lost, the
+  // controller unplugged); nothing in the menu or when already paused.
+  void pauseMatch();
+  // The display's density in dots per inch (0: unknown), for sizing the
+  // touch controls in millimetres.
+  void setDisplayDpi(float dpi) { dpi_ = dpi; }
   TextRenderer& text() { return text_; }
 
  private:
@@ -83,6 +96,10 @@ class Screen {
   Hud hud_;
   Controls controls_;
   AdvertOverlay advert_;
+  SettingsScreen settings_;
+  float dpi_ = 0;
+  // Takes up what the preferences store says now: bindings, accessibility.
+  void applyStored(const View* view);
   std::uint64_t seenLoads_ = ~std::uint64_t{0};
   SceneLook look_;
   SceneCamera sceneCamera_;

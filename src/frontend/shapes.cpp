@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "frontend/access.h"
+
 namespace brawl::fe {
 
 namespace {
@@ -454,14 +456,15 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
   } else if (shape == "muzzle" || shape == "muzzleflash" || shape == "flash") {
     float life = std::clamp(age / 0.12f, 0.0f, 1.0f);
     float pr = std::max(r, 0.3f) * c.pixelsPerUnit;
-    g.radial(m(0, 0), pr * 1.8f, alpha(hex(0xffd86a), 0.8f * (1 - life)), alpha(hex(0xff8a00), 0));
+    g.radial(m(0, 0), pr * 1.8f, alpha(hex(0xffd86a), 0.8f * flashStrength() * (1 - life)),
+             alpha(hex(0xff8a00), 0));
     star(g, m(0, 0), pr, pr * 0.35f, 5, c.seed, alpha(hex(0xfff3b0), 1 - life));
   } else if (shape == "explosion" || shape == "blast") {
     float life = std::clamp(age / 0.7f, 0.0f, 1.0f);
     float pr = std::max(r, 1.0f) * c.pixelsPerUnit;
     P o = m(0, 0);
     g.ring(o, pr * (0.4f + 1.2f * life), pr * 0.12f * (1 - life),
-           alpha(RGBA{255, 255, 255, 255}, 1 - life));
+           alpha(RGBA{255, 255, 255, 255}, flashStrength() * (1 - life)));
     g.circle(o, pr * (0.5f + 0.5f * life), alpha(hex(0x5a4a4a), 0.6f * (1 - life)));
     g.circle(o, pr * (0.45f + 0.35f * life), alpha(hex(0xff6a1a), 1 - life));
     g.circle(o, pr * (0.3f + 0.2f * life), alpha(hex(0xffd23a), 1 - life));

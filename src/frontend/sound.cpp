@@ -1,10 +1,12 @@
 #include "frontend/sound.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "frontend/music.h"
+#include "frontend/sound_cache.h"
 #include "frontend/synth.h"
 #include "platform/world.h"
 
@@ -14,37 +16,76 @@ namespace {
 constexpr std::size_t kRecordLimit = 256;
 }  // namespace
 
-ClipBank::~ClipBank() {
-  for (auto& [name, c] : clips_)
-    if (c.chunk) Mix_FreeChunk(c.chunk);
-}
+namespace {
 
-void ClipBank::prepare(const std::set<std::string>& names) {
-  for (auto& n : names) get(n);
-}
-
-Mix_Chunk* ClipBank::get(const std::string& name) {
-  auto it = clips_.find(name);
-  if (it != clips_.end()) return it->second.chunk;
-  Clip& c = clips_[name];
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
-  std::vector<float> mono = synthesize(name, freq);
+// A clip's samples in the device's format; empty when they cannot be converted.
+std::vector<std::uint8_t> devicePcm(const std::string& name, int freq, Uint16 format,
+                                    int channels) {
+  std::vector<float> mono =
+      cachedSamples<float>(soundCacheDir(), name, freq, [&] { return synthesize(name, freq); });
   std::vector<Sint16> pcm(mono.size());
   for (std::size_t i = 0; i < mono.size(); ++i)
     pcm[i] = static_cast<Sint16>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, freq, format, static_cast<Uint8>(channels), freq) <
       0)
-    return nullptr;
+    return {};
   cvt.len = static_cast<int>(pcm.size() * sizeof(Sint16));
-  c.data.resize(static_cast<std::size_t>(cvt.len) * std::max(1, cvt.len_mult));
-  std::memcpy(c.data.data(), pcm.data(), static_cast<std::size_t>(cvt.len));
-  cvt.buf = c.data.data();
-  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
-  c.data.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-  c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(cvt.len) * std::max(1, cvt.len_mult));
+  std::memcpy(data.data(), pcm.data(), static_cast<std::size_t>(cvt.len));
+  cvt.buf = data.data();
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return {};
+  data.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+  return data;
+}
+
+}  // namespace
+
+ClipBank::~ClipBank() {
+  if (making_.valid()) making_.wait();
+  for (auto& [name, c] : clips_)
+    if (c.chunk) Mix_FreeChunk(c.chunk);
+}
+
+void ClipBank::prepare(const std::set<std::string>& names) {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (making_.valid() || !Mix_QuerySpec(&freq, &format, &channels)) return;
+  for (auto& n : names)
+    if (!clips_.count(n)) beingMade_.insert(n);
+  // The first frame does not wait for the sounds: they are made beside it.
+  making_ = std::async(std::launch::async, [names = beingMade_, freq, format, channels] {
+    yieldToGame();
+    Made made;
+    for (auto& n : names) made[n] = devicePcm(n, freq, format, channels);
+    return made;
+  });
+}
+
+void ClipBank::takeMade() {
+  if (!making_.valid() || making_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return;
+  for (auto& [name, data] : making_.get()) {
+    Clip& c = clips_[name];
+    c.data = std::move(data);
+    if (!c.data.empty())
+      c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+  }
+  beingMade_.clear();
+}
+
+Mix_Chunk* ClipBank::get(const std::string& name) {
+  takeMade();
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second.chunk;
+  if (beingMade_.count(name)) return nullptr;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
+  Clip& c = clips_[name];
+  c.data = devicePcm(name, freq, format, channels);
+  if (!c.data.empty())
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
   return c.chunk;
 }
 
@@ -110,7 +151,8 @@ void MixerAudio::start(const std::string& clip, float volume, float x, bool posi
   if (!chunk) return;
   int ch = Mix_PlayChannel(-1, chunk, 0);
   if (ch < 0) return;
-  Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME * 0.8f));
+  Mix_Volume(ch, static_cast<int>(std::clamp(volume * effectsVolume_, 0.0f, 1.0f) * MIX_MAX_VOLUME *
+                                  0.8f));
   if (positioned) {
     float pan = std::clamp((x - listenerX_) / std::max(1.0f, halfWidth_), -1.0f, 1.0f);
     auto left = static_cast<Uint8>(255 * std::min(1.0f, 1.0f - pan * 0.6f));
@@ -157,7 +199,7 @@ void MixerAudio::update(double realDt) {
     const AudioSourcePart* a = o->audio();
     if (!a || !a->loop || !a->playing || a->clip.empty() || !o->activeInHierarchy()) continue;
     float& gain = layers[a->clip];
-    gain = std::max(gain, a->mute ? 0.0f : a->volume);
+    gain = std::max(gain, a->mute ? 0.0f : a->volume * std::clamp(musicVolume_, 0.0f, 1.0f));
   }
   music_->setLayers(layers);
   music_->setPaused(pausedAll() || suspended_);

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,16 +29,22 @@ class ClipBank {
   ~ClipBank();
   ClipBank(const ClipBank&) = delete;
   ClipBank& operator=(const ClipBank&) = delete;
-  // Makes every clip named; needs the mixer open.
+  // Starts making every clip named on a worker thread; needs the mixer open.
   void prepare(const std::set<std::string>& names);
-  Mix_Chunk* get(const std::string& name);  // made on first use when not prepared
+  // Made on first use when not prepared; none while the worker is still
+  // making it (the sound is skipped rather than waited for).
+  Mix_Chunk* get(const std::string& name);
 
  private:
   struct Clip {
     std::vector<std::uint8_t> data;
     Mix_Chunk* chunk = nullptr;
   };
+  using Made = std::map<std::string, std::vector<std::uint8_t>>;
+  void takeMade();
   std::map<std::string, Clip> clips_;
+  std::future<Made> making_;
+  std::set<std::string> beingMade_;
 };
 
 class MusicBus;
@@ -60,6 +67,11 @@ class MixerAudio : public Audio {
   }
   // Adverts silence the game while they show.
   void setSuspended(bool on);
+  // The player's volumes, 0 to 1: the music, and every other sound.
+  void setVolumes(float music, float effects) {
+    musicVolume_ = music;
+    effectsVolume_ = effects;
+  }
 
  private:
   void start(const std::string& clip, float volume, float x, bool positioned);
@@ -80,6 +92,7 @@ class MixerAudio : public Audio {
   std::unique_ptr<MusicBus> music_;
   float listenerX_ = 0, halfWidth_ = 20;
   bool suspended_ = false;
+  float musicVolume_ = 1, effectsVolume_ = 1;
 };
 
 }  // namespace brawl::fe

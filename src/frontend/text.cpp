@@ -333,15 +333,13 @@ SDL_Point TextRenderer::measure(const std::string& text, const TextStyle& style)
 }
 
 SDL_Rect TextRenderer::draw(Gfx& gfx, const std::string& text, const TextStyle& style, float cx,
-                            float cy, int align, float opacity, float scale) {
+                            float cy, int align, float opacity, float scale, RGBA tint) {
   const TextImage* img = image(text, style);
   if (!img || opacity <= 0.0f) return {};
-  gfx.flush();
   float w = img->w * scale, h = img->h * scale;
   float x = align < 0 ? cx : align > 0 ? cx - w : cx - w / 2;
   SDL_FRect dst{x, cy - h / 2, w, h};
-  SDL_SetTextureAlphaMod(img->texture, static_cast<Uint8>(std::clamp(opacity, 0.0f, 1.0f) * 255));
-  SDL_RenderCopyF(r_, img->texture, nullptr, &dst);
+  gfx.copy(img->texture, dst, alpha(tint, std::clamp(opacity, 0.0f, 1.0f)));
   return SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(w),
                   static_cast<int>(h)};
 }

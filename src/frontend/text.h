@@ -52,9 +52,10 @@ class TextRenderer {
 
   const TextImage* image(const std::string& text, const TextStyle& style);
   // Draws centred on (cx, cy); `align` -1 left, 0 centre, 1 right of cx.
-  // Returns the drawn size. Flushes `gfx` first so the text lands on top.
+  // Returns the drawn size. Goes through `gfx`, so the text lands on top of
+  // what was drawn before it; `tint` multiplies its colours.
   SDL_Rect draw(Gfx& gfx, const std::string& text, const TextStyle& style, float cx, float cy,
-                int align = 0, float opacity = 1.0f, float scale = 1.0f);
+                int align = 0, float opacity = 1.0f, float scale = 1.0f, RGBA tint = {});
   // Width and height the text would take, in pixels.
   SDL_Point measure(const std::string& text, const TextStyle& style);
   // Drops textures and fonts not used for a while.

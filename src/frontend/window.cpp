@@ -11,11 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "frontend/frame_stats.h"
 #include "frontend/screen.h"
 #include "frontend/sound.h"
 #include "frontend/text.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "state/keys.h"
 
 namespace brawl {
 
@@ -60,10 +62,8 @@ int noDisplay(const std::string& why) {
 struct Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* target = nullptr;
   bool ttf = false, mixer = false;
   ~Sdl() {
-    if (target) SDL_DestroyTexture(target);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     if (mixer) Mix_CloseAudio();
@@ -159,35 +159,53 @@ class WindowApp {
         options_(options),
         sdl_(sdl),
         sound_(sound),
-        screen_(world, sdl.renderer, fonts),
-        targets_(SDL_RenderTargetSupported(sdl.renderer)),
-        supersample_(std::clamp(options.supersample, 1, 3)) {
+        screen_(world, sdl.renderer, fonts) {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
+    fullscreen_ = wantFullscreen_ = options.fullscreen;
+    storedFullscreen_ = keys::read(world.prefs(), keys::Fullscreen);
+    SDL_GetWindowSize(sdl.window, &windowW_, &windowH_);
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(sdl.window)), &ddpi, nullptr,
+                          nullptr) == 0)
+      screen_.setDisplayDpi(ddpi * static_cast<float>(size().outputW) / size().windowW);
   }
 
   int run() {
     freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    double cpuBefore = fe::processCpuSeconds();
     while (running_) {
       Uint64 frameStart = SDL_GetPerformanceCounter();
-      double realDt = std::min(0.25, static_cast<double>(frameStart - last) / freq_);
+      double realDt = std::min(0.25, seconds(frameStart - last));
       last = frameStart;
       realTime_ += realDt;
+      fe::FrameCost cost;
       handleEvents();
       screen_.noticeScene();
       stepWorld(realDt);
       playSound(realDt);
-      adaptSupersampling(realDt);
-      draw();
+      Uint64 updated = SDL_GetPerformanceCounter();
+      cost.drawn = draw();
       if (screenshotDue()) {
         saveScreenshot();
         running_ = false;
       }
-      SDL_RenderPresent(sdl_.renderer);
+      Uint64 rendered = SDL_GetPerformanceCounter();
+      if (cost.drawn) SDL_RenderPresent(sdl_.renderer);
+      if (firstFrameMs_ < 0) firstFrameMs_ = fe::msSinceProcessStart();
       screen_.endFrame();
+      Uint64 presented = SDL_GetPerformanceCounter();
+      double cpu = fe::processCpuSeconds();
+      cost.update = seconds(updated - frameStart);
+      cost.render = seconds(rendered - updated);
+      cost.present = seconds(presented - rendered);
+      cost.cpu = cpu - cpuBefore;
+      cpuBefore = cpu;
+      if (options_.frameStats) stats_.add(cost);
       pace(frameStart);
     }
     screen_.releaseAll();
+    if (options_.frameStats) std::fputs(stats_.report(firstFrameMs_).c_str(), stdout);
     return result_;
   }
 
@@ -207,9 +225,13 @@ class WindowApp {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running_ = false;
+      // The picture shown may have been lost or stretched: draw it again.
+      if (e.type == SDL_WINDOWEVENT) redraw_ = true;
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-        bool full = SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(sdl_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Stored like the settings screen's switch.
+        wantFullscreen_ = !fullscreen_;
+        storedFullscreen_ = wantFullscreen_ ? 1 : 0;
+        keys::write(world_.prefs(), keys::Fullscreen, storedFullscreen_);
         continue;
       }
       screen_.handle(e, size());
@@ -244,59 +266,60 @@ class WindowApp {
     }
   }
 
+  // The stored display and sound settings, as the settings screen or F11
+  // left them. Screenshots keep the size they were asked for.
+  void followSettings() {
+    const Prefs& prefs = world_.prefs();
+    sound_.setVolumes(keys::read(prefs, keys::MusicVolume), keys::read(prefs, keys::EffectsVolume));
+    if (options_.screenshot) return;
+    // A change of the stored switch wins over the command line's --fullscreen.
+    if (int stored = keys::read(prefs, keys::Fullscreen); stored != storedFullscreen_) {
+      storedFullscreen_ = stored;
+      wantFullscreen_ = stored != 0;
+    }
+    if (wantFullscreen_ != fullscreen_) {
+      SDL_SetWindowFullscreen(sdl_.window, wantFullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      fullscreen_ = wantFullscreen_;
+    }
+    int w = std::max(480, keys::read(prefs, keys::WindowWidth));
+    int h = std::max(270, keys::read(prefs, keys::WindowHeight));
+    if (w != windowW_ || h != windowH_) {
+      if (windowW_ != 0) SDL_SetWindowSize(sdl_.window, w, h);
+      windowW_ = w;
+      windowH_ = h;
+    }
+  }
+
   void playSound(double realDt) {
+    followSettings();
     const SceneCamera& cam = screen_.sceneCamera();
     sound_.setListener(cam.center.x, cam.height * 16.0f / 9.0f * 0.5f);
     sound_.update(realDt);
   }
 
-  // Smooth edges cost fill rate: a machine that cannot keep 50 frames a
-  // second with them gets plain ones.
-  void adaptSupersampling(double realDt) {
-    if (options_.screenshot || supersample_ <= 1) return;
-    slowFrames_ = realDt > 1.0 / 50 ? slowFrames_ + 1 : std::max(0, slowFrames_ - 1);
-    if (slowFrames_ > 90) {
-      --supersample_;
-      slowFrames_ = 0;
-    }
-  }
-
-  // The letterboxed picture, drawn larger into a texture and scaled down onto
-  // the window; straight into a viewport where render targets are missing.
-  void draw() {
+  // The letterboxed picture, straight into the window. A frame that would
+  // show the same picture as the one before is not drawn (an idle menu, a
+  // paused game): returns whether it was.
+  bool draw() {
     fe::WindowSize s = size();
     fe::Letterbox box = fe::fitLetterbox(s.outputW, s.outputH);
-    int ss = supersample_;
-    while (ss > 1 && box.w * ss > 4096) --ss;
-    if (!targets_) ss = 1;
-    int tw = box.w * ss, th = box.h * ss;
-    if (targets_ && (tw != targetW_ || th != targetH_ || !sdl_.target)) {
-      if (sdl_.target) SDL_DestroyTexture(sdl_.target);
-      sdl_.target = SDL_CreateTexture(sdl_.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_TARGET, tw, th);
-      if (sdl_.target) SDL_SetTextureScaleMode(sdl_.target, SDL_ScaleModeLinear);
-      targetW_ = tw;
-      targetH_ = th;
+    bool changed = screen_.record(box.w, box.h, realTime_);
+    if (!changed && !redraw_ && !screenshotDue()) {
+      screen_.discard();
+      return false;
     }
-    bool offscreen = targets_ && sdl_.target;
-    SDL_SetRenderTarget(sdl_.renderer, offscreen ? sdl_.target : nullptr);
+    redraw_ = false;
+    SDL_RenderSetViewport(sdl_.renderer, nullptr);
     SDL_SetRenderDrawColor(sdl_.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl_.renderer);
-    if (!offscreen) {
-      SDL_Rect vp{box.x, box.y, box.w, box.h};
-      SDL_RenderSetViewport(sdl_.renderer, &vp);
-    }
-    screen_.draw(offscreen ? tw : box.w, offscreen ? th : box.h, realTime_);
-    if (offscreen) {
-      SDL_SetRenderTarget(sdl_.renderer, nullptr);
-      SDL_SetRenderDrawColor(sdl_.renderer, 0, 0, 0, 255);
-      SDL_RenderClear(sdl_.renderer);
-      SDL_Rect dst{box.x, box.y, box.w, box.h};
-      SDL_RenderCopy(sdl_.renderer, sdl_.target, nullptr, &dst);
-    } else {
-      SDL_RenderSetViewport(sdl_.renderer, nullptr);
-    }
+    SDL_Rect vp{box.x, box.y, box.w, box.h};
+    SDL_RenderSetViewport(sdl_.renderer, &vp);
+    screen_.submit();
+    SDL_RenderSetViewport(sdl_.renderer, nullptr);
+    return true;
   }
+
+  double seconds(Uint64 ticks) const { return static_cast<double>(ticks) / freq_; }
 
   bool screenshotDue() const {
     return options_.screenshot && simTime_ + 1e-9 >= options_.screenshotAfter;
@@ -314,7 +337,7 @@ class WindowApp {
   // Without a real vertical sync (virtual displays) keep to 60 frames a second.
   void pace(Uint64 frameStart) {
     if (options_.screenshot || !running_) return;
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq_;
+    double spent = seconds(SDL_GetPerformanceCounter() - frameStart);
     if (spent < kStep - 0.001) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
   }
 
@@ -323,20 +346,29 @@ class WindowApp {
   Sdl& sdl_;
   fe::MixerAudio& sound_;
   fe::Screen screen_;
-  bool targets_;
-  int supersample_;
-  int slowFrames_ = 0;
-  int targetW_ = 0, targetH_ = 0;
+  fe::FrameStats stats_;
+  double firstFrameMs_ = -1;
+  bool redraw_ = true;
   double freq_ = 1;
   double accumulator_ = 0, simTime_ = 0, realTime_ = 0;
   bool running_ = true;
   bool soundSuspended_ = false;
+  bool fullscreen_ = false, wantFullscreen_ = false;
+  int storedFullscreen_ = 0;
+  int windowW_ = 0, windowH_ = 0;
   int result_ = 0;
 };
 
 }  // namespace
 
-int runWindow(World& world, const WindowOptions& options) {
+int runWindow(World& world, const WindowOptions& given) {
+  // The player's stored window, unless a screenshot asks for its own.
+  WindowOptions options = given;
+  if (!options.screenshot) {
+    options.width = keys::read(world.prefs(), keys::WindowWidth);
+    options.height = keys::read(world.prefs(), keys::WindowHeight);
+    options.fullscreen = options.fullscreen || keys::read(world.prefs(), keys::Fullscreen) != 0;
+  }
   Sdl sdl;
   fe::FontFiles fonts;
   if (auto failed = openSdl(sdl, options, fonts)) return *failed;

@@ -20,8 +20,8 @@ struct WindowOptions {
   double screenshotAfter = 3.0;
   // Seconds a house advert stays up before it ends by itself.
   double advertSeconds = 4.0;
-  // The arena is drawn this many times larger, then scaled down: smooth edges.
-  int supersample = 2;
+  // Print what the frames cost at exit (brawl --frame-stats).
+  bool frameStats = false;
   // Scripted input in place of the keyboard, controller and touch (replays,
   // screenshots): called just before and just after each frame of the world.
   std::function<void(World&)> scriptBefore, scriptAfter;

@@ -14,6 +14,15 @@ namespace brawl {
 
 std::filesystem::path sceneDataDir() {
   if (const char* env = std::getenv("BRAWL_DATA"); env && *env) return env;
+  // An installed game keeps its data beside its executable's folder, wherever
+  // the package put it; a build runs from the source tree's data.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path installed = exe.parent_path() / BRAWL_INSTALLED_DATA;
+    if (std::filesystem::is_regular_file(installed / "tags.json", ec))
+      return installed.lexically_normal();
+  }
   return BRAWL_DATA_DIR;
 }
 

@@ -14,7 +14,8 @@ namespace brawl {
 
 class World;
 
-// The scene data folder: $BRAWL_DATA when set, else the build's data/ folder.
+// The scene data folder: $BRAWL_DATA when set, else the installed game's
+// (share/brawl/data beside the executable's bin/), else the build's data/ folder.
 std::filesystem::path sceneDataDir();
 
 // The analytics events' file in the player's data folder.

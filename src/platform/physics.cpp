@@ -12,8 +12,6 @@ namespace brawl {
 namespace {
 
 constexpr int kLayerCount = 32;
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
 constexpr float kDegToRad = b2_pi / 180.0f;
 constexpr float kRadToDeg = 180.0f / b2_pi;
 
@@ -401,6 +399,34 @@ void Physics::setBodyEnabled(BodyId id, bool enabled) {
   if (Impl::Body* b = impl_->find(id)) b->body->SetEnabled(enabled);
 }
 
+std::vector<BodyState> Physics::bodyStates() const {
+  std::vector<const Impl::Body*> live;
+  for (const Impl::Body& b : impl_->bodies)
+    if (b.body) live.push_back(&b);
+  std::sort(live.begin(), live.end(), [](auto* a, auto* b) { return a->serial < b->serial; });
+  std::vector<BodyState> out;
+  out.reserve(live.size());
+  for (const Impl::Body* b : live) {
+    const b2Body& body = *b->body;
+    BodyState s;
+    s.def = {.kind = fromB2(body.GetType()),
+             .gravityScale = body.GetGravityScale(),
+             .fixedRotation = body.IsFixedRotation(),
+             .linearDamping = body.GetLinearDamping(),
+             .bullet = body.IsBullet()};
+    s.position = fromB2(body.GetPosition());
+    s.rotationDeg = body.GetAngle() * kRadToDeg;
+    s.velocity = fromB2(body.GetLinearVelocity());
+    s.angularVelocityDeg = body.GetAngularVelocity() * kRadToDeg;
+    s.enabled = body.IsEnabled();
+    s.awake = body.IsAwake();
+    s.layer = b->layer;
+    for (const Impl::Collider& c : b->colliders) s.colliders.push_back(c.def);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 BodyKind Physics::kind(BodyId id) const {
   const Impl::Body* b = impl_->find(id);
   return b ? fromB2(b->body->GetType()) : BodyKind::Static;
@@ -509,22 +535,35 @@ std::vector<BodyId> Physics::ridersOn(BodyId support) const {
 std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return std::nullopt;  // Box2D rejects zero-length rays
 
-  struct Callback final : b2RayCastCallback {
+  // Straight through the broad phase, so that a collider off the mask is
+  // passed over before its shape is tested: a shot's line through a crowd of
+  // other shots costs a look at each of them, no more.
+  struct Query {
     const Impl* impl = nullptr;
+    const b2BroadPhase* broadPhase = nullptr;
     std::uint32_t mask = 0;
     std::optional<RayHit> hit;
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
-                        float fraction) override {
-      if (!impl->queryAccepts(f, mask)) return -1.0f;  // ignore, keep going
+    float RayCastCallback(const b2RayCastInput& input, std::int32_t proxyId) {
+      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+      b2Fixture* f = proxy->fixture;
+      if (!impl->queryAccepts(f, mask)) return input.maxFraction;  // ignore, keep going
+      b2RayCastOutput out;
+      if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+      const b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
       const Impl::Body* b = impl->find(bodyIdOf(f));
-      hit = RayHit{b->owner, colliderIndexOf(f), fromB2(point), fromB2(normal), fraction};
-      return fraction;  // clip: only nearer hits follow
+      hit = RayHit{b->owner, colliderIndexOf(f), fromB2(point), fromB2(out.normal), out.fraction};
+      return out.fraction;  // clip: only nearer hits follow
     }
-  } cb;
-  cb.impl = impl_.get();
-  cb.mask = layerMask;
-  impl_->world.RayCast(&cb, toB2(from), toB2(to));
-  return cb.hit;
+  } q;
+  q.impl = impl_.get();
+  q.broadPhase = &impl_->world.GetContactManager().m_broadPhase;
+  q.mask = layerMask;
+  b2RayCastInput input;
+  input.p1 = toB2(from);
+  input.p2 = toB2(to);
+  input.maxFraction = 1.0f;
+  q.broadPhase->RayCast(&q, input);
+  return q.hit;
 }
 
 namespace {

@@ -69,6 +69,20 @@ struct Rect {
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 inline constexpr std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
+// A body as it stands, with its colliders: enough to build the same world
+// again with Box2D alone (the benchmarks' bare physics step).
+struct BodyState {
+  BodyDef def;
+  Vec2 position;
+  float rotationDeg = 0.0f;
+  Vec2 velocity;
+  float angularVelocityDeg = 0.0f;
+  bool enabled = true;
+  bool awake = true;
+  int layer = 0;
+  std::vector<ColliderDef> colliders;
+};
+
 class Physics {
  public:
   explicit Physics(Vec2 gravity = {0.0f, -30.0f});
@@ -120,6 +134,9 @@ class Physics {
   void addForce(BodyId id, Vec2 force, ForceMode mode = ForceMode::Force);
   void setGravityScale(BodyId id, float scale);
 
+  // The solver's passes a step.
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
   // Advance by dt; trigger contacts that began are collected for takeBeganTriggers().
   void step(float dt);
   std::vector<TriggerContact> takeBeganTriggers();
@@ -149,6 +166,9 @@ class Physics {
   // The box around every enabled solid collider of the static bodies on a
   // layer in the mask (an arena's fixed geometry); none when there is none.
   std::optional<Rect> staticBounds(std::uint32_t layerMask) const;
+
+  // Every body in creation order.
+  std::vector<BodyState> bodyStates() const;
 
  private:
   struct Impl;

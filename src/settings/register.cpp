@@ -7,6 +7,7 @@
 #include "settings/lanugue_manager.h"
 #include "settings/rate_game.h"
 #include "settings/services.h"
+#include "settings/settings_menu.h"
 #include "settings/sound_switch.h"
 #include "settings/soundtrack_manager.h"
 #include "settings/switch_lanugue.h"
@@ -62,6 +63,8 @@ void registerSettingsComponents(ComponentRegistry& r) {
       .op("Star5", &RateGame::Star5)
       .op("RateNow", &RateGame::RateNow)
       .op("NotNow", &RateGame::NotNow);
+
+  r.add<SettingsMenu>("SettingsMenu").op("Open", &SettingsMenu::Open);
 
   r.add<ManagerAnalytics>("ManagerAnalytics");
   r.add<MangerNotifications>("MangerNotifications");

@@ -101,7 +101,29 @@
   KEY(std::string_view, lastDaliyOpen2, "")                             \
   KEY(std::string_view, lastDaliyOpen3, "")                             \
   KEY(std::string_view, lastDaliyOpen4, "")                             \
-  KEY(std::string_view, lastDaliyOpen5, "")
+  KEY(std::string_view, lastDaliyOpen5, "")                             \
+  /* The window's settings: bindings as SDL codes, "" the defaults */   \
+  KEY(std::string_view, KeyboardLeft, "")                               \
+  KEY(std::string_view, KeyboardRight, "")                              \
+  KEY(std::string_view, KeyboardJump, "")                               \
+  KEY(std::string_view, KeyboardDash, "")                               \
+  KEY(std::string_view, KeyboardAttckHand, "")                          \
+  KEY(std::string_view, KeyboardPause, "")                              \
+  KEY(std::string_view, ControllerLeft, "")                             \
+  KEY(std::string_view, ControllerRight, "")                            \
+  KEY(std::string_view, ControllerJump, "")                             \
+  KEY(std::string_view, ControllerDash, "")                             \
+  KEY(std::string_view, ControllerAttckHand, "")                        \
+  KEY(std::string_view, ControllerPause, "")                            \
+  KEY(float, MusicVolume, 1.0f)                                         \
+  KEY(float, EffectsVolume, 1.0f)                                       \
+  KEY(std::int32_t, Fullscreen, 0)                                      \
+  KEY(std::int32_t, WindowWidth, 1280)                                  \
+  KEY(std::int32_t, WindowHeight, 720)                                  \
+  KEY(std::int32_t, ColourBlindPalette, 0)                              \
+  KEY(std::int32_t, ReduceShakeAndFlashes, 0)                           \
+  KEY(std::int32_t, TextSize, 100) /* per cent */                       \
+  KEY(std::int32_t, OneThumbControls, 0)
 
 // The wallet reads an absent "Coin" as a starting purse of 83,886,080.
 #define BRAWL_KEY_READERS(READER) \

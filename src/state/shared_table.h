@@ -115,7 +115,8 @@
   /* settings and services */                                         \
   X(LanugueManager, std::int32_t, Lanugue, 0)                         \
   X(SoundtrackManager, ComponentRef, soundtrackManager, ComponentRef{}) \
-  X(RateGame, std::int32_t, TimeRate, 0)
+  X(RateGame, std::int32_t, TimeRate, 0)                              \
+  X(SettingsMenu, bool, Open, false) /* the window's settings screen */
 
 #define BRAWL_SHARED_FAMILIES(FIGHTERS, ENEMIES)                                  \
   FIGHTERS(DamageAttackMeleeSlot, DamageAttackMelee, DamageAttackMeleeEnemy,      \

@@ -1,0 +1,86 @@
+#include "frontend/picture.h"
+
+#include <utility>
+
+namespace brawl::fe {
+
+namespace {
+// Each picture's versions are told apart from every other picture's, so a
+// texture freed and made again at the same address never looks unchanged.
+std::uint64_t nextVersion() {
+  static std::uint64_t n = 0;
+  return ++n;
+}
+// Shapes blended into a clear picture leave their colours multiplied by what
+// they cover; put into the frame as such, they come out as drawn straight.
+SDL_BlendMode premultiplied() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+}  // namespace
+
+CachedPicture::~CachedPicture() {
+  if (texture_) SDL_DestroyTexture(texture_);
+}
+
+CachedPicture::CachedPicture(CachedPicture&& o) noexcept
+    : texture_(std::exchange(o.texture_, nullptr)),
+      key_(o.key_),
+      version_(o.version_),
+      w_(o.w_),
+      h_(o.h_) {}
+
+CachedPicture& CachedPicture::operator=(CachedPicture&& o) noexcept {
+  if (this != &o) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = std::exchange(o.texture_, nullptr);
+    key_ = o.key_;
+    version_ = o.version_;
+    w_ = o.w_;
+    h_ = o.h_;
+  }
+  return *this;
+}
+
+bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
+                           const std::function<void(Gfx&)>& draw, bool opaque) {
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !SDL_RenderTargetSupported(r)) return false;
+  if (!texture_ || w != w_ || h != h_) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    w_ = w;
+    h_ = h;
+  }
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  if (SDL_SetRenderTarget(r, texture_) != 0) return false;
+  Uint8 cr, cg, cb, ca;
+  SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+  Gfx g(r);
+  draw(g);
+  g.flush();
+  SDL_SetRenderTarget(r, before);
+  if (opaque) {
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  } else if (SDL_SetTextureBlendMode(texture_, premultiplied()) != 0) {
+    // This renderer blends only straight colours: edges that are partly
+    // clear come out a shade darker.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  }
+  key_ = key;
+  version_ = nextVersion();
+  return true;
+}
+
+void CachedPicture::compose(Gfx& frame, float x, float y) const {
+  if (!texture_) return;
+  frame.copy(texture_, SDL_FRect{x, y, static_cast<float>(w_), static_cast<float>(h_)}, RGBA{},
+             version_);
+}
+
+}  // namespace brawl::fe

@@ -1,0 +1,70 @@
+// A drawing kept in a texture of its own, drawn again only when what it
+// shows changes (its key), and put into each frame as one copy: what does not
+// change during a match (the sky, the far layers, the arena's pieces) costs a
+// copy a frame instead of every shape it is made of.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+
+#include "frontend/gfx.h"
+
+namespace brawl::fe {
+
+// What a picture shows, as one number: everything it is drawn from, hashed.
+class PictureKey {
+ public:
+  template <class T>
+  requires std::is_trivially_copyable_v<T> PictureKey& add(const T& value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001b3ull;
+    return *this;
+  }
+  PictureKey& add(std::string_view text) {
+    for (char c : text) add(c);
+    return add(text.size());
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+class CachedPicture {
+ public:
+  CachedPicture() = default;
+  ~CachedPicture();
+  CachedPicture(const CachedPicture&) = delete;
+  CachedPicture& operator=(const CachedPicture&) = delete;
+  CachedPicture(CachedPicture&& o) noexcept;
+  CachedPicture& operator=(CachedPicture&& o) noexcept;
+
+  // Whether it has to be drawn again for this key and size.
+  bool stale(std::uint64_t key, int w, int h) const {
+    return !texture_ || key != key_ || w != w_ || h != h_;
+  }
+  // Draws it again: `draw` paints into a clear w x h picture (y down, pixels)
+  // through the Gfx it is given. `opaque`: copied without blending. False
+  // when the renderer cannot draw into textures: then draw it straight.
+  bool redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
+              const std::function<void(Gfx&)>& draw, bool opaque = false);
+  // Puts it into the frame with its top-left corner at (x, y).
+  void compose(Gfx& frame, float x, float y) const;
+  bool ready() const { return texture_ != nullptr; }
+  // How often it has been drawn (tests; a new version replaces the old picture).
+  std::uint64_t version() const { return version_; }
+  int w() const { return w_; }
+  int h() const { return h_; }
+
+ private:
+  SDL_Texture* texture_ = nullptr;
+  std::uint64_t key_ = 0, version_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
+}  // namespace brawl::fe

@@ -1,0 +1,91 @@
+// The window's settings screen, over the menu or the pause panel (their
+// SETTINGS button raises SettingsMenu.Open): the key and controller bindings
+// with a live test of them, music and effects volume, fullscreen and window
+// size, the accessibility choices, and "reset to defaults". Every change is
+// written to the preferences store at once; the screen and the window apply
+// what is stored.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/bindings.h"
+#include "frontend/camera.h"
+#include "frontend/gfx.h"
+#include "frontend/hud.h"
+#include "frontend/text.h"
+
+namespace brawl {
+class World;
+class Prefs;
+}  // namespace brawl
+
+namespace brawl::fe {
+
+class Controls;
+
+// The window sizes offered, smallest first.
+struct WindowSizeChoice {
+  int w, h;
+};
+inline constexpr WindowSizeChoice kWindowSizes[] = {
+    {960, 540}, {1280, 720}, {1600, 900}, {1920, 1080}};
+
+// Writes every setting of this screen back to its default.
+void resetSettings(Prefs& prefs);
+
+class SettingsScreen {
+ public:
+  // What can be pointed at on the screen.
+  enum class Kind {
+    KeyCell,
+    PadCell,
+    Music,
+    Effects,
+    Fullscreen,
+    WindowSize,
+    Palette,
+    ReduceMotion,
+    TextSize,
+    OneThumb,
+    Reset,
+    Back
+  };
+  struct Item {
+    Kind kind;
+    int index = 0;  // the action's row for the binding cells
+    WidgetRect rect;
+  };
+
+  bool isOpen() const { return open_; }
+  void open();
+  void close();
+  // One event while open, `at` its pointer position on the canvas (if any).
+  void handle(const SDL_Event& e, World& world, Controls& controls, std::optional<Vec2> at);
+  void draw(Gfx& g, TextRenderer& text, const View& v, World& world, const Controls& controls,
+            double realTime);
+  // Where things are now (canvas units; mirrored in Arabic).
+  std::vector<Item> items() const;
+  std::optional<WidgetRect> rectOf(Kind kind, int index = 0) const;
+  // The binding that waits for its new key or button, if one does.
+  struct Listening {
+    bool controller;
+    Action action;
+  };
+  std::optional<Listening> listening() const { return listening_; }
+
+ private:
+  void activate(const Item& item, World& world, Controls& controls);
+  void setSlider(Kind kind, float x, World& world);
+  std::optional<Item> itemAt(Vec2 p) const;
+
+  bool open_ = false;
+  std::optional<Listening> listening_;
+  std::optional<Item> pressed_;
+  bool dragging_ = false;
+};
+
+}  // namespace brawl::fe

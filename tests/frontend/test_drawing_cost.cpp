@@ -1,0 +1,197 @@
+// What keeps drawing cheap, read back from SDL's software renderer: a frame
+// that shows nothing new is not drawn again but one whose text changed is,
+// pictures kept in textures are drawn again only for a new key and look as
+// drawn straight, made sounds come back from the cache only for the same
+// generator version, and the frame statistics' percentiles.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frontend/frame_stats.h"
+#include "frontend/gfx.h"
+#include "frontend/hud.h"
+#include "frontend/picture.h"
+#include "frontend/screen.h"
+#include "frontend/sound_cache.h"
+#include "frontend_fixture.h"
+
+namespace brawl {
+namespace {
+
+using testing::Canvas, testing::Rgb;
+
+TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
+  Canvas canvas(64, 64);
+  fe::Gfx g(canvas.renderer());
+  g.setRecording(true);
+  // A texture at a fixed place: only its version tells its pictures apart.
+  SDL_Texture* t = SDL_CreateTexture(canvas.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STATIC, 4, 4);
+  ASSERT_NE(t, nullptr);
+  auto frame = [&](fe::RGBA fill, float x, std::uint64_t textureVersion) {
+    g.rect(x, 10, 20, 20, fill);
+    g.flush();
+    g.copy(t, SDL_FRect{40, 40, 4, 4}, fe::RGBA{}, textureVersion);
+    bool changed = g.changed();
+    g.discard();
+    return changed;
+  };
+  const fe::RGBA red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  ASSERT_TRUE(frame(red, 10, 1)) << "the first frame";
+  const struct {
+    const char* what;
+    fe::RGBA fill;
+    float x;
+    std::uint64_t version;
+    bool changed;
+  } cases[] = {
+      {"the same again", red, 10, 1, false},         {"another colour", blue, 10, 1, true},
+      {"back, unchanged since", blue, 10, 1, false}, {"moved by a pixel", blue, 11, 1, true},
+      {"the texture redrawn", blue, 11, 2, true},    {"nothing moved", blue, 11, 2, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frame(c.fill, c.x, c.version), c.changed) << c.what;
+  SDL_DestroyTexture(t);
+}
+
+TEST(FrameRecording, ARecordedFrameDrawsNothingUntilSubmitted) {
+  Canvas canvas(64, 64);
+  fe::Gfx g(canvas.renderer());
+  g.setRecording(true);
+  g.rect(0, 0, 64, 64, fe::RGBA{0, 255, 0, 255});
+  g.flush();
+  EXPECT_TRUE(testing::near(canvas.at(32, 32), Rgb{0, 0, 0}, 0));
+  g.submit();
+  EXPECT_TRUE(testing::near(canvas.at(32, 32), Rgb{0, 255, 0}, 0));
+}
+
+TEST(FrameRecording, AStillArenaIsNotDrawnAgainButChangedTextIs) {
+  testing::Game game(1);
+  Canvas canvas(640, 360);
+  fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
+  screen.noticeScene();
+  for (int i = 0; i < 30; ++i) screen.step(1.0 / 60.0);
+  auto recorded = [&] {
+    bool changed = screen.record(canvas.w(), canvas.h(), 0);
+    screen.submit();
+    return changed;
+  };
+  recorded();
+  EXPECT_FALSE(recorded()) << "nothing stepped, nothing moved";
+
+  // A screen text changes while nothing else does: that frame is drawn.
+  GameObject* label = nullptr;
+  for (GameObject* o : fe::screenWidgets(*game.world))
+    if (o->widget()->kind == WidgetKind::Text && !o->widget()->text.empty()) label = o;
+  ASSERT_NE(label, nullptr) << "the arena shows no text";
+  label->widget()->text += "9";
+  EXPECT_TRUE(recorded());
+  EXPECT_FALSE(recorded());
+}
+
+TEST(CachedPictures, DrawnAgainOnlyForANewKeyOrSizeAndComposedAsDrawnStraight) {
+  Canvas canvas(200, 100);
+  auto paint = [](fe::Gfx& g) {
+    g.rect(0, 0, 50, 50, fe::RGBA{200, 40, 40, 255});
+    g.circle({25, 25}, 10, fe::RGBA{20, 200, 60, 255});
+  };
+  fe::CachedPicture picture;
+  ASSERT_TRUE(picture.stale(7, 50, 50));
+  ASSERT_TRUE(picture.redraw(canvas.renderer(), 7, 50, 50, paint));
+  const std::uint64_t first = picture.version();
+  EXPECT_FALSE(picture.stale(7, 50, 50));
+  EXPECT_TRUE(picture.stale(8, 50, 50)) << "a new key";
+  EXPECT_TRUE(picture.stale(7, 51, 50)) << "a new size";
+  ASSERT_TRUE(picture.redraw(canvas.renderer(), 8, 50, 50, paint));
+  EXPECT_NE(picture.version(), first);
+
+  // The picture at (100, 20) and the same shapes drawn straight at (20, 20).
+  fe::Gfx frame(canvas.renderer());
+  picture.compose(frame, 100, 20);
+  frame.flush();
+  fe::Gfx straight(canvas.renderer());
+  SDL_Rect vp{20, 20, 50, 50};
+  SDL_RenderSetViewport(canvas.renderer(), &vp);
+  paint(straight);
+  straight.flush();
+  SDL_RenderSetViewport(canvas.renderer(), nullptr);
+  for (auto [x, y] : {std::pair{5, 5}, {25, 25}, {25, 16}, {45, 40}})
+    EXPECT_TRUE(testing::near(canvas.at(100 + x, 20 + y), canvas.at(20 + x, 20 + y), 2))
+        << "at " << x << ", " << y;
+}
+
+TEST(SoundCache, MadeOnceAndKeptByClipRateAndGeneratorVersion) {
+  testing::TempFolder dir("brawl-sounds-");
+  const std::filesystem::path file = fe::soundCacheFile(dir.path(), "punch", 44100);
+  const struct {
+    const char* what;
+    std::filesystem::path other;
+  } keys[] = {
+      {"another generator version",
+       fe::soundCacheFile(dir.path(), "punch", 44100, fe::kSoundGeneratorVersion + 1)},
+      {"another rate", fe::soundCacheFile(dir.path(), "punch", 48000)},
+      {"another clip", fe::soundCacheFile(dir.path(), "punch2", 44100)},
+      {"16-bit samples",
+       fe::soundCacheFile(dir.path(), "punch", 44100, fe::kSoundGeneratorVersion, 2)},
+      {"a clip that only differs in a character the file name cannot hold",
+       fe::soundCacheFile(dir.path(), "punch/", 44100)},
+  };
+  for (const auto& k : keys) EXPECT_NE(k.other, file) << k.what;
+
+  int made = 0;
+  auto make = [&] {
+    ++made;
+    return std::vector<float>{0.25f, -0.5f, 1.0f};
+  };
+  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make), make());
+  made = 0;
+  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make),
+            (std::vector<float>{0.25f, -0.5f, 1.0f}));
+  EXPECT_EQ(made, 0) << "read back, not made again";
+
+  // A file cut short is made again (and stored whole).
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2);
+  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make).size(), 3u);
+  EXPECT_EQ(made, 1);
+  made = 0;
+  fe::cachedSamples<float>(dir.path(), "punch", 44100, make);
+  EXPECT_EQ(made, 0);
+  // Without a cache folder the samples are only made.
+  fe::cachedSamples<float>(std::nullopt, "punch", 44100, make);
+  EXPECT_EQ(made, 1);
+}
+
+TEST(FrameStats, NearestRankPercentiles) {
+  std::vector<double> hundred;
+  for (int i = 1; i <= 100; ++i) hundred.push_back(i);
+  const struct {
+    const char* what;
+    std::vector<double> values;
+    fe::Spread want;
+  } cases[] = {
+      {"none", {}, {0, 0, 0}},
+      {"one", {4}, {4, 4, 4}},
+      {"unsorted", {3, 1, 2}, {2, 3, 3}},
+      {"a hundred", hundred, {50, 99, 100}},
+  };
+  for (const auto& c : cases) {
+    fe::Spread s = fe::spreadOf(c.values);
+    EXPECT_EQ(s.median, c.want.median) << c.what;
+    EXPECT_EQ(s.p99, c.want.p99) << c.what;
+    EXPECT_EQ(s.max, c.want.max) << c.what;
+  }
+  fe::FrameStats stats;
+  stats.add({.update = 0.001, .render = 0.002, .present = 0.001, .cpu = 0.004});
+  stats.add({.update = 0.001, .render = 0.015, .present = 0.002, .cpu = 0.020});
+  stats.add({.drawn = false});
+  const std::string report = stats.report(123);
+  EXPECT_NE(report.find("3 frames, first frame at 123 ms"), std::string::npos) << report;
+  EXPECT_NE(report.find("frames over 16.7 ms: 1 of main-thread work, 1 of process CPU"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("frames not drawn (nothing moved): 1"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace brawl
