@@ -6,6 +6,7 @@
 #include "common/scene_refs.h"
 #include "state/combatants.h"
 #include "state/keys.h"
+#include "state/modes.h"
 #include "state/shared.h"
 
 namespace brawl {
@@ -40,11 +41,10 @@ void Respown::onStart() {
     for (int s = 0; s < state::kCombatantCount; ++s) place(s, a);
   }
 
-  int mode = keys::read(prefs, keys::CollectTheBalls);
-  state::ButtonCollectTheBalls::CollectTheBalls = mode;
-  if (mode == 1 || mode == 0) {
-    common::show(world(), Time, mode == 1);
-    state::CollectTheBalls::GoToBall = mode == 1;
+  const state::ModeValue& balls = state::kModeCollectTheBalls;
+  if (const int mode = balls.load(prefs); balls.isOn(mode) || balls.isOff(mode)) {
+    common::show(world(), Time, balls.isOn(mode));
+    state::CollectTheBalls::GoToBall = balls.isOn(mode);
   }
   if (state::CollectTheBalls::GoToBall && !Menu) startSequence(StartGame());
 }
