@@ -92,8 +92,7 @@ void AreaStrike<Row>::onStart() {
   AS = object().audio();
   const Prefs& prefs = world().prefs();
   *Row.bonus = keys::read(prefs, Row.bonusKey);
-  if constexpr (Row.reloadsHard)
-    state::kModeHard.load(prefs);
+  if constexpr (Row.reloadsHard) state::kModeHard.load(prefs);
   const auto hard = static_cast<float>(state::ButtonHard::DamageHard);
   switch (Row.scaling) {
     case ModeScaling::None:
