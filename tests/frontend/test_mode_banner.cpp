@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/access.h"
 #include "frontend/mode_banner.h"
+#include "frontend/palette.h"
 #include "state/shared.h"
 
 namespace brawl {
@@ -55,6 +57,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeBanner, ::testing::Values(
                          "RPG-47 ONLY"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// With the colour-blind palette the bars take the hue of the side the match
+// puts each fighter on: the player's against the others', in either pairing.
+TEST(SafePalette, ColoursTheSidesOfTheMatch) {
+  const fe::Access before = fe::accessibility();
+  fe::Access safe = before;
+  safe.safePalette = true;
+  fe::setAccess(safe);
+  const auto same = [](fe::RGBA a, fe::RGBA b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  // Slot's bar in side's hue (0: the player's), plain or lighter.
+  const auto onSide = [&](int slot, int side) {
+    const fe::RGBA c = fe::slotColour(slot, fe::RGBA{1, 2, 3, 255});
+    const fe::RGBA team = fe::kSafePalette.teams[static_cast<std::size_t>(side)];
+    return same(c, team) || same(c, fe::shade(team, 1.18f));
+  };
+
+  state::resetAll();
+  for (int slot = 0; slot < 4; ++slot)
+    EXPECT_TRUE(
+        same(fe::slotColour(slot, {}), fe::kSafePalette.fighters[static_cast<std::size_t>(slot)]))
+        << slot;
+  state::Team::_Team = true;
+  EXPECT_TRUE(onSide(0, 0) && onSide(1, 0) && onSide(2, 1) && onSide(3, 1));
+  state::Team::_3V1 = true;
+  EXPECT_TRUE(onSide(0, 0) && onSide(1, 1) && onSide(2, 1) && onSide(3, 1));
+
+  state::resetAll();
+  fe::setAccess(before);
+}
 
 }  // namespace
 }  // namespace brawl
