@@ -11,9 +11,7 @@ class Prefs;
 
 namespace brawl::common {
 
-// "OneShot" values: the mode is on / off; any other value changes nothing.
-inline constexpr std::int32_t kOneShotOn = 1;
-inline constexpr std::int32_t kOneShotOff = 0;
+// Any "OneShot" value other than on or off (state/modes.h) changes nothing.
 inline constexpr std::int32_t kOneShotExtraDamage = 50;
 inline constexpr float kOneShotHealth = 0.1f;  // any hit kills
 

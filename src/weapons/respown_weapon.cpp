@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/bounds.h"
-#include "state/keys.h"
+#include "state/modes.h"
 #include "state/shared.h"
 #include "state/weapons.h"
 
@@ -11,9 +11,8 @@ namespace brawl {
 
 void RespownWeapon::onStart() {
   auto& prefs = world().prefs();
-  state::ButtonFasterWeapons::TimeFasterWeapons = keys::read(prefs, keys::TimeFasterWeapons);
-  state::RPG47Button::RPG47 = keys::read(prefs, keys::RPG47);
-  if (state::RPG47Button::RPG47 == 1) {
+  state::kModeFasterWeapons.load(prefs);
+  if (state::kModeRPG47.isOn(state::kModeRPG47.load(prefs))) {
     min = state::kRpg47Index;
     max = state::kRpg47Index + 1;
   }
