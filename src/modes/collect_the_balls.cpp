@@ -6,6 +6,7 @@
 
 #include "common/scene_refs.h"
 #include "modes/match_modifiers.h"
+#include "platform/bounds.h"
 #include "state/modes.h"
 
 namespace brawl::modes {
@@ -31,7 +32,8 @@ void CollectTheBalls::onStart() {
   const auto on = loadMode(world().prefs());
   if (!on) return;
   state::CollectTheBalls::GoToBall = *on;
-  state::CollectTheBalls::XPCoinBalls = *on ? state::LEVELS::Levels * kBonusPerLevel : 0;
+  state::CollectTheBalls::XPCoinBalls =
+      *on ? bounds::mulSaturated(state::LEVELS::Levels, kBonusPerLevel) : 0;
 }
 
 void ReaspownCollectTheBalls::onStart() {

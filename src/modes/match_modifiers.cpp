@@ -7,6 +7,7 @@
 #include "common/countdown.h"
 #include "common/modes.h"
 #include "common/scene_refs.h"
+#include "platform/bounds.h"
 #include "state/combatants.h"
 
 namespace brawl::modes {
@@ -23,7 +24,7 @@ void Team::onFrame() {
   const state::ModeValue& vs = state::kModeThreeVsOne;
   if (vs.isOn(*vs.value)) {
     state::Team::_3V1 = true;
-    state::Team::XPCoin3VS1 = state::LEVELS::Levels * kBonusPerLevel;
+    state::Team::XPCoin3VS1 = bounds::mulSaturated(state::LEVELS::Levels, kBonusPerLevel);
   } else if (vs.isOff(*vs.value)) {
     state::Team::_3V1 = false;
     state::Team::XPCoin3VS1 = 0;
@@ -34,7 +35,7 @@ void OneShot::onStart() {
   common::loadOneShotDamage(world().prefs());
   const state::ModeValue& mode = state::kModeOneShot;
   if (mode.isOn(*mode.value))
-    state::OneShot::XP_CoinOneShot = state::LEVELS::Levels * kBonusPerLevel;
+    state::OneShot::XP_CoinOneShot = bounds::mulSaturated(state::LEVELS::Levels, kBonusPerLevel);
   else if (mode.isOff(*mode.value))
     state::OneShot::XP_CoinOneShot = 0;
 }

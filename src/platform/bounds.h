@@ -62,6 +62,12 @@ constexpr T subSaturated(T a, T b) {
   if (!__builtin_sub_overflow(a, b, &out)) return out;
   return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
+template <class T>
+constexpr T mulSaturated(T a, T b) {
+  T out{};
+  if (!__builtin_mul_overflow(a, b, &out)) return out;
+  return (a < 0) == (b < 0) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
 // A double converted to T, clamped to T's range (NaN: 0).
 template <class T>
 constexpr T clampedTo(double v) {
