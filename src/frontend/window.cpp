@@ -79,6 +79,9 @@ std::optional<int> openSdl(Sdl& sdl, const WindowOptions& options, fe::FontFiles
     return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL's software renderer would otherwise show each frame through an OpenGL
+  // texture: on a machine without a GPU that costs more than drawing it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controllers is fine
 
