@@ -246,33 +246,71 @@ void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
   SDL_Renderer* r = g.renderer();
   // The sky and each layer are pictures of their own, drawn once for the
   // scene and the window's size; the layers slide over the sky by whole pixels.
+  // The sun or moon does not move either: it is part of the sky's picture.
   PictureKey skyKey;
   skyKey.add(look.skyTop).add(look.skyBottom);
+  auto paintSky = [&](Gfx& p) {
+    drawSky(p, w, h, look);
+    drawSun(p, w, h, look);
+  };
   if (!sky_.stale(skyKey.value(), v.w, v.h) ||
-      sky_.redraw(
-          r, skyKey.value(), v.w, v.h, [&](Gfx& p) { drawSky(p, w, h, look); }, true))
+      sky_.redraw(r, skyKey.value(), v.w, v.h, paintSky, true))
     sky_.compose(g, 0, 0);
   else
-    drawSky(g, w, h, look);
+    paintSky(g);
   auto t = static_cast<float>(time_);
   if (luminance(look.skyTop) < 90) {
+    const RGBA starInk{255, 252, 235, 255};
+    starPictures_.resize(stars_.size());
+    const P moon{w * 0.74f, h * 0.26f};
+    const float moonR = h * 0.05f;
     for (std::size_t i = 0; i < stars_.size(); ++i) {
       float tw = 0.5f + 0.5f * std::sin(t * (1.5f + (i % 5) * 0.4f) + i * 1.7f);
       P s{stars_[i].x * w, (1 - stars_[i].y) * h};
       float r = std::max(0.8f, h * (i % 7 == 0 ? 0.0024f : 0.0012f));
-      g.circle(s, r, alpha(RGBA{255, 252, 235, 255}, 0.25f + 0.55f * tw * (stars_[i].y - 0.3f)));
+      // The moon, in the sky's picture, used to hide the stars behind it.
+      if (len(s - moon) < moonR + r) continue;
+      RGBA col = alpha(starInk, 0.25f + 0.55f * tw * (stars_[i].y - 0.3f));
+      // The picture keeps the star's place within its pixel.
+      const float x0 = std::floor(s.x - r) - 2, y0 = std::floor(s.y - r) - 2;
+      const int side = static_cast<int>(std::ceil(2 * r)) + 6;
+      PictureKey key;
+      key.add(s).add(r);
+      CachedPicture& pic = starPictures_[i];
+      if (!pic.stale(key.value(), side, side) ||
+          pic.redrawInk(g.renderer(), key.value(), side, side, starInk, [&](Gfx& p) {
+            p.circle({s.x - x0, s.y - y0}, r, starInk);
+          }))
+        pic.compose(g, x0, y0, col.a);
+      else
+        g.circle(s, r, col);
     }
   }
-  drawSun(g, w, h, look);
   // Slow, flat-bottomed clouds.
   RGBA cloud = alpha(mix(mix(top, bottom, 0.5f), RGBA{255, 255, 255, 255}, 0.22f), 0.5f);
+  cloudPictures_.resize(clouds_.size());
   for (std::size_t i = 0; i < clouds_.size(); ++i) {
     float cx = std::fmod(clouds_[i].x + t * 0.003f * (1 + i % 3), 1.4f) - 0.2f;
     P c{cx * w, (1 - clouds_[i].y) * h};
     float s = h * (0.022f + 0.008f * (i % 3));
-    g.roundRect(c.x - s * 2.6f, c.y - s * 0.5f, s * 5.2f, s, s * 0.5f, cloud);
-    g.circle({c.x - s * 0.9f, c.y - s * 0.5f}, s * 0.85f, cloud);
-    g.circle({c.x + s * 0.5f, c.y - s * 0.7f}, s * 1.15f, cloud);
+    auto paintCloud = [&](Gfx& p, P at) {
+      p.roundRect(at.x - s * 2.6f, at.y - s * 0.5f, s * 5.2f, s, s * 0.5f, cloud);
+      p.circle({at.x - s * 0.9f, at.y - s * 0.5f}, s * 0.85f, cloud);
+      p.circle({at.x + s * 0.5f, at.y - s * 0.7f}, s * 1.15f, cloud);
+    };
+    // The picture holds the cloud from 2.6 s left of its point to 2.6 s
+    // right, 1.85 s above to 0.5 s below, and moves by whole pixels.
+    const P inside{s * 2.6f + 3, s * 1.85f + 3};
+    const int pw = static_cast<int>(std::ceil(s * 5.2f)) + 7;
+    const int ph = static_cast<int>(std::ceil(s * 2.35f)) + 7;
+    PictureKey key;
+    key.add(cloud).add(s);
+    CachedPicture& pic = cloudPictures_[i];
+    if (!pic.stale(key.value(), pw, ph) ||
+        pic.redrawInk(r, key.value(), pw, ph, cloud, [&](Gfx& p) { paintCloud(p, inside); }))
+      pic.compose(g, std::round(c.x - inside.x), std::round(c.y - inside.y));
+    else
+      paintCloud(g, c);
   }
   layerPictures_.resize(layers_.size());
   for (std::size_t i = 0; i < layers_.size(); ++i) {

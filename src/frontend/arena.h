@@ -68,6 +68,9 @@ class ArenaRenderer {
   std::unordered_map<std::uint64_t, Piece> pieces_;
   CachedPicture sky_;
   std::vector<CachedPicture> layerPictures_;
+  // Each star and cloud as a picture of its own: a star only twinkles (its
+  // opacity), a cloud only drifts.
+  std::vector<CachedPicture> starPictures_, cloudPictures_;
   std::uint64_t drawnFrames_ = 0;
   std::vector<Silhouette> layers_;
   std::vector<P> stars_, clouds_;

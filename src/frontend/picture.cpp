@@ -43,8 +43,8 @@ CachedPicture& CachedPicture::operator=(CachedPicture&& o) noexcept {
   return *this;
 }
 
-bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
-                           const std::function<void(Gfx&)>& draw, bool opaque) {
+bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
+                          const std::function<void(Gfx&)>& draw) {
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !SDL_RenderTargetSupported(r)) return false;
   if (!texture_ || w != w_ || h != h_) {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -58,13 +58,21 @@ bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
   if (SDL_SetRenderTarget(r, texture_) != 0) return false;
   Uint8 cr, cg, cb, ca;
   SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(r);
   SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
   Gfx g(r);
   draw(g);
   g.flush();
   SDL_SetRenderTarget(r, before);
+  key_ = key;
+  version_ = nextVersion();
+  return true;
+}
+
+bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
+                           const std::function<void(Gfx&)>& draw, bool opaque) {
+  if (!paint(r, key, w, h, RGBA{0, 0, 0, 0}, draw)) return false;
   if (opaque) {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   } else if (SDL_SetTextureBlendMode(texture_, premultiplied()) != 0) {
@@ -72,15 +80,22 @@ bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
     // clear come out a shade darker.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
   }
-  key_ = key;
-  version_ = nextVersion();
   return true;
 }
 
-void CachedPicture::compose(Gfx& frame, float x, float y) const {
+bool CachedPicture::redrawInk(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA ink,
+                              const std::function<void(Gfx&)>& draw) {
+  // Cleared to the ink with no alpha: blending the ink over it keeps the
+  // colour and adds up the alpha, as drawing over the frame would.
+  if (!paint(r, key, w, h, RGBA{ink.r, ink.g, ink.b, 0}, draw)) return false;
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void CachedPicture::compose(Gfx& frame, float x, float y, std::uint8_t opacity) const {
   if (!texture_) return;
-  frame.copy(texture_, SDL_FRect{x, y, static_cast<float>(w_), static_cast<float>(h_)}, RGBA{},
-             version_);
+  frame.copy(texture_, SDL_FRect{x, y, static_cast<float>(w_), static_cast<float>(h_)},
+             RGBA{255, 255, 255, opacity}, version_);
 }
 
 }  // namespace brawl::fe

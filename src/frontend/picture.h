@@ -53,8 +53,15 @@ class CachedPicture {
   // when the renderer cannot draw into textures: then draw it straight.
   bool redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
               const std::function<void(Gfx&)>& draw, bool opaque = false);
-  // Puts it into the frame with its top-left corner at (x, y).
-  void compose(Gfx& frame, float x, float y) const;
+  // The same for a picture all in one colour, however its shapes overlap:
+  // `draw` paints in `ink` (any alpha). Its pixels keep the colour and only
+  // gather alpha, so it blends as the shapes drawn straight would on any
+  // renderer, also one that blends only straight colours.
+  bool redrawInk(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA ink,
+                 const std::function<void(Gfx&)>& draw);
+  // Puts it into the frame with its top-left corner at (x, y), its alpha
+  // multiplied by `opacity`.
+  void compose(Gfx& frame, float x, float y, std::uint8_t opacity = 255) const;
   bool ready() const { return texture_ != nullptr; }
   // How often it has been drawn (tests; a new version replaces the old picture).
   std::uint64_t version() const { return version_; }
@@ -62,6 +69,8 @@ class CachedPicture {
   int h() const { return h_; }
 
  private:
+  bool paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
+             const std::function<void(Gfx&)>& draw);
   SDL_Texture* texture_ = nullptr;
   std::uint64_t key_ = 0, version_ = 0;
   int w_ = 0, h_ = 0;
