@@ -199,6 +199,19 @@ void ArenaRenderer::drawSky(Gfx& g, float w, float h, const SceneLook& look) con
   g.vGradient(0, h * 0.62f, w, h * 0.38f + 1, mix(top, bottom, 0.7f), bottom);
 }
 
+// The colours drawSky's two gradients give each row of pixels, at its middle.
+std::vector<RGBA> ArenaRenderer::skyRows(float h, const SceneLook& look) {
+  RGBA top = rgba(look.skyTop), bottom = rgba(look.skyBottom), middle = mix(top, bottom, 0.7f);
+  std::vector<RGBA> rows(static_cast<std::size_t>(std::max(1.0f, std::ceil(h))));
+  const float split = h * 0.62f, lower = h * 0.38f + 1;
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    float at = static_cast<float>(y) + 0.5f;
+    rows[y] = at < split ? mix(top, middle, at / split) : mix(middle, bottom, (at - split) / lower);
+    rows[y].a = 255;
+  }
+  return rows;
+}
+
 void ArenaRenderer::drawSun(Gfx& g, float w, float h, const SceneLook& look) const {
   RGBA bottom = rgba(look.skyBottom);
   // Sun or moon, low in the sky, with a soft halo.
@@ -249,15 +262,14 @@ void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
   // The sun or moon does not move either: it is part of the sky's picture.
   PictureKey skyKey;
   skyKey.add(look.skyTop).add(look.skyBottom);
-  auto paintSky = [&](Gfx& p) {
-    drawSky(p, w, h, look);
-    drawSun(p, w, h, look);
-  };
   if (!sky_.stale(skyKey.value(), v.w, v.h) ||
-      sky_.redraw(r, skyKey.value(), v.w, v.h, paintSky, true))
+      sky_.redrawOnRows(r, skyKey.value(), v.w, v.h, skyRows(h, look),
+                        [&](Gfx& p) { drawSun(p, w, h, look); })) {
     sky_.compose(g, 0, 0);
-  else
-    paintSky(g);
+  } else {
+    drawSky(g, w, h, look);
+    drawSun(g, w, h, look);
+  }
   auto t = static_cast<float>(time_);
   if (luminance(look.skyTop) < 90) {
     const RGBA starInk{255, 252, 235, 255};

@@ -44,6 +44,7 @@ class ArenaRenderer {
   Memory& memoryOf(GameObject& o);
   void drawBackdrop(Gfx& g, const View& v, const SceneLook& look);
   void drawSky(Gfx& g, float w, float h, const SceneLook& look) const;
+  static std::vector<RGBA> skyRows(float h, const SceneLook& look);
   void drawSun(Gfx& g, float w, float h, const SceneLook& look) const;
   void drawSilhouette(Gfx& g, const Silhouette& s, float w, float h, float x0, float y0,
                       const SceneLook& look) const;

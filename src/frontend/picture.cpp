@@ -1,5 +1,6 @@
 #include "frontend/picture.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace brawl::fe {
@@ -44,7 +45,7 @@ CachedPicture& CachedPicture::operator=(CachedPicture&& o) noexcept {
 }
 
 bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
-                          const std::function<void(Gfx&)>& draw) {
+                          const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows) {
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !SDL_RenderTargetSupported(r)) return false;
   if (!texture_ || w != w_ || h != h_) {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -54,13 +55,24 @@ bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA
     w_ = w;
     h_ = h;
   }
+  if (rows) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      RGBA c = (*rows)[static_cast<std::size_t>(std::min(y, static_cast<int>(rows->size()) - 1))];
+      Uint32 argb = Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b};
+      std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, w, argb);
+    }
+    if (SDL_UpdateTexture(texture_, nullptr, pixels.data(), w * 4) != 0) return false;
+  }
   SDL_Texture* before = SDL_GetRenderTarget(r);
   if (SDL_SetRenderTarget(r, texture_) != 0) return false;
-  Uint8 cr, cg, cb, ca;
-  SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
-  SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(r);
-  SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+  if (!rows) {
+    Uint8 cr, cg, cb, ca;
+    SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+  }
   Gfx g(r);
   draw(g);
   g.flush();
@@ -89,6 +101,14 @@ bool CachedPicture::redrawInk(SDL_Renderer* r, std::uint64_t key, int w, int h, 
   // colour and adds up the alpha, as drawing over the frame would.
   if (!paint(r, key, w, h, RGBA{ink.r, ink.g, ink.b, 0}, draw)) return false;
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+bool CachedPicture::redrawOnRows(SDL_Renderer* r, std::uint64_t key, int w, int h,
+                                 const std::vector<RGBA>& rows,
+                                 const std::function<void(Gfx&)>& draw) {
+  if (rows.empty() || !paint(r, key, w, h, RGBA{}, draw, &rows)) return false;
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "frontend/gfx.h"
 
@@ -59,6 +60,10 @@ class CachedPicture {
   // renderer, also one that blends only straight colours.
   bool redrawInk(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA ink,
                  const std::function<void(Gfx&)>& draw);
+  // An opaque picture whose ground is one colour a row (a vertical gradient,
+  // made without triangles), with `draw` painting over it.
+  bool redrawOnRows(SDL_Renderer* r, std::uint64_t key, int w, int h, const std::vector<RGBA>& rows,
+                    const std::function<void(Gfx&)>& draw);
   // Puts it into the frame with its top-left corner at (x, y), its alpha
   // multiplied by `opacity`.
   void compose(Gfx& frame, float x, float y, std::uint8_t opacity = 255) const;
@@ -70,7 +75,7 @@ class CachedPicture {
 
  private:
   bool paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
-             const std::function<void(Gfx&)>& draw);
+             const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows = nullptr);
   SDL_Texture* texture_ = nullptr;
   std::uint64_t key_ = 0, version_ = 0;
   int w_ = 0, h_ = 0;

@@ -189,13 +189,17 @@ class WindowApp {
       playSound(realDt);
       Uint64 updated = SDL_GetPerformanceCounter();
       cost.drawn = draw();
+      double savingMs = 0;
       if (screenshotDue()) {
+        Uint64 saving = SDL_GetPerformanceCounter();
         saveScreenshot();
+        savingMs = seconds(SDL_GetPerformanceCounter() - saving) * 1e3;
         running_ = false;
       }
       Uint64 rendered = SDL_GetPerformanceCounter();
       if (cost.drawn) SDL_RenderPresent(sdl_.renderer);
-      if (firstFrameMs_ < 0) firstFrameMs_ = fe::msSinceProcessStart();
+      // Without writing the screenshot's file, which only delays the showing.
+      if (firstFrameMs_ < 0) firstFrameMs_ = fe::msSinceProcessStart() - savingMs;
       screen_.endFrame();
       Uint64 presented = SDL_GetPerformanceCounter();
       double cpu = fe::processCpuSeconds();
