@@ -67,7 +67,7 @@ class ArenaRenderer {
   };
   std::unordered_map<std::uint64_t, Memory> memory_;
   std::unordered_map<std::uint64_t, Piece> pieces_;
-  CachedPicture sky_;
+  CachedPicture sky_, background_;
   std::vector<CachedPicture> layerPictures_;
   // Each star and cloud as a picture of its own: a star only twinkles (its
   // opacity), a cloud only drifts.

@@ -1,6 +1,8 @@
 #include "frontend/picture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace brawl::fe {
@@ -116,6 +118,49 @@ void CachedPicture::compose(Gfx& frame, float x, float y, std::uint8_t opacity) 
   if (!texture_) return;
   frame.copy(texture_, SDL_FRect{x, y, static_cast<float>(w_), static_cast<float>(h_)},
              RGBA{255, 255, 255, opacity}, version_);
+}
+
+void KeptShapes::put(Gfx& g, P c, float reach, RGBA col, std::uint64_t shape,
+                     const std::function<void(Gfx&, P, RGBA)>& paint) {
+  if (col.a == 0) return;
+  const RGBA ink{col.r, col.g, col.b, 255};
+  const P at{std::round(c.x * 8) / 8, std::round(c.y * 8) / 8};
+  const float x0 = std::floor(at.x - reach) - 2, y0 = std::floor(at.y - reach) - 2;
+  const P inside{at.x - x0, at.y - y0};
+  const int side = static_cast<int>(std::ceil(2 * reach)) + 6;
+  PictureKey key;
+  key.add(shape).add(inside).add(ink.r).add(ink.g).add(ink.b);
+  Kept& k = kept_[key.value()];
+  k.lastFrame = frame_;
+  if (!k.picture.stale(key.value(), side, side) ||
+      k.picture.redrawInk(g.renderer(), key.value(), side, side, ink,
+                          [&](Gfx& p) { paint(p, inside, ink); })) {
+    k.picture.compose(g, x0, y0, col.a);
+    return;
+  }
+  kept_.erase(key.value());
+  paint(g, c, col);
+}
+
+void KeptShapes::circle(Gfx& g, P c, float r, RGBA col) {
+  if (r <= 0) return;
+  PictureKey shape;
+  shape.add('c').add(r);
+  put(g, c, r + 1, col, shape.value(), [r](Gfx& p, P at, RGBA ink) { p.circle(at, r, ink); });
+}
+
+void KeptShapes::ring(Gfx& g, P c, float r, float width, RGBA col) {
+  if (r <= 0 || width <= 0) return;
+  PictureKey shape;
+  shape.add('r').add(r).add(width);
+  put(g, c, r + width * 0.5f + 1, col, shape.value(),
+      [r, width](Gfx& p, P at, RGBA ink) { p.ring(at, r, width, ink); });
+}
+
+void KeptShapes::nextFrame() {
+  if (++frame_ % 120 != 0) return;
+  for (auto it = kept_.begin(); it != kept_.end();)
+    it = frame_ - it->second.lastFrame > 240 ? kept_.erase(it) : std::next(it);
 }
 
 }  // namespace brawl::fe

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/gfx.h"
@@ -79,6 +80,28 @@ class CachedPicture {
   SDL_Texture* texture_ = nullptr;
   std::uint64_t key_ = 0, version_ = 0;
   int w_ = 0, h_ = 0;
+};
+
+// Large circles and rings in one colour that are drawn every frame (the
+// on-screen controls), each kept as a picture of its shape in full colour
+// and put in with the colour's alpha: a copy instead of hundreds of
+// triangles. A shape keeps its place within its pixel to an eighth of one.
+class KeptShapes {
+ public:
+  void circle(Gfx& g, P c, float r, RGBA col);
+  void ring(Gfx& g, P c, float r, float width, RGBA col);
+  // Once a frame: forgets the pictures not used for a while.
+  void nextFrame();
+
+ private:
+  struct Kept {
+    CachedPicture picture;
+    std::uint64_t lastFrame = 0;
+  };
+  void put(Gfx& g, P c, float reach, RGBA col, std::uint64_t shape,
+           const std::function<void(Gfx&, P, RGBA)>& paint);
+  std::unordered_map<std::uint64_t, Kept> kept_;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace brawl::fe
