@@ -228,6 +228,19 @@ void ArenaRenderer::drawSky(Gfx& g, float w, float h, const SceneLook& look) con
   g.vGradient(0, h * 0.62f, w, h * 0.38f + 1, mix(top, bottom, 0.7f), bottom);
 }
 
+// The colours drawSky's two gradients give each row of pixels, at its middle.
+std::vector<RGBA> ArenaRenderer::skyRows(float h, const SceneLook& look) {
+  RGBA top = rgba(look.skyTop), bottom = rgba(look.skyBottom), middle = mix(top, bottom, 0.7f);
+  std::vector<RGBA> rows(static_cast<std::size_t>(std::max(1.0f, std::ceil(h))));
+  const float split = h * 0.62f, lower = h * 0.38f + 1;
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    float at = static_cast<float>(y) + 0.5f;
+    rows[y] = at < split ? mix(top, middle, at / split) : mix(middle, bottom, (at - split) / lower);
+    rows[y].a = 255;
+  }
+  return rows;
+}
+
 void ArenaRenderer::drawSun(Gfx& g, float w, float h, const SceneLook& look) const {
   RGBA bottom = rgba(look.skyBottom);
   // Sun or moon, low in the sky, with a soft halo.
@@ -275,35 +288,21 @@ void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
   SDL_Renderer* r = g.renderer();
   // The sky and each layer are pictures of their own, drawn once for the
   // scene and the window's size; the layers slide over the sky by whole pixels.
+  // The sun or moon does not move either: it is part of the sky's picture.
   PictureKey skyKey;
   skyKey.add(look.skyTop).add(look.skyBottom);
-  if (!sky_.stale(skyKey.value(), v.w, v.h) ||
-      sky_.redraw(
-          r, skyKey.value(), v.w, v.h, [&](Gfx& p) { drawSky(p, w, h, look); }, true))
-    sky_.compose(g, 0, 0);
-  else
-    drawSky(g, w, h, look);
-  auto t = static_cast<float>(time_);
-  if (luminance(look.skyTop) < 90) {
-    for (std::size_t i = 0; i < stars_.size(); ++i) {
-      float tw = 0.5f + 0.5f * std::sin(t * (1.5f + (i % 5) * 0.4f) + i * 1.7f);
-      P s{stars_[i].x * w, (1 - stars_[i].y) * h};
-      float r = std::max(0.8f, h * (i % 7 == 0 ? 0.0024f : 0.0012f));
-      g.circle(s, r, alpha(RGBA{255, 252, 235, 255}, 0.25f + 0.55f * tw * (stars_[i].y - 0.3f)));
-    }
-  }
-  drawSun(g, w, h, look);
-  // Slow, flat-bottomed clouds.
-  RGBA cloud = alpha(mix(mix(top, bottom, 0.5f), RGBA{255, 255, 255, 255}, 0.22f), 0.5f);
-  for (std::size_t i = 0; i < clouds_.size(); ++i) {
-    float cx = std::fmod(clouds_[i].x + t * 0.003f * (1 + i % 3), 1.4f) - 0.2f;
-    P c{cx * w, (1 - clouds_[i].y) * h};
-    float s = h * (0.022f + 0.008f * (i % 3));
-    g.roundRect(c.x - s * 2.6f, c.y - s * 0.5f, s * 5.2f, s, s * 0.5f, cloud);
-    g.circle({c.x - s * 0.9f, c.y - s * 0.5f}, s * 0.85f, cloud);
-    g.circle({c.x + s * 0.5f, c.y - s * 0.7f}, s * 1.15f, cloud);
-  }
+  const bool skyReady = !sky_.stale(skyKey.value(), v.w, v.h) ||
+                        sky_.redrawOnRows(r, skyKey.value(), v.w, v.h, skyRows(h, look),
+                                          [&](Gfx& p) { drawSun(p, w, h, look); });
+  struct Layer {
+    float x = 0;
+    int y0 = 0;
+    bool ready = false;
+  };
+  std::vector<Layer> placed(layers_.size());
   layerPictures_.resize(layers_.size());
+  int layersTop = v.h;
+  bool layersReady = true;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const Silhouette& s = layers_[i];
     float shift = -(drift_ * 0.6f + v.center.x * 0.5f) * s.parallax * v.ppu;
@@ -316,13 +315,122 @@ void ArenaRenderer::drawBackdrop(Gfx& g, const View& v, const SceneLook& look) {
     PictureKey key;
     key.add(look.skyBottom).add(look.far).add(look.near).add(style_).add(i).add(y0);
     CachedPicture& pic = layerPictures_[i];
-    if (!pic.stale(key.value(), pw, ph) || pic.redraw(r, key.value(), pw, ph, [&](Gfx& p) {
+    placed[i].ready =
+        !pic.stale(key.value(), pw, ph) || pic.redraw(r, key.value(), pw, ph, [&](Gfx& p) {
           drawSilhouette(p, s, w, h, 0, static_cast<float>(y0), look);
-        }))
-      pic.compose(g, std::round(shift - 0.35f * w), static_cast<float>(y0));
-    else
-      drawSilhouette(g, s, w, h, shift - 0.35f * w, 0, look);
+        });
+    placed[i].x = std::round(shift - 0.35f * w);
+    placed[i].y0 = y0;
+    layersTop = std::min(layersTop, y0);
+    layersReady = layersReady && placed[i].ready;
   }
+  auto drawLayers = [&](Gfx& to) {
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+      if (placed[i].ready)
+        layerPictures_[i].compose(to, placed[i].x, static_cast<float>(placed[i].y0));
+      else
+        drawSilhouette(to, layers_[i], w, h, placed[i].x, 0, look);
+    }
+  };
+
+  // Stars and clouds, which move, as pictures put in over the sky.
+  auto t = static_cast<float>(time_);
+  int lowest = 0;  // the lowest row a star or a cloud reaches
+  auto drawStars = [&](Gfx& to) {
+    if (luminance(look.skyTop) >= 90) return;
+    const RGBA starInk{255, 252, 235, 255};
+    starPictures_.resize(stars_.size());
+    const P moon{w * 0.74f, h * 0.26f};
+    const float moonR = h * 0.05f;
+    for (std::size_t i = 0; i < stars_.size(); ++i) {
+      float tw = 0.5f + 0.5f * std::sin(t * (1.5f + (i % 5) * 0.4f) + i * 1.7f);
+      P s{stars_[i].x * w, (1 - stars_[i].y) * h};
+      float rad = std::max(0.8f, h * (i % 7 == 0 ? 0.0024f : 0.0012f));
+      // The moon, in the sky's picture, used to hide the stars behind it.
+      if (len(s - moon) < moonR + rad) continue;
+      RGBA col = alpha(starInk, 0.25f + 0.55f * tw * (stars_[i].y - 0.3f));
+      // The picture keeps the star's place within its pixel.
+      const float x0 = std::floor(s.x - rad) - 2, y0 = std::floor(s.y - rad) - 2;
+      const int side = static_cast<int>(std::ceil(2 * rad)) + 6;
+      lowest = std::max(lowest, static_cast<int>(y0) + side);
+      PictureKey key;
+      key.add(s).add(rad);
+      CachedPicture& pic = starPictures_[i];
+      if (!pic.stale(key.value(), side, side) ||
+          pic.redrawInk(r, key.value(), side, side, starInk, [&](Gfx& p) {
+            p.circle({s.x - x0, s.y - y0}, rad, starInk);
+          }))
+        pic.compose(to, x0, y0, col.a);
+      else
+        to.circle(s, rad, col);
+    }
+  };
+  // Slow, flat-bottomed clouds.
+  RGBA cloud = alpha(mix(mix(top, bottom, 0.5f), RGBA{255, 255, 255, 255}, 0.22f), 0.5f);
+  auto drawClouds = [&](Gfx& to) {
+    cloudPictures_.resize(clouds_.size());
+    for (std::size_t i = 0; i < clouds_.size(); ++i) {
+      float cx = std::fmod(clouds_[i].x + t * 0.003f * (1 + i % 3), 1.4f) - 0.2f;
+      P c{cx * w, (1 - clouds_[i].y) * h};
+      float s = h * (0.022f + 0.008f * (i % 3));
+      auto paintCloud = [&](Gfx& p, P at) {
+        p.roundRect(at.x - s * 2.6f, at.y - s * 0.5f, s * 5.2f, s, s * 0.5f, cloud);
+        p.circle({at.x - s * 0.9f, at.y - s * 0.5f}, s * 0.85f, cloud);
+        p.circle({at.x + s * 0.5f, at.y - s * 0.7f}, s * 1.15f, cloud);
+      };
+      // The picture holds the cloud from 2.6 s left of its point to 2.6 s
+      // right, 1.85 s above to 0.5 s below, and moves by whole pixels.
+      const P inside{s * 2.6f + 3, s * 1.85f + 3};
+      const int pw = static_cast<int>(std::ceil(s * 5.2f)) + 7;
+      const int ph = static_cast<int>(std::ceil(s * 2.35f)) + 7;
+      const P at{std::round(c.x - inside.x), std::round(c.y - inside.y)};
+      lowest = std::max(lowest, static_cast<int>(at.y) + ph);
+      PictureKey key;
+      key.add(cloud).add(s);
+      CachedPicture& pic = cloudPictures_[i];
+      if (!pic.stale(key.value(), pw, ph) ||
+          pic.redrawInk(r, key.value(), pw, ph, cloud, [&](Gfx& p) { paintCloud(p, inside); }))
+        pic.compose(to, at.x, at.y);
+      else
+        paintCloud(to, c);
+    }
+  };
+
+  // Stars and clouds above every layer (as they are in every arena) go over
+  // one picture of the sky with its layers where they stand, drawn again
+  // only when a layer slides by a pixel.
+  Gfx probe(r);
+  probe.setRecording(true);
+  drawStars(probe);
+  drawClouds(probe);
+  probe.discard();
+  if (skyReady && layersReady && lowest <= layersTop) {
+    PictureKey key;
+    key.add(sky_.version());
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+      key.add(layerPictures_[i].version()).add(placed[i].x);
+    if (!background_.stale(key.value(), v.w, v.h) || background_.redraw(
+                                                         r, key.value(), v.w, v.h,
+                                                         [&](Gfx& p) {
+                                                           sky_.compose(p, 0, 0);
+                                                           drawLayers(p);
+                                                         },
+                                                         true)) {
+      background_.compose(g, 0, 0);
+      drawStars(g);
+      drawClouds(g);
+      return;
+    }
+  }
+  if (skyReady) {
+    sky_.compose(g, 0, 0);
+  } else {
+    drawSky(g, w, h, look);
+    drawSun(g, w, h, look);
+  }
+  drawStars(g);
+  drawClouds(g);
+  drawLayers(g);
 }
 
 bool ArenaRenderer::drawPiece(Gfx& g, const View& v, GameObject& o, const ShapeContext& c,

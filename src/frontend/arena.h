@@ -44,6 +44,7 @@ class ArenaRenderer {
   Memory& memoryOf(GameObject& o);
   void drawBackdrop(Gfx& g, const View& v, const SceneLook& look);
   void drawSky(Gfx& g, float w, float h, const SceneLook& look) const;
+  static std::vector<RGBA> skyRows(float h, const SceneLook& look);
   void drawSun(Gfx& g, float w, float h, const SceneLook& look) const;
   void drawSilhouette(Gfx& g, const Silhouette& s, float w, float h, float x0, float y0,
                       const SceneLook& look) const;
@@ -66,8 +67,11 @@ class ArenaRenderer {
   };
   std::unordered_map<std::uint64_t, Memory> memory_;
   std::unordered_map<std::uint64_t, Piece> pieces_;
-  CachedPicture sky_;
+  CachedPicture sky_, background_;
   std::vector<CachedPicture> layerPictures_;
+  // Each star and cloud as a picture of its own: a star only twinkles (its
+  // opacity), a cloud only drifts.
+  std::vector<CachedPicture> starPictures_, cloudPictures_;
   std::uint64_t drawnFrames_ = 0;
   std::vector<Silhouette> layers_;
   std::vector<P> stars_, clouds_;

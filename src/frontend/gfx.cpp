@@ -254,9 +254,58 @@ void Gfx::outlinedRoundRect(float x, float y, float w, float h, float radius, fl
   roundRect(x, y, w, h, radius, fill);
 }
 
+// The outline of an opaque convex polygon: the polygon grown by `ow`, its
+// corners rounded. It covers what a capsule along each edge would, in far
+// fewer triangles; false when the polygon is not convex.
+bool Gfx::grownConvex(const P* pts, int n, float ow, RGBA col) {
+  std::vector<P>& edges = scratch2_;
+  edges.clear();
+  for (int i = 0; i < n; ++i) {
+    P d = pts[(i + 1) % n] - pts[i];
+    if (len(d) > 1e-4f) edges.push_back(d);
+  }
+  const int m = static_cast<int>(edges.size());
+  if (m < 3) return false;
+  float turn = 0;
+  for (int i = 0; i < m; ++i) {
+    P a = edges[i], b = edges[(i + 1) % m];
+    float cross = a.x * b.y - a.y * b.x;
+    if (std::fabs(cross) < 1e-6f * len(a) * len(b)) continue;
+    if (turn == 0) turn = cross;
+    if ((cross > 0) != (turn > 0)) return false;
+  }
+  if (turn == 0) return false;
+  const float side = turn > 0 ? 1.0f : -1.0f;  // the outward normal's side
+  const int perRadian = std::max(6, segmentsFor(ow) / 2);
+  std::vector<P>& out = scratch3_;
+  out.clear();
+  int e = 0;
+  for (int i = 0; i < n && e < m; ++i) {
+    P d = pts[(i + 1) % n] - pts[i];
+    if (len(d) <= 1e-4f) continue;
+    // Arc around the edge's start from the previous edge's normal to this one's.
+    P prev = edges[(e + m - 1) % m];
+    float a0 = std::atan2(-prev.x * side, prev.y * side);
+    float a1 = std::atan2(-d.x * side, d.y * side);
+    float sweep = a1 - a0;
+    while (sweep * side < 0) sweep += 2 * kPi * side;
+    while (sweep * side > 2 * kPi) sweep -= 2 * kPi * side;
+    int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / kPi * perRadian)));
+    for (int k = 0; k <= steps; ++k) {
+      float t = a0 + sweep * static_cast<float>(k) / static_cast<float>(steps);
+      out.push_back({pts[i].x + ow * std::cos(t), pts[i].y + ow * std::sin(t)});
+    }
+    ++e;
+  }
+  poly(out.data(), static_cast<int>(out.size()), col);
+  return true;
+}
+
 void Gfx::outlinedPoly(const P* pts, int n, float ow, RGBA fill, RGBA outline) {
   if (ow > 0) {
-    for (int i = 0; i < n; ++i) capsule(pts[i], pts[(i + 1) % n], ow, outline);
+    // Capsules under a see-through fill would show through it.
+    if (outline.a < 255 || fill.a < 255 || !grownConvex(pts, n, ow, outline))
+      for (int i = 0; i < n; ++i) capsule(pts[i], pts[(i + 1) % n], ow, outline);
   }
   poly(pts, n, fill);
 }

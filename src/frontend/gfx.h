@@ -115,13 +115,14 @@ class Gfx {
   void rim(int first, int n);
   void grow();
   void closeBatch();
+  bool grownConvex(const P* pts, int n, float ow, RGBA col);
   void play(const Recording& r);
   void rotate();
   SDL_Renderer* r_;
   bool recording_ = false;
   Recording now_, last_;
   int batchVertex_ = 0, batchIndex_ = 0;
-  std::vector<P> scratch_;
+  std::vector<P> scratch_, scratch2_, scratch3_;
 };
 
 // Draws in local units (y up) through an affine map, with a dark outline of

@@ -208,10 +208,10 @@ void Hud::drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, c
     float keep = pressed ? 1.0f - 0.5f * fade : 1.0f - fade;
     float rad = std::min(bw, bh) * 0.5f * (pressed ? 0.93f : 1.0f);
     RGBA fill = pressed ? alpha(shade(face, 1.0f), std::min(1.0f, face.a / 255.0f * 2.2f)) : face;
-    g.circle({c.x, c.y + rad * 0.06f}, rad, alpha(RGBA{0, 0, 0, 50}, keep));
-    g.circle(c, rad, alpha(fill, keep));
-    g.ring(c, rad - ow, ow * 1.5f,
-           RGBA{255, 255, 255, static_cast<std::uint8_t>(pressed ? 230 : 150)});
+    kept_.circle(g, {c.x, c.y + rad * 0.06f}, rad, alpha(RGBA{0, 0, 0, 50}, keep));
+    kept_.circle(g, c, rad, alpha(fill, keep));
+    kept_.ring(g, c, rad - ow, ow * 1.5f,
+               RGBA{255, 255, 255, static_cast<std::uint8_t>(pressed ? 230 : 150)});
     drawLabel(g, text, w.text, st, c, (pressed ? 1.0f : 0.9f) * (0.35f + 0.65f * keep),
               pressed ? 0.95f : 1.0f);
     return;
@@ -289,6 +289,7 @@ bool Hud::drawToggle(Gfx& g, GameObject& o, const Widget& w, const View& v, P at
 
 void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
   double now = world.time().unscaledTime;
+  kept_.nextFrame();
   fighters_.clear();
   for (GameObject* o : world.objects()) {
     const Sprite* sp = o->sprite();
@@ -402,8 +403,8 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         bool held = ui.knobs.count({o->ref().index, o->ref().generation}) != 0;
         float keep = held ? 1.0f - 0.5f * fade : 1.0f - fade;
         RGBA base = alpha(rgba(w.color), keep);
-        g.circle(c, rad, base);
-        g.ring(c, rad - ow, ow * 1.5f, RGBA{255, 255, 255, 120});
+        kept_.circle(g, c, rad, base);
+        kept_.ring(g, c, rad - ow, ow * 1.5f, RGBA{255, 255, 255, 120});
         for (float dir : {-1.0f, 1.0f}) {
           P tip{c.x + dir * rad * 0.82f, c.y};
           g.tri(tip, {tip.x - dir * rad * 0.16f, c.y - rad * 0.14f},
@@ -413,9 +414,9 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
         if (auto it = ui.knobs.find({o->ref().index, o->ref().generation}); it != ui.knobs.end())
           knob = it->second;
         P k = v.canvas(r.center + knob);
-        g.circle({k.x, k.y + rad * 0.05f}, rad * 0.42f, alpha(RGBA{0, 0, 0, 60}, keep));
-        g.circle(k, rad * 0.4f, alpha(RGBA{255, 255, 255, 170}, keep));
-        g.ring(k, rad * 0.4f, ow, RGBA{255, 255, 255, 150});
+        kept_.circle(g, {k.x, k.y + rad * 0.05f}, rad * 0.42f, alpha(RGBA{0, 0, 0, 60}, keep));
+        kept_.circle(g, k, rad * 0.4f, alpha(RGBA{255, 255, 255, 170}, keep));
+        kept_.ring(g, k, rad * 0.4f, ow, RGBA{255, 255, 255, 150});
         break;
       }
       case WidgetKind::WorldText:

@@ -13,6 +13,7 @@
 
 #include "frontend/camera.h"
 #include "frontend/gfx.h"
+#include "frontend/picture.h"
 #include "frontend/text.h"
 #include "platform/world.h"
 
@@ -80,7 +81,8 @@ class Hud {
   float fadeFor(GameObject& o, const WidgetRect& r, double now);
   std::unordered_map<std::uint64_t, TextMemory> texts_;
   std::unordered_map<std::uint64_t, std::pair<float, double>> fades_;  // value, last update
-  std::vector<WidgetRect> fighters_;  // fighters' canvas rectangles this frame
+  std::vector<WidgetRect> fighters_;
+  KeptShapes kept_;  // fighters' canvas rectangles this frame
 };
 
 // A label drawn with a dark rim and a soft drop shadow.

@@ -1,5 +1,8 @@
 #include "frontend/picture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace brawl::fe {
@@ -43,8 +46,8 @@ CachedPicture& CachedPicture::operator=(CachedPicture&& o) noexcept {
   return *this;
 }
 
-bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
-                           const std::function<void(Gfx&)>& draw, bool opaque) {
+bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
+                          const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows) {
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !SDL_RenderTargetSupported(r)) return false;
   if (!texture_ || w != w_ || h != h_) {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -54,17 +57,36 @@ bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
     w_ = w;
     h_ = h;
   }
+  if (rows) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      RGBA c = (*rows)[static_cast<std::size_t>(std::min(y, static_cast<int>(rows->size()) - 1))];
+      Uint32 argb = Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b};
+      std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, w, argb);
+    }
+    if (SDL_UpdateTexture(texture_, nullptr, pixels.data(), w * 4) != 0) return false;
+  }
   SDL_Texture* before = SDL_GetRenderTarget(r);
   if (SDL_SetRenderTarget(r, texture_) != 0) return false;
-  Uint8 cr, cg, cb, ca;
-  SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-  SDL_RenderClear(r);
-  SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+  if (!rows) {
+    Uint8 cr, cg, cb, ca;
+    SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+  }
   Gfx g(r);
   draw(g);
   g.flush();
   SDL_SetRenderTarget(r, before);
+  key_ = key;
+  version_ = nextVersion();
+  return true;
+}
+
+bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
+                           const std::function<void(Gfx&)>& draw, bool opaque) {
+  if (!paint(r, key, w, h, RGBA{0, 0, 0, 0}, draw)) return false;
   if (opaque) {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   } else if (SDL_SetTextureBlendMode(texture_, premultiplied()) != 0) {
@@ -72,15 +94,73 @@ bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
     // clear come out a shade darker.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
   }
-  key_ = key;
-  version_ = nextVersion();
   return true;
 }
 
-void CachedPicture::compose(Gfx& frame, float x, float y) const {
+bool CachedPicture::redrawInk(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA ink,
+                              const std::function<void(Gfx&)>& draw) {
+  // Cleared to the ink with no alpha: blending the ink over it keeps the
+  // colour and adds up the alpha, as drawing over the frame would.
+  if (!paint(r, key, w, h, RGBA{ink.r, ink.g, ink.b, 0}, draw)) return false;
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+bool CachedPicture::redrawOnRows(SDL_Renderer* r, std::uint64_t key, int w, int h,
+                                 const std::vector<RGBA>& rows,
+                                 const std::function<void(Gfx&)>& draw) {
+  if (rows.empty() || !paint(r, key, w, h, RGBA{}, draw, &rows)) return false;
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+void CachedPicture::compose(Gfx& frame, float x, float y, std::uint8_t opacity) const {
   if (!texture_) return;
-  frame.copy(texture_, SDL_FRect{x, y, static_cast<float>(w_), static_cast<float>(h_)}, RGBA{},
-             version_);
+  frame.copy(texture_, SDL_FRect{x, y, static_cast<float>(w_), static_cast<float>(h_)},
+             RGBA{255, 255, 255, opacity}, version_);
+}
+
+void KeptShapes::put(Gfx& g, P c, float reach, RGBA col, std::uint64_t shape,
+                     const std::function<void(Gfx&, P, RGBA)>& paint) {
+  if (col.a == 0) return;
+  const RGBA ink{col.r, col.g, col.b, 255};
+  const P at{std::round(c.x * 8) / 8, std::round(c.y * 8) / 8};
+  const float x0 = std::floor(at.x - reach) - 2, y0 = std::floor(at.y - reach) - 2;
+  const P inside{at.x - x0, at.y - y0};
+  const int side = static_cast<int>(std::ceil(2 * reach)) + 6;
+  PictureKey key;
+  key.add(shape).add(inside).add(ink.r).add(ink.g).add(ink.b);
+  Kept& k = kept_[key.value()];
+  k.lastFrame = frame_;
+  if (!k.picture.stale(key.value(), side, side) ||
+      k.picture.redrawInk(g.renderer(), key.value(), side, side, ink,
+                          [&](Gfx& p) { paint(p, inside, ink); })) {
+    k.picture.compose(g, x0, y0, col.a);
+    return;
+  }
+  kept_.erase(key.value());
+  paint(g, c, col);
+}
+
+void KeptShapes::circle(Gfx& g, P c, float r, RGBA col) {
+  if (r <= 0) return;
+  PictureKey shape;
+  shape.add('c').add(r);
+  put(g, c, r + 1, col, shape.value(), [r](Gfx& p, P at, RGBA ink) { p.circle(at, r, ink); });
+}
+
+void KeptShapes::ring(Gfx& g, P c, float r, float width, RGBA col) {
+  if (r <= 0 || width <= 0) return;
+  PictureKey shape;
+  shape.add('r').add(r).add(width);
+  put(g, c, r + width * 0.5f + 1, col, shape.value(),
+      [r, width](Gfx& p, P at, RGBA ink) { p.ring(at, r, width, ink); });
+}
+
+void KeptShapes::nextFrame() {
+  if (++frame_ % 120 != 0) return;
+  for (auto it = kept_.begin(); it != kept_.end();)
+    it = frame_ - it->second.lastFrame > 240 ? kept_.erase(it) : std::next(it);
 }
 
 }  // namespace brawl::fe

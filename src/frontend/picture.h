@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #include "frontend/gfx.h"
 
@@ -53,8 +55,19 @@ class CachedPicture {
   // when the renderer cannot draw into textures: then draw it straight.
   bool redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
               const std::function<void(Gfx&)>& draw, bool opaque = false);
-  // Puts it into the frame with its top-left corner at (x, y).
-  void compose(Gfx& frame, float x, float y) const;
+  // The same for a picture all in one colour, however its shapes overlap:
+  // `draw` paints in `ink` (any alpha). Its pixels keep the colour and only
+  // gather alpha, so it blends as the shapes drawn straight would on any
+  // renderer, also one that blends only straight colours.
+  bool redrawInk(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA ink,
+                 const std::function<void(Gfx&)>& draw);
+  // An opaque picture whose ground is one colour a row (a vertical gradient,
+  // made without triangles), with `draw` painting over it.
+  bool redrawOnRows(SDL_Renderer* r, std::uint64_t key, int w, int h, const std::vector<RGBA>& rows,
+                    const std::function<void(Gfx&)>& draw);
+  // Puts it into the frame with its top-left corner at (x, y), its alpha
+  // multiplied by `opacity`.
+  void compose(Gfx& frame, float x, float y, std::uint8_t opacity = 255) const;
   bool ready() const { return texture_ != nullptr; }
   // How often it has been drawn (tests; a new version replaces the old picture).
   std::uint64_t version() const { return version_; }
@@ -62,9 +75,33 @@ class CachedPicture {
   int h() const { return h_; }
 
  private:
+  bool paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
+             const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows = nullptr);
   SDL_Texture* texture_ = nullptr;
   std::uint64_t key_ = 0, version_ = 0;
   int w_ = 0, h_ = 0;
+};
+
+// Large circles and rings in one colour that are drawn every frame (the
+// on-screen controls), each kept as a picture of its shape in full colour
+// and put in with the colour's alpha: a copy instead of hundreds of
+// triangles. A shape keeps its place within its pixel to an eighth of one.
+class KeptShapes {
+ public:
+  void circle(Gfx& g, P c, float r, RGBA col);
+  void ring(Gfx& g, P c, float r, float width, RGBA col);
+  // Once a frame: forgets the pictures not used for a while.
+  void nextFrame();
+
+ private:
+  struct Kept {
+    CachedPicture picture;
+    std::uint64_t lastFrame = 0;
+  };
+  void put(Gfx& g, P c, float reach, RGBA col, std::uint64_t shape,
+           const std::function<void(Gfx&, P, RGBA)>& paint);
+  std::unordered_map<std::uint64_t, Kept> kept_;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace brawl::fe

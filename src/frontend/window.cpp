@@ -79,6 +79,9 @@ std::optional<int> openSdl(Sdl& sdl, const WindowOptions& options, fe::FontFiles
     return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL's software renderer would otherwise show each frame through an OpenGL
+  // texture: on a machine without a GPU that costs more than drawing it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controllers is fine
 
@@ -186,13 +189,17 @@ class WindowApp {
       playSound(realDt);
       Uint64 updated = SDL_GetPerformanceCounter();
       cost.drawn = draw();
+      double savingMs = 0;
       if (screenshotDue()) {
+        Uint64 saving = SDL_GetPerformanceCounter();
         saveScreenshot();
+        savingMs = seconds(SDL_GetPerformanceCounter() - saving) * 1e3;
         running_ = false;
       }
       Uint64 rendered = SDL_GetPerformanceCounter();
       if (cost.drawn) SDL_RenderPresent(sdl_.renderer);
-      if (firstFrameMs_ < 0) firstFrameMs_ = fe::msSinceProcessStart();
+      // Without writing the screenshot's file, which only delays the showing.
+      if (firstFrameMs_ < 0) firstFrameMs_ = fe::msSinceProcessStart() - savingMs;
       screen_.endFrame();
       Uint64 presented = SDL_GetPerformanceCounter();
       double cpu = fe::processCpuSeconds();

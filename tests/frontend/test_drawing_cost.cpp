@@ -121,6 +121,72 @@ TEST(CachedPictures, DrawnAgainOnlyForANewKeyOrSizeAndComposedAsDrawnStraight) {
         << "at " << x << ", " << y;
 }
 
+// One-colour pictures (clouds, stars, the controls' pads) gather alpha where
+// their shapes overlap, and come out as the shapes drawn straight, also with
+// a renderer that blends only straight colours.
+TEST(CachedPictures, OneColourPicturesComeOutAsTheirOverlappingShapesDrawnStraight) {
+  Canvas canvas(200, 100);
+  const fe::RGBA ink{240, 220, 160, 128};
+  auto paint = [&](fe::Gfx& g) {
+    g.circle({20, 25}, 14, ink);
+    g.circle({32, 25}, 14, ink);
+  };
+  fe::CachedPicture picture;
+  ASSERT_TRUE(picture.redrawInk(canvas.renderer(), 1, 50, 50, ink, paint));
+  fe::Gfx frame(canvas.renderer());
+  picture.compose(frame, 100, 20);
+  frame.flush();
+  fe::Gfx straight(canvas.renderer());
+  SDL_Rect vp{20, 20, 50, 50};
+  SDL_RenderSetViewport(canvas.renderer(), &vp);
+  paint(straight);
+  straight.flush();
+  SDL_RenderSetViewport(canvas.renderer(), nullptr);
+  for (auto [x, y] : {std::pair{10, 25}, {26, 25}, {40, 25}, {26, 45}})
+    EXPECT_TRUE(testing::near(canvas.at(100 + x, 20 + y), canvas.at(20 + x, 20 + y), 3))
+        << "at " << x << ", " << y;
+  EXPECT_FALSE(testing::near(canvas.at(126, 45), canvas.at(126, 25), 20)) << "the overlap shows";
+
+  // A kept circle, put in with its colour's alpha, against the same circle drawn straight.
+  canvas.clear();
+  fe::KeptShapes kept;
+  fe::Gfx g(canvas.renderer());
+  const fe::RGBA pad{255, 255, 255, 90};
+  kept.circle(g, {140.5f, 50.25f}, 30, pad);
+  g.circle({50.5f, 50.25f}, 30, pad);
+  g.flush();
+  for (auto [x, y] : {std::pair{0, 0}, {20, 10}, {-29, 0}, {0, 33}})
+    EXPECT_TRUE(testing::near(canvas.at(140 + x, 50 + y), canvas.at(50 + x, 50 + y), 3))
+        << "at " << x << ", " << y;
+}
+
+// An opaque convex outline is one grown polygon: it covers what a capsule
+// along each of its edges covered, rounded corners included.
+TEST(Outlines, AConvexOutlineCoversWhatItsEdgeCapsulesDid) {
+  Canvas canvas(200, 100);
+  const fe::RGBA fill{200, 60, 60, 255}, ink{20, 18, 30, 255};
+  const float ow = 4;
+  auto shape = [](float dx) {
+    return std::vector<fe::P>{{dx + 20, 20}, {dx + 80, 30}, {dx + 70, 80}, {dx + 25, 70}};
+  };
+  fe::Gfx g(canvas.renderer());
+  SDL_SetRenderDrawColor(canvas.renderer(), 90, 140, 200, 255);
+  SDL_RenderClear(canvas.renderer());
+  std::vector<fe::P> grown = shape(0), capsules = shape(100);
+  g.outlinedPoly(grown.data(), 4, ow, fill, ink);
+  for (int i = 0; i < 4; ++i) g.capsule(capsules[i], capsules[(i + 1) % 4], ow, ink);
+  g.poly(capsules.data(), 4, fill);
+  g.flush();
+  int differing = 0;
+  for (int y = 10; y < 90; ++y)
+    for (int x = 10; x < 95; ++x)
+      differing += !testing::near(canvas.at(x, y), canvas.at(x + 100, y), 60);
+  EXPECT_LT(differing, 12) << "pixels that differ much, of 6800";
+  // Just outside a corner, by less than the outline's width: ink on both.
+  EXPECT_TRUE(testing::near(canvas.at(17, 18), Rgb{20, 18, 30}, 40));
+  EXPECT_TRUE(testing::near(canvas.at(117, 18), Rgb{20, 18, 30}, 40));
+}
+
 TEST(SoundCache, MadeOnceAndKeptByClipRateAndGeneratorVersion) {
   testing::TempFolder dir("brawl-sounds-");
   const std::filesystem::path file = fe::soundCacheFile(dir.path(), "punch", 44100);
