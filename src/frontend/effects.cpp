@@ -41,12 +41,29 @@ void Effects::flash(Vec2 at, float size, RGBA color) {
   parts_.push_back({Kind::Flash, at, {}, 0, 0.09f, size, rnd(0, 6.283f), color});
 }
 
+void Effects::burst(Vec2 at, RGBA color, int count) {
+  for (int i = 0; i < count; ++i) {
+    float a = rnd(0.15f, 2.99f), s = rnd(3.0f, 9.0f);
+    parts_.push_back({Kind::Chunk,
+                      at,
+                      {std::cos(a) * s, std::sin(a) * s + 3},
+                      0,
+                      rnd(0.6f, 1.1f),
+                      rnd(0.06f, 0.13f),
+                      rnd(-12.0f, 12.0f),
+                      i % 4 ? color : RGBA{255, 255, 255, 255}});
+  }
+  parts_.push_back({Kind::Ring, at, {}, 0, 0.35f, 1.4f, 0, color});
+  sparks(at, color, 10);
+}
+
 void Effects::update(double dt) {
   auto d = static_cast<float>(dt);
   for (auto& p : parts_) {
     p.age += d;
     p.pos += p.vel * d;
     if (p.kind == Kind::Spark) p.vel.y -= 22.0f * d;
+    if (p.kind == Kind::Chunk) p.vel.y -= 18.0f * d;
     if (p.kind == Kind::Dust) p.vel = p.vel * std::max(0.0f, 1.0f - 4.0f * d);
   }
   parts_.erase(
@@ -68,6 +85,22 @@ void Effects::draw(Gfx& g, const View& v) const {
         g.line(tail, at, p.size * v.ppu, alpha(p.color, 1.0f - t * 0.7f));
         break;
       }
+      case Kind::Chunk: {
+        // A tumbling square, fading over its last third.
+        float half = p.size * v.ppu, a = p.spin * p.age;
+        RGBA c = alpha(p.color, std::min(1.0f, 3.0f * (1 - t)));
+        P q[4];
+        for (int i = 0; i < 4; ++i) {
+          float k = a + i * 1.5708f;
+          q[i] = {at.x + half * std::cos(k), at.y + half * std::sin(k)};
+        }
+        g.quad(q[0], q[1], q[2], q[3], c);
+        break;
+      }
+      case Kind::Ring:
+        g.ring(at, p.size * v.ppu * (0.3f + 0.7f * t), p.size * v.ppu * 0.12f * (1 - t),
+               alpha(p.color, flashStrength() * (1 - t)));
+        break;
       case Kind::Flash: {
         float r = p.size * v.ppu * (0.7f + 0.5f * t);
         float k = flashStrength();

@@ -138,7 +138,13 @@ void drawFighter(Gfx& g, const View& v, World& world, GameObject& f, FighterMemo
   }
   mem.wasAirborne = air;
   mem.initialised = true;
-  if (st.dead && mem.deathStart < 0) mem.deathStart = time;
+  if (st.dead && mem.deathStart < 0) {
+    mem.deathStart = time;
+    // Only a death seen happening bursts, not a body already down.
+    if (mem.seenAlive)
+      fx.burst(Vec2{pos.x, pos.y}, slotColour(slotOfTag(f.tag()), rgba(sp.color)), 22);
+  }
+  mem.seenAlive = mem.seenAlive || !st.dead;
   if (!st.dead) mem.deathStart = -1;
 
   // ---- pose
@@ -237,6 +243,15 @@ void drawFighter(Gfx& g, const View& v, World& world, GameObject& f, FighterMemo
     p.frontArm = arm;
     p.lean += 0.18f * k;
     p.punchReach = k;
+  }
+
+  // ---- a hit knocks the drawn figure back a little and lets it spring back
+  float knock = static_cast<float>(time - mem.hurtTime);
+  if (!st.dead && knock >= 0 && knock < kRecoilSeconds) {
+    float k = 1 - knock / kRecoilSeconds;
+    float facing = scale.x < 0 ? -1.0f : 1.0f;
+    pos.x -= facing * u * 0.22f * k * k;
+    p.lean -= 0.25f * k * k;
   }
 
   // ---- transforms

@@ -17,9 +17,13 @@ struct FighterMemory {
   bool wasAirborne = false;
   bool initialised = false;
   double hurtTime = -10;
+  bool seenAlive = false;
   float runPhase = 0;
   float seed = 0;
 };
+
+// How long a hit's recoil of the drawn figure lasts (seconds).
+inline constexpr float kRecoilSeconds = 0.18f;
 
 // The animator state read as a pose selector.
 struct FighterState {

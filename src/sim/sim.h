@@ -43,6 +43,16 @@ namespace brawl {
 
 class World;
 
+// A preferences folder for one run, removed with everything in it at the end
+// (`path` is empty when none could be made).
+struct TempStore {
+  std::filesystem::path path;
+  TempStore();
+  ~TempStore();
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+};
+
 // `args` are the options after "sim". Returns the exit code: 0 done, 1 a data
 // error (scene data, the game failing), 2 bad usage or a bad --prefs / --input
 // file. Usable in-process: the shared state is reset first, and a store made for
