@@ -43,17 +43,17 @@ void Effects::flash(Vec2 at, float size, RGBA color) {
 
 void Effects::burst(Vec2 at, RGBA color, int count) {
   for (int i = 0; i < count; ++i) {
-    float a = rnd(0.15f, 2.99f), s = rnd(3.0f, 9.0f);
+    float a = rnd(0.15f, 2.99f), s = rnd(4.0f, 11.0f);
     parts_.push_back({Kind::Chunk,
                       at,
                       {std::cos(a) * s, std::sin(a) * s + 3},
                       0,
-                      rnd(0.6f, 1.1f),
-                      rnd(0.06f, 0.13f),
+                      rnd(0.7f, 1.2f),
+                      rnd(0.11f, 0.21f),
                       rnd(-12.0f, 12.0f),
                       i % 4 ? color : RGBA{255, 255, 255, 255}});
   }
-  parts_.push_back({Kind::Ring, at, {}, 0, 0.35f, 1.4f, 0, color});
+  parts_.push_back({Kind::Ring, at, {}, 0, 0.4f, 2.0f, 0, color});
   sparks(at, color, 10);
 }
 

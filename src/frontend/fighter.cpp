@@ -138,13 +138,7 @@ void drawFighter(Gfx& g, const View& v, World& world, GameObject& f, FighterMemo
   }
   mem.wasAirborne = air;
   mem.initialised = true;
-  if (st.dead && mem.deathStart < 0) {
-    mem.deathStart = time;
-    // Only a death seen happening bursts, not a body already down.
-    if (mem.seenAlive)
-      fx.burst(Vec2{pos.x, pos.y}, slotColour(slotOfTag(f.tag()), rgba(sp.color)), 22);
-  }
-  mem.seenAlive = mem.seenAlive || !st.dead;
+  if (st.dead && mem.deathStart < 0) mem.deathStart = time;
   if (!st.dead) mem.deathStart = -1;
 
   // ---- pose

@@ -17,7 +17,9 @@ struct FighterMemory {
   bool wasAirborne = false;
   bool initialised = false;
   double hurtTime = -10;
-  bool seenAlive = false;
+  // Seen standing since it last went down (a body already down when first
+  // seen does not burst); burst: its going down has been shown.
+  bool seenAlive = false, burst = false;
   float runPhase = 0;
   float seed = 0;
 };
