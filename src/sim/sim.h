@@ -31,6 +31,9 @@
 // decimals); with --trace S also trace [{frame, time, scene, shared}], one
 // sample at the first frame whose game time reaches each multiple of S (at most
 // one a frame).
+//
+// --replay FILE plays a run recorded in the window (sim/replay.h) instead: its
+// scene, seed, clock and stored values, its steps as the window took them.
 #pragma once
 
 #include <filesystem>
