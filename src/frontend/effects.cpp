@@ -21,18 +21,26 @@ void Effects::dust(Vec2 at, int count, float spread) {
   }
 }
 
-void Effects::sparks(Vec2 at, RGBA color, int count) {
+void Effects::scatter(Kind kind, Vec2 at, int count, const Spread& s, RGBA most, RGBA every,
+                      int nth) {
   for (int i = 0; i < count; ++i) {
-    float a = rnd(0, 6.283f), s = rnd(4.0f, 10.0f);
-    parts_.push_back({Kind::Spark,
-                      at,
-                      {std::cos(a) * s, std::sin(a) * s + 2},
-                      0,
-                      rnd(0.15f, 0.3f),
-                      rnd(0.05f, 0.09f),
-                      0,
-                      i % 3 ? RGBA{255, 240, 160, 255} : color});
+    float a = rnd(s.fromAngle, s.toAngle), speed = rnd(s.minSpeed, s.maxSpeed);
+    Part p{kind,
+           at,
+           {std::cos(a) * speed, std::sin(a) * speed + s.lift},
+           0,
+           rnd(s.minLife, s.maxLife),
+           rnd(s.minSize, s.maxSize),
+           0,
+           i % nth ? most : every};
+    if (s.spin > 0) p.spin = rnd(-s.spin, s.spin);
+    parts_.push_back(p);
   }
+}
+
+void Effects::sparks(Vec2 at, RGBA color, int count) {
+  scatter(Kind::Spark, at, count, {0, 6.283f, 4.0f, 10.0f, 2, 0.15f, 0.3f, 0.05f, 0.09f, 0},
+          RGBA{255, 240, 160, 255}, color, 3);
   parts_.push_back(
       {Kind::Flash, at, {}, 0, 0.12f, 0.55f, rnd(0, 6.283f), RGBA{255, 255, 255, 255}});
 }
@@ -42,17 +50,9 @@ void Effects::flash(Vec2 at, float size, RGBA color) {
 }
 
 void Effects::burst(Vec2 at, RGBA color, int count) {
-  for (int i = 0; i < count; ++i) {
-    float a = rnd(0.15f, 2.99f), s = rnd(4.0f, 11.0f);
-    parts_.push_back({Kind::Chunk,
-                      at,
-                      {std::cos(a) * s, std::sin(a) * s + 3},
-                      0,
-                      rnd(0.7f, 1.2f),
-                      rnd(0.11f, 0.21f),
-                      rnd(-12.0f, 12.0f),
-                      i % 4 ? color : RGBA{255, 255, 255, 255}});
-  }
+  // Thrown upwards, tumbling; one in four white.
+  scatter(Kind::Chunk, at, count, {0.15f, 2.99f, 4.0f, 11.0f, 3, 0.7f, 1.2f, 0.11f, 0.21f, 12},
+          color, RGBA{255, 255, 255, 255}, 4);
   parts_.push_back({Kind::Ring, at, {}, 0, 0.4f, 2.0f, 0, color});
   sparks(at, color, 10);
 }

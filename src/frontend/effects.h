@@ -30,6 +30,11 @@ class Effects {
     float age = 0, life = 0.5f, size = 0.2f, spin = 0;
     RGBA color;
   };
+  // `count` parts flying out from `at`: colour `every` for each `nth`, else `most`.
+  struct Spread {
+    float fromAngle, toAngle, minSpeed, maxSpeed, lift, minLife, maxLife, minSize, maxSize, spin;
+  };
+  void scatter(Kind kind, Vec2 at, int count, const Spread& s, RGBA most, RGBA every, int nth);
   float rnd(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
   std::vector<Part> parts_;
   std::mt19937 rng_{1234};

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -177,23 +178,42 @@ struct TempDir {
   }
 };
 
+// Each test's own folder; a virtual display for those that open a window.
+class WindowTest : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  std::unique_ptr<VirtualDisplay> display;
+  std::vector<std::string> env;  // a game's on the display
+
+  // False when the test is skipped (no Xvfb) or has failed (Xvfb did not start).
+  bool openDisplay() {
+    open();
+    return display != nullptr;
+  }
+
+ private:
+  void open() {
+    auto xvfb = onPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: no virtual display to open a window on";
+    auto opened = std::make_unique<VirtualDisplay>(*xvfb, tmp.path);
+    ASSERT_TRUE(opened->ok()) << "Xvfb did not start: " << readFile(tmp.path / "xvfb.err");
+    env = environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
+                      {{"DISPLAY", opened->name()},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"ASAN_OPTIONS", windowAsanOptions()}});
+    display = std::move(opened);
+  }
+};
+
 }  // namespace
 
-TEST(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
-  auto xvfb = onPath("Xvfb");
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: no virtual display to open a window on";
-  TempDir tmp;
-  VirtualDisplay display(*xvfb, tmp.path);
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << readFile(tmp.path / "xvfb.err");
+TEST_F(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
+  if (!openDisplay()) return;
 
   fs::path shot = tmp.path / "arena.png";
   pid_t pid = spawn({BRAWL_EXE, "--scene", "1", "--seed", "1", "--screenshot", shot.string(),
                      "--after", "5", "--data-dir", (tmp.path / "data").string()},
-                    environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
-                                {{"DISPLAY", display.name()},
-                                 {"SDL_AUDIODRIVER", "dummy"},
-                                 {"ASAN_OPTIONS", windowAsanOptions()}}),
-                    tmp.path / "out.txt", tmp.path / "err.txt");
+                    env, tmp.path / "out.txt", tmp.path / "err.txt");
   auto code = waitFor(pid, std::chrono::seconds(240));
   ASSERT_TRUE(code.has_value()) << "the game did not exit after its screenshot";
   ASSERT_EQ(*code, 0) << readFile(tmp.path / "err.txt");
@@ -221,8 +241,7 @@ TEST(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
   for (auto& [name, rgb] : slots) EXPECT_GE(pixelsNear(img, rgb, 6), 40) << name;
 }
 
-TEST(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
-  TempDir tmp;
+TEST_F(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
   pid_t pid = spawn({BRAWL_EXE, "--data-dir", (tmp.path / "data").string()},
                     environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
                                 {{"ASAN_OPTIONS", windowAsanOptions()}}),
@@ -241,16 +260,8 @@ TEST(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
 // pictures, none in others) and stopped as a player would close it, the run
 // replays headless to the very dump `brawl sim` gives for the same input and
 // start; `brawl replay` shows it in the window.
-TEST(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDump) {
-  auto xvfb = onPath("Xvfb");
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: no virtual display to open a window on";
-  TempDir tmp;
-  VirtualDisplay display(*xvfb, tmp.path);
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << readFile(tmp.path / "xvfb.err");
-  const auto env = environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
-                               {{"DISPLAY", display.name()},
-                                {"SDL_AUDIODRIVER", "dummy"},
-                                {"ASAN_OPTIONS", windowAsanOptions()}});
+TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDump) {
+  if (!openDisplay()) return;
   const fs::path input = tmp.path / "input.json";
   std::ofstream(input) << R"([{"at": 4.0, "axis": "Horizontal", "value": 1},
     {"at": 4.3, "press": "Jump"}, {"at": 4.5, "axis": "Horizontal", "value": 0},
