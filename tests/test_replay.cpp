@@ -221,6 +221,10 @@ TEST(Replay, AMalformedReplayNamesTheFileAndLineAndExits2) {
            "\n",
        ":3: ends at step 4"},
       {h + "[1, 2]\n", ":2: not a JSON object"},
+      {h + std::string(100, '[') + std::string(100, ']') + "\n", ":2: not a JSON object"},
+      {h + R"({"step": 3, "buttons": {"J\nump": "up"}, "x": 1})"
+           "\n",
+       ":2: unexpected key \"x\""},
   };
   TempFolder dir;
   for (const Case& c : cases) {

@@ -52,18 +52,19 @@ void addWindowOptions(CLI::App& app, brawl::WindowOptions& window, std::string& 
   app.add_option("--after", window.screenshotAfter, "seconds before the screenshot (default 3)")
       ->type_name("SECONDS")
       ->needs(shot)
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(brawl::checkNotBelowZero, "SECONDS>=0"));
 }
 
 // Parses; an exit code when the program is to stop here.
-std::optional<int> parse(CLI::App& app, int argc, char** argv, const char* usage) {
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::cerr << app.get_name() << ": " << e.what() << "\n" << usage;
+    // The help only on --help: an error is one line and where to look.
+    std::cerr << brawl::usageError(app.get_name(), e.what());
     return 2;
   }
   return std::nullopt;
@@ -76,9 +77,7 @@ int replay(int argc, char** argv) {
   brawl::WindowOptions window;
   app.add_option("FILE", file, "the replay")->required();
   addWindowOptions(app, window, screenshot);
-  if (auto code =
-          parse(app, argc, argv, "Usage: brawl replay FILE [OPTIONS] (brawl replay --help)\n"))
-    return *code;
+  if (auto code = parse(app, argc, argv)) return *code;
   if (!screenshot.empty()) window.screenshot = screenshot;
   brawl::GameConfig config;
   std::optional<brawl::Replay> recorded;
@@ -133,10 +132,10 @@ int main(int argc, char** argv) {
   std::string screenshot;
   app.add_option("--scene", config.firstScene, "build index of the first scene (default 0)")
       ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(brawl::checkNotBelowZero, "N>=0"));
   app.add_option("--seed", config.seed, "random seed (default 1)")
       ->type_name("S")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(brawl::checkNotBelowZero, "S>=0"));
   app.add_option("--data-dir", dataDir, "folder of the preferences store (default: the player's)")
       ->type_name("DIR");
   addWindowOptions(app, window, screenshot);
@@ -147,7 +146,7 @@ int main(int argc, char** argv) {
   app.add_option("--record", recordFile,
                  "write a replay of the run to FILE (brawl replay FILE, brawl sim --replay FILE)")
       ->type_name("FILE");
-  if (auto code = parse(app, argc, argv, app.help().c_str())) return *code;
+  if (auto code = parse(app, argc, argv)) return *code;
   if (!dataDir.empty()) config.prefsDir = dataDir;
   if (!screenshot.empty()) window.screenshot = screenshot;
   std::shared_ptr<brawl::InputScript> script;

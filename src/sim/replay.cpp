@@ -6,6 +6,8 @@
 
 #include "build_id.h"
 #include "game/game.h"
+#include "platform/bounds.h"
+#include "platform/scene_loader.h"
 #include "platform/world.h"
 
 namespace brawl {
@@ -279,33 +281,35 @@ bool knownStepKey(const std::string& k) {
 void checkStepLine(const json& j) {
   auto fail = [](const std::string& why) { throw std::invalid_argument(why); };
   for (auto& [k, v] : j.items())
-    if (!knownStepKey(k)) fail("unexpected key \"" + k + "\"");
+    if (!knownStepKey(k)) fail("unexpected key \"" + bounds::shown(k) + "\"");
   if (j.contains("axis")) {
     if (!j["axis"].is_object()) fail("\"axis\" must be an object of axis -> value");
     for (auto& [k, v] : j["axis"].items())
       if (!v.is_number() || v.get<double>() < -1 || v.get<double>() > 1)
-        fail("axis \"" + k + "\": expected a number from -1 to 1");
+        fail("axis \"" + bounds::shown(k) + "\": expected a number from -1 to 1");
   }
   if (j.contains("buttons")) {
     if (!j["buttons"].is_object()) fail("\"buttons\" must be an object of button -> state");
     for (auto& [k, v] : j["buttons"].items())
       if (!buttonFromWord(v))
-        fail("button \"" + k + "\": expected \"up\", \"down\", \"pressed\" or \"tapped\"");
+        fail("button \"" + bounds::shown(k) +
+             "\": expected \"up\", \"down\", \"pressed\" or \"tapped\"");
   }
   if (j.contains("prefs")) {
     if (!j["prefs"].is_object()) fail("\"prefs\" must be an object of key -> value");
     for (auto& [k, v] : j["prefs"].items())
-      if (!prefFromJson(v)) fail("stored value \"" + k + "\": expected an int, float or string");
+      if (!prefFromJson(v))
+        fail("stored value \"" + bounds::shown(k) + "\": expected an int, float or string");
   }
   if (j.contains("shared")) {
     if (!j["shared"].is_object()) fail("\"shared\" must be an object of variable -> value");
     for (auto& [k, v] : j["shared"].items()) {
       const state::Entry* e = state::find(k);
-      if (!e) fail("\"" + k + "\" is not a shared variable");
+      if (!e) fail("\"" + bounds::shown(k) + "\" is not a shared variable");
       bool ok = (e->kind == state::Kind::Bool && v.is_boolean()) ||
                 (e->kind == state::Kind::Int && v.is_number_integer()) ||
                 (e->kind == state::Kind::Float && v.is_number());
-      if (!ok) fail("shared variable \"" + k + "\": wrong kind of value");
+      if (!ok) fail("shared variable \"" + bounds::shown(k) + "\": wrong kind of value");
     }
   }
   if (j.contains("clock") && !j["clock"].is_number_integer())
@@ -319,7 +323,7 @@ void checkStepLine(const json& j) {
     for (auto& [k, v] : j.items())
       if (k != "step" && k != "click" && k != "call" && k != "object" && k != "name" &&
           k != "close")
-        fail("an act line holds only the act, not \"" + k + "\"");
+        fail("an act line holds only the act, not \"" + bounds::shown(k) + "\"");
   if (j.contains("click") && !j["click"].is_number_unsigned())
     fail("\"click\" must be an object's index");
   if (j.contains("object") && !(j["object"].is_number_unsigned() && j.contains("call")))
@@ -342,13 +346,23 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
   int number = 0;
   bool ended = false;
   auto bad = [&](const std::string& why) {
-    return ReplayError(2, file.string() + ":" + std::to_string(number) + ": " + why);
+    return ReplayError(2,
+                       bounds::oneLine(file.string() + ":" + std::to_string(number) + ": " + why));
   };
   while (std::getline(in, text)) {
     ++number;
     if (text.empty()) continue;
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw bad("not a JSON object");
+    json j;
+    try {
+      // The limits of every JSON file the game reads, line by line.
+      j = parseJsonText(text, file);
+    } catch (const SceneError& e) {
+      std::string why = e.what();
+      if (why.rfind(file.string() + ":", 0) == 0) why.erase(0, file.string().size() + 1);
+      if (why.rfind("1:", 0) == 0) why = "column " + why.substr(2);
+      throw bad("not a JSON object (" + why + ")");
+    }
+    if (!j.is_object()) throw bad("not a JSON object");
     if (number == 1) {
       if (!j.contains("replay")) throw bad("not a replay (no \"replay\" version)");
       if (j["replay"] != kReplayVersion)
@@ -361,9 +375,10 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
                                  j["build"].get<std::string>() + ", this is build " + buildId() +
                                  "; not playing it");
       if (std::string hash = sceneDataHash(dataDir); j["data"] != hash)
-        throw ReplayError(1, file.string() + ": recorded on other scene data (hash " +
-                                 j["data"].get<std::string>() + ", this data " + hash +
-                                 "); not playing it");
+        throw ReplayError(
+            1, bounds::oneLine(file.string() + ": recorded on other scene data (hash " +
+                               bounds::shown(j["data"].get<std::string>()) + ", this data " + hash +
+                               "); not playing it"));
       if (!j.value("seed", json()).is_number_unsigned()) throw bad("\"seed\" must be 0 or more");
       if (!j.value("now", json()).is_number_integer() || j["now"].get<std::int64_t>() <= 0)
         throw bad("\"now\" must be clock ticks above 0");
@@ -379,7 +394,8 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
       r.advertSeconds = j["advertSeconds"].get<double>();
       for (auto& [k, v] : j["prefs"].items()) {
         auto value = prefFromJson(v);
-        if (!value) throw bad("stored value \"" + k + "\": expected an int, float or string");
+        if (!value)
+          throw bad("stored value \"" + bounds::shown(k) + "\": expected an int, float or string");
         r.prefs[k] = *value;
       }
       continue;
@@ -428,7 +444,7 @@ bool ReplayPlayer::next(World& w) {
       const std::string& name = j["name"].get_ref<const std::string&>();
       if (index >= all.size() || all[index]->name() != name)
         throw ReplayError(1, replay_.file.string() + ":" + std::to_string(line.number) +
-                                 ": the run no longer matches: no object \"" + name +
+                                 ": the run no longer matches: no object \"" + bounds::shown(name) +
                                  "\" at index " + std::to_string(index));
       return all[index];
     };
