@@ -222,9 +222,10 @@ TEST(Replay, AMalformedReplayNamesTheFileAndLineAndExits2) {
        ":3: ends at step 4"},
       {h + "[1, 2]\n", ":2: not a JSON object"},
       {h + std::string(100, '[') + std::string(100, ']') + "\n", ":2: not a JSON object"},
-      {h + R"({"step": 3, "buttons": {"J\nump": "up"}, "x": 1})"
+      // A key with a line break in it is echoed on the one line.
+      {h + R"({"step": 3, "wob\nble": 1})"
            "\n",
-       ":2: unexpected key \"x\""},
+       ":2: unexpected key \"wob"},
   };
   TempFolder dir;
   for (const Case& c : cases) {
