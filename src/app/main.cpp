@@ -1,22 +1,131 @@
-// brawl: the game in a window; `brawl sim ...` runs it headless (see sim.h).
+// brawl: the game in a window; `brawl sim ...` runs it headless (see sim.h);
+// `brawl replay FILE` shows a replay recorded with `brawl --record FILE`.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend/window.h"
 #include "game/game.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "sim/replay.h"
 #include "sim/sim.h"
+
+namespace {
+
+// Runs the window on a world made from `config`; the exit code. `ready`
+// runs on the world before the window opens, `done` after it closes.
+int play(const brawl::GameConfig& config, brawl::WindowOptions& window,
+         const std::function<void(brawl::World&)>& ready = {},
+         const std::function<void(brawl::World&)>& done = {}) {
+  std::unique_ptr<brawl::World> world;
+  try {
+    world = brawl::makeGame(config);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  if (ready) ready(*world);
+  int code = 1;
+  try {
+    code = brawl::runWindow(*world, window);
+  } catch (const std::exception& e) {
+    // A scene that fails to load mid-game: the same one line as at start-up.
+    std::cerr << e.what() << "\n";
+  }
+  if (done) done(*world);
+  return code;
+}
+
+void addWindowOptions(CLI::App& app, brawl::WindowOptions& window, std::string& screenshot) {
+  app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+  app.add_flag("--frame-stats", window.frameStats,
+               "print at exit what the frames cost: update, render, present and process CPU");
+  auto* shot =
+      app.add_option("--screenshot", screenshot, "save what the window shows to FILE, then exit")
+          ->type_name("FILE");
+  app.add_option("--after", window.screenshotAfter, "seconds before the screenshot (default 3)")
+      ->type_name("SECONDS")
+      ->needs(shot)
+      ->check(CLI::Validator(brawl::checkNotBelowZero, "SECONDS>=0"));
+}
+
+// Parses; an exit code when the program is to stop here.
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    // The help only on --help: an error is one line and where to look.
+    std::cerr << brawl::usageError(app.get_name(), e.what());
+    return 2;
+  }
+  return std::nullopt;
+}
+
+// brawl replay FILE: the recorded run in the window, on a store of its own.
+int replay(int argc, char** argv) {
+  CLI::App app{"Shows a replay recorded with `brawl --record FILE` in the window.", "brawl replay"};
+  std::string file, screenshot;
+  brawl::WindowOptions window;
+  app.add_option("FILE", file, "the replay")->required();
+  addWindowOptions(app, window, screenshot);
+  if (auto code = parse(app, argc, argv)) return *code;
+  if (!screenshot.empty()) window.screenshot = screenshot;
+  brawl::GameConfig config;
+  std::optional<brawl::Replay> recorded;
+  try {
+    recorded = brawl::readReplay(file, config.dataDir);
+  } catch (const brawl::ReplayError& e) {
+    std::cerr << e.what() << "\n";
+    return e.exitCode;
+  }
+  // The player's progress is never touched by a replay.
+  brawl::TempStore store;
+  if (store.path.empty()) {
+    std::cerr << "brawl replay: cannot make a temporary folder for the preferences store\n";
+    return 1;
+  }
+  config.prefsDir = store.path;
+  config.seed = recorded->seed;
+  config.clockStartTicks = recorded->now;
+  config.firstScene = recorded->scene;
+  config.beforeFirstScene = [&](brawl::World& w) { brawl::writeReplayPrefs(w, *recorded); };
+  window.advertSeconds = recorded->advertSeconds;
+  brawl::ReplayPlayer player(*recorded);
+  int failed = 0;
+  window.replay = [&](brawl::World& w) {
+    try {
+      return player.next(w);
+    } catch (const brawl::ReplayError& e) {
+      std::cerr << e.what() << "\n";
+      failed = e.exitCode;
+      w.quit();
+      return true;  // the world stands still until the window closes
+    }
+  };
+  window.replayDone = [&] { return player.done(); };
+  int code = play(config, window);
+  return failed ? failed : code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) return brawl::runSim(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "replay") == 0) return replay(argc - 1, argv + 1);
 
-  CLI::App app{"Brawl: a 2D arena fighting game. `brawl sim --help` for the headless simulator.",
-               "brawl"};
+  CLI::App app{
+      "Brawl: a 2D arena fighting game. `brawl sim --help` for the headless simulator, "
+      "`brawl replay --help` for replays.",
+      "brawl"};
   brawl::GameConfig config;
   brawl::WindowOptions window;
   std::string dataDir;
@@ -29,30 +138,15 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(brawl::checkNotBelowZero, "S>=0"));
   app.add_option("--data-dir", dataDir, "folder of the preferences store (default: the player's)")
       ->type_name("DIR");
-  app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
-  app.add_flag("--frame-stats", window.frameStats,
-               "print at exit what the frames cost: update, render, present and process CPU");
-  auto* shot =
-      app.add_option("--screenshot", screenshot, "save what the window shows to FILE, then exit")
-          ->type_name("FILE");
-  app.add_option("--after", window.screenshotAfter, "seconds before the screenshot (default 3)")
-      ->type_name("SECONDS")
-      ->needs(shot)
-      ->check(CLI::Validator(brawl::checkNotBelowZero, "SECONDS>=0"));
-  std::string inputFile;
+  addWindowOptions(app, window, screenshot);
+  std::string inputFile, recordFile;
   app.add_option("--input", inputFile,
                  "play a `brawl sim` input script instead of the controls (see brawl sim --help)")
       ->type_name("FILE");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    // The help only on --help: an error is one line and where to look.
-    std::cerr << brawl::usageError("brawl", e.what());
-    return 2;
-  }
+  app.add_option("--record", recordFile,
+                 "write a replay of the run to FILE (brawl replay FILE, brawl sim --replay FILE)")
+      ->type_name("FILE");
+  if (auto code = parse(app, argc, argv)) return *code;
   if (!dataDir.empty()) config.prefsDir = dataDir;
   if (!screenshot.empty()) window.screenshot = screenshot;
   std::shared_ptr<brawl::InputScript> script;
@@ -67,18 +161,25 @@ int main(int argc, char** argv) {
     window.scriptAfter = [script](brawl::World& w) { script->after(w); };
   }
 
-  std::unique_ptr<brawl::World> world;
-  try {
-    world = brawl::makeGame(config);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
+  std::unique_ptr<brawl::ReplayRecorder> recorder;
+  if (!recordFile.empty()) {
+    try {
+      recorder =
+          std::make_unique<brawl::ReplayRecorder>(recordFile, config.dataDir, window.advertSeconds);
+    } catch (const brawl::ReplayError& e) {
+      std::cerr << e.what() << "\n";
+      return e.exitCode;
+    }
+    config.beforeFirstScene = [&](brawl::World& w) { recorder->begin(w, config); };
+    window.recordBefore = [&](brawl::World& w, bool frozen) { recorder->beforeStep(w, frozen); };
+    window.recordAfter = [&](brawl::World& w) { recorder->afterStep(w); };
   }
-  try {
-    return brawl::runWindow(*world, window);
-  } catch (const std::exception& e) {
-    // A scene that fails to load mid-game: the same one line as at start-up.
-    std::cerr << e.what() << "\n";
-    return 1;
-  }
+  return play(
+      config, window,
+      [&](brawl::World& w) {
+        if (recorder) recorder->attach(w);
+      },
+      [&](brawl::World& w) {
+        if (recorder) recorder->detach(w);
+      });
 }

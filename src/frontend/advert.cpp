@@ -111,12 +111,9 @@ void AdvertOverlay::draw(Gfx& g, TextRenderer& text, const View& v, const Advert
   }
 }
 
-bool AdvertOverlay::release(Adverts& ads, Vec2 p) {
+bool AdvertOverlay::closes(const Adverts& ads, Vec2 p) const {
   auto placement = ads.showingPlacement();
-  if (!placement || *placement != "rewardedVideo") return false;
-  if (!closeRect().contains(p)) return false;
-  ads.closeEarly();
-  return true;
+  return placement && *placement == "rewardedVideo" && closeRect().contains(p);
 }
 
 }  // namespace brawl::fe

@@ -14,9 +14,9 @@ namespace brawl::fe {
 class AdvertOverlay {
  public:
   void draw(Gfx& g, TextRenderer& text, const View& v, const Adverts& ads, double realTime);
-  // A pointer released at `p` (canvas units) while the advert shows; true
-  // when it closed the advert.
-  bool release(Adverts& ads, Vec2 p);
+  // A pointer released at `p` (canvas units) while the advert shows: true
+  // when it lands on the close control (the caller closes it early).
+  bool closes(const Adverts& ads, Vec2 p) const;
   // The close control, in canvas units.
   static WidgetRect closeRect() { return {{700, 370}, {90, 90}}; }
 };

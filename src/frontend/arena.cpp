@@ -198,6 +198,13 @@ void ArenaRenderer::update(World& world, double dt) {
     if (sp->shape == "fighter") {
       sumX += pos.x;
       ++fighters;
+      // A fighter going down (its figure hidden, or lying dead) bursts apart.
+      FighterMemory& f = m.fighter;
+      bool down = !sp->enabled || readFighter(world, *o).dead;
+      if (down && f.seenAlive && !f.burst)
+        fx_.burst(pos, slotColour(slotOfTag(o->tag()), rgba(sp->color)), 28);
+      f.burst = down && (f.burst || f.seenAlive);
+      if (!down) f.seenAlive = true;
     }
     if (sp->shape == "healthbar") {
       float fill = o->widget() ? std::clamp(o->widget()->fill, 0.0f, 1.0f) : 1.0f;

@@ -239,6 +239,15 @@ void drawFighter(Gfx& g, const View& v, World& world, GameObject& f, FighterMemo
     p.punchReach = k;
   }
 
+  // ---- a hit knocks the drawn figure back a little and lets it spring back
+  float knock = static_cast<float>(time - mem.hurtTime);
+  if (!st.dead && knock >= 0 && knock < kRecoilSeconds) {
+    float k = 1 - knock / kRecoilSeconds;
+    float facing = scale.x < 0 ? -1.0f : 1.0f;
+    pos.x -= facing * u * 0.22f * k * k;
+    p.lean -= 0.25f * k * k;
+  }
+
   // ---- transforms
   Affine fig = v.objectTransform(pos, f.rotation(), scale) * Affine::scaling(u, u) *
                Affine::translate(0, -1) * Affine::scaling(kChunk, kChunk) * Affine::translate(0, 1);

@@ -17,9 +17,15 @@ struct FighterMemory {
   bool wasAirborne = false;
   bool initialised = false;
   double hurtTime = -10;
+  // Seen standing since it last went down (a body already down when first
+  // seen does not burst); burst: its going down has been shown.
+  bool seenAlive = false, burst = false;
   float runPhase = 0;
   float seed = 0;
 };
+
+// How long a hit's recoil of the drawn figure lasts (seconds).
+inline constexpr float kRecoilSeconds = 0.18f;
 
 // The animator state read as a pose selector.
 struct FighterState {

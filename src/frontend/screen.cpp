@@ -38,6 +38,7 @@ void Screen::noticeScene() {
   sceneCamera_ = info ? info->camera : SceneCamera{};
   arena_.sceneChanged(world_, info);
   hud_.sceneChanged();
+  beat_.reset();
   camera_.reset();
 }
 
@@ -83,12 +84,12 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
     return;
   }
   if (world_.adverts().isShowing()) {
+    std::optional<Vec2> up;
     if (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID)
-      advert_.release(world_.adverts(), windowToCanvas(size, static_cast<float>(e.button.x),
-                                                       static_cast<float>(e.button.y)));
+      up = windowToCanvas(size, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
     if (e.type == SDL_FINGERUP)
-      advert_.release(world_.adverts(),
-                      windowToCanvas(size, e.tfinger.x * size.windowW, e.tfinger.y * size.windowH));
+      up = windowToCanvas(size, e.tfinger.x * size.windowW, e.tfinger.y * size.windowH);
+    if (up && advert_.closes(world_.adverts(), *up)) world_.closeAdvertEarly();
     // Controllers still come and go.
     if (e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) return;
   }
@@ -100,13 +101,19 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
 }
 
 void Screen::step(double dt) {
+  if (replay_) {
+    stepReplay(dt);
+    return;
+  }
   bool advertUp = world_.adverts().isShowing();
   if (advertUp != advertWasUp_) {
     releaseAll();
     advertWasUp_ = advertUp;
   }
   if (advertUp) {
+    if (observe_) observe_(world_, true);
     world_.adverts().update(dt, world_.time().frame);
+    observed();
     return;
   }
   applyStored(nullptr);
@@ -116,24 +123,52 @@ void Screen::step(double dt) {
   }
   if (settings_.isOpen()) {
     // The game goes on underneath (the menu's demo fight), without the player's input.
+    if (observe_) observe_(world_, false);
     world_.frame(dt);
+    observed();
     if (scriptAfter_) scriptAfter_(world_);
     noticeScene();
     if (!settings_.isOpen()) state::SettingsMenu::Open = false;
-    camera_.update(world_, dt);
-    arena_.update(world_, dt * world_.timeScale());
+    afterWorld(dt);
     return;
   }
   if (scriptBefore_) {
     scriptBefore_(world_);
+    if (observe_) observe_(world_, false);
     world_.frame(dt);
+    observed();
     if (scriptAfter_) scriptAfter_(world_);
   } else {
     controls_.beforeFrame(world_);
+    if (observe_) observe_(world_, false);
     world_.frame(dt);
+    observed();
     controls_.afterFrame();
   }
   noticeScene();
+  afterWorld(dt);
+}
+
+void Screen::stepReplay(double dt) {
+  if (replay_(world_)) {
+    world_.adverts().update(dt, world_.time().frame);
+    return;
+  }
+  applyStored(nullptr);
+  // The settings screen follows the game's switch, for the picture only.
+  if (state::SettingsMenu::Open != settings_.isOpen()) {
+    if (state::SettingsMenu::Open)
+      settings_.open();
+    else
+      settings_.close();
+  }
+  world_.frame(dt);
+  noticeScene();
+  afterWorld(dt);
+}
+
+void Screen::afterWorld(double dt) {
+  beat_.update(world_);
   camera_.update(world_, dt);
   arena_.update(world_, dt * world_.timeScale());
 }
@@ -151,6 +186,7 @@ bool Screen::record(int w, int h, double realTime) {
   gfx_.setRecording(true);
   View view = this->view(w, h);
   arena_.draw(gfx_, text_, world_, view, look_);
+  beat_.draw(gfx_, view, world_);
   gfx_.flush();
   controls_.refreshHover(world_);
   hud_.draw(gfx_, text_, world_, view, controls_.ui());

@@ -17,6 +17,7 @@
 #include "frontend/controls.h"
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
+#include "frontend/result_beat.h"
 #include "frontend/settings_screen.h"
 #include "frontend/text.h"
 #include "platform/scene_loader.h"
@@ -74,6 +75,18 @@ class Screen {
     scriptAfter_ = std::move(after);
   }
 
+  // Recording: `before` runs just before each step's world work, with every
+  // input of the step in place (`frozen` when an advert is up and the world
+  // stands still: only the advert's clock runs), `after` just after it.
+  void setStepObserver(std::function<void(World&, bool frozen)> before,
+                       std::function<void(World&)> after) {
+    observe_ = std::move(before);
+    observeAfter_ = std::move(after);
+  }
+  // Replays: `next` puts a step's recorded input into the world and says
+  // whether the world stood still in it. The controls are left out.
+  void setReplay(std::function<bool(World&)> next) { replay_ = std::move(next); }
+
   // Takes up a scene loaded since the last call (its look, camera, backdrop).
   void noticeScene();
   const SceneCamera& sceneCamera() const { return sceneCamera_; }
@@ -96,6 +109,7 @@ class Screen {
   Hud hud_;
   Controls controls_;
   AdvertOverlay advert_;
+  ResultBeat beat_;
   SettingsScreen settings_;
   float dpi_ = 0;
   // Takes up what the preferences store says now: bindings, accessibility.
@@ -105,6 +119,15 @@ class Screen {
   SceneCamera sceneCamera_;
   bool advertWasUp_ = false;
   std::function<void(World&)> scriptBefore_, scriptAfter_;
+  std::function<void(World&, bool)> observe_;
+  std::function<void(World&)> observeAfter_;
+  void observed() {
+    if (observeAfter_) observeAfter_(world_);
+  }
+  std::function<bool(World&)> replay_;
+  void stepReplay(double dt);
+  // The camera and the drawn effects follow a step of the world.
+  void afterWorld(double dt);
 };
 
 // Saves what the renderer's output shows as a PNG file.

@@ -164,6 +164,8 @@ class WindowApp {
         sound_(sound),
         screen_(world, sdl.renderer, fonts) {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
+    if (options.recordBefore) screen_.setStepObserver(options.recordBefore, options.recordAfter);
+    if (options.replay) screen_.setReplay(options.replay);
     fullscreen_ = wantFullscreen_ = options.fullscreen;
     storedFullscreen_ = keys::read(world.prefs(), keys::Fullscreen);
     SDL_GetWindowSize(sdl.window, &windowW_, &windowH_);
@@ -234,6 +236,8 @@ class WindowApp {
       if (e.type == SDL_QUIT) running_ = false;
       // The picture shown may have been lost or stretched: draw it again.
       if (e.type == SDL_WINDOWEVENT) redraw_ = true;
+      // A replay plays what was recorded, nothing else.
+      if (options_.replay) continue;
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
         // Stored like the settings screen's switch.
         wantFullscreen_ = !fullscreen_;
@@ -263,6 +267,11 @@ class WindowApp {
   void stepWorld(double realDt) {
     int steps = stepsFor(realDt);
     for (int i = 0; i < steps && running_; ++i) {
+      if (options_.replayDone && options_.replayDone()) {
+        if (!replayEnded_) std::puts("brawl: the replay has ended; close the window to leave");
+        replayEnded_ = true;
+        break;
+      }
       if (bool advertUp = world_.adverts().isShowing(); advertUp != soundSuspended_) {
         sound_.setSuspended(advertUp);
         soundSuspended_ = advertUp;
@@ -329,7 +338,8 @@ class WindowApp {
   double seconds(Uint64 ticks) const { return static_cast<double>(ticks) / freq_; }
 
   bool screenshotDue() const {
-    return options_.screenshot && simTime_ + 1e-9 >= options_.screenshotAfter;
+    // A replay that ends sooner is shown as it ended.
+    return options_.screenshot && (simTime_ + 1e-9 >= options_.screenshotAfter || replayEnded_);
   }
 
   void saveScreenshot() {
@@ -360,6 +370,7 @@ class WindowApp {
   double accumulator_ = 0, simTime_ = 0, realTime_ = 0;
   bool running_ = true;
   bool soundSuspended_ = false;
+  bool replayEnded_ = false;
   bool fullscreen_ = false, wantFullscreen_ = false;
   int storedFullscreen_ = 0;
   int windowW_ = 0, windowH_ = 0;

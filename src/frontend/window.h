@@ -25,6 +25,16 @@ struct WindowOptions {
   // Scripted input in place of the keyboard, controller and touch (replays,
   // screenshots): called just before and just after each frame of the world.
   std::function<void(World&)> scriptBefore, scriptAfter;
+  // Recording (brawl --record): just before each step's world work, with
+  // its input in place (`frozen`: an advert is up, the world stands still),
+  // and just after it.
+  std::function<void(World&, bool frozen)> recordBefore;
+  std::function<void(World&)> recordAfter;
+  // Playing a replay (brawl replay): puts a step's recorded input in place
+  // and says whether the world stood still; the devices are not listened
+  // to. Once `replayDone` says so the world is left as the run ended.
+  std::function<bool(World&)> replay;
+  std::function<bool()> replayDone;
 };
 
 // Runs the game loop on `world` (already set up, first scene loaded) until the

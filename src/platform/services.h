@@ -30,11 +30,17 @@ class Input {
   // Called by the world at the end of each frame: "pressed" lasts one frame.
   void endFrame();
 
- private:
   struct Button {
     bool held = false;
     bool pressed = false;
+    bool operator==(const Button&) const = default;
   };
+  // Everything set so far, and a button put back exactly as it was (replays).
+  const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+  const std::map<std::string, Button, std::less<>>& buttons() const { return buttons_; }
+  void setButton(std::string_view name, Button b) { buttons_[std::string(name)] = b; }
+
+ private:
   std::map<std::string, float, std::less<>> axes_;
   std::map<std::string, Button, std::less<>> buttons_;
 };
@@ -52,6 +58,7 @@ class WallClock {
   void advance(double seconds);
   // Moves the clock by a signed amount (the player changing the device clock).
   void shift(double seconds);
+  void shiftTicks(std::int64_t ticks) { offset_ += ticks; }
 
  private:
   std::int64_t start_;

@@ -421,7 +421,30 @@ Vec2 World::clearMove(GameObject& mover, Vec2 from, Vec2 to) {
 
 // ------------------------------------------------------------------ buttons
 
+template <class F>
+auto World::observed(const Act& act, F run) {
+  if (!actObserver_ || acting_ > 0) return run();
+  actObserver_(act, false);
+  ++acting_;
+  auto result = run();
+  --acting_;
+  actObserver_(act, true);
+  return result;
+}
+
 bool World::callOperation(GameObject* target, std::string_view op) {
+  return observed({Act::Kind::Call, target, op}, [&] { return runOperation(target, op); });
+}
+
+void World::closeAdvertEarly() {
+  if (!adverts_.isShowing()) return;
+  observed({Act::Kind::CloseAdvert}, [&] {
+    adverts_.closeEarly();
+    return true;
+  });
+}
+
+bool World::runOperation(GameObject* target, std::string_view op) {
   auto dot = op.find('.');
   if (dot == std::string_view::npos) return false;
   std::string_view typeName = op.substr(0, dot);
@@ -434,6 +457,10 @@ bool World::callOperation(GameObject* target, std::string_view op) {
 }
 
 bool World::click(GameObject& button) {
+  return observed({Act::Kind::Click, &button, {}}, [&] { return runClick(button); });
+}
+
+bool World::runClick(GameObject& button) {
   Widget* w = button.widget();
   if (!w || !w->interactable || !button.activeInHierarchy()) return false;
   bool ran = false;
@@ -553,6 +580,8 @@ void World::startPending() {
 }
 
 void World::frame(double unscaledDelta) {
+  // What the frame and its scene change do is the game's own, not an outside act.
+  ++acting_;
   inFrame_ = true;
   time_.frame++;
   time_.unscaledDelta = unscaledDelta;
@@ -592,13 +621,18 @@ void World::frame(double unscaledDelta) {
     doSceneChange(index);
   }
   commitPrefs();
+  --acting_;
 }
 
 void World::loadScene(int buildIndex) {
   if (!pendingScene_) pendingScene_ = buildIndex;
 }
 
-void World::loadSceneNow(int buildIndex) { doSceneChange(buildIndex); }
+void World::loadSceneNow(int buildIndex) {
+  ++acting_;
+  doSceneChange(buildIndex);
+  --acting_;
+}
 
 void World::doSceneChange(int index) {
   commitPrefs();

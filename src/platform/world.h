@@ -323,6 +323,19 @@ class World {
   // among the objects called `name` when one is given.
   GameObject* findButton(std::string_view op, std::string_view name = {}) const;
   bool callOperation(GameObject* target, std::string_view op);
+  // Closes the advert showing as its close control would (Adverts::closeEarly).
+  void closeAdvertEarly();
+
+  // Told of each click, operation call and early advert close made from
+  // outside a frame (the window's controls, scripts), once before it runs and
+  // once after (`done`), so a recording can tell what it changed.
+  struct Act {
+    enum class Kind { Click, Call, CloseAdvert } kind;
+    GameObject* target = nullptr;  // the button clicked, the call's target
+    std::string_view op;           // a call's "Type.Operation"
+  };
+  using ActObserver = std::function<void(const Act&, bool done)>;
+  void setActObserver(ActObserver o) { actObserver_ = std::move(o); }
 
   // Where `mover`, carried from `from` toward `to` by a move that sets its
   // position (a dash, a step of a run), ends without entering a wall (see
@@ -434,6 +447,13 @@ class World {
   std::function<void(const std::string&)> logSink_;
   bool quit_ = false;
   bool inFrame_ = false;
+  ActObserver actObserver_;
+  int acting_ = 0;  // depth of frames and observed acts running
+  // Runs `run` as one act for the observer (outside frames, not nested).
+  template <class F>
+  auto observed(const Act& act, F run);
+  bool runOperation(GameObject* target, std::string_view op);
+  bool runClick(GameObject& button);
 };
 
 template <class F>

@@ -19,6 +19,7 @@
 #include "platform/bounds.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "sim/replay.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -420,29 +421,11 @@ class SimUrls final : public UrlOpener {
   EventLog& log_;
 };
 
-// A preferences folder for one run, removed with everything in it at the end.
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "brawl-sim-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-};
-
 struct SimOptions {
   int scene = 0;
   std::uint64_t seed = 1;
   double seconds = 10.0;
-  std::string dataDir, prefsFile, inputFile, dump;
+  std::string dataDir, prefsFile, inputFile, dump, replayFile;
   std::int64_t now = 0;  // 0: the real clock
   double trace = 0;      // seconds of game time between trace samples; 0: no trace
 };
@@ -450,15 +433,20 @@ struct SimOptions {
 int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<PrefWrite> prefs;
   std::vector<Action> actions;
+  std::optional<Replay> replay;
   try {
     if (!o.prefsFile.empty()) prefs = readPrefsFile(o.prefsFile);
     if (!o.inputFile.empty()) actions = readInputFile(o.inputFile);
+    if (!o.replayFile.empty()) replay = readReplay(o.replayFile, sceneDataDir());
   } catch (const BadInput& e) {
     err << e.what() << "\n";
     return 2;
+  } catch (const ReplayError& e) {
+    err << e.what() << "\n";
+    return e.exitCode;
   }
 
-  std::optional<TempFolder> temp;
+  std::optional<TempStore> temp;
   GameConfig config;
   if (o.dataDir.empty()) {
     temp.emplace();
@@ -470,13 +458,17 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   } else {
     config.prefsDir = fs::path(o.dataDir);
   }
-  config.seed = o.seed;
-  config.clockStartTicks = o.now;
-  config.firstScene = o.scene;
+  config.seed = replay ? replay->seed : o.seed;
+  config.clockStartTicks = replay ? replay->now : o.now;
+  config.firstScene = replay ? replay->scene : o.scene;
   config.warn = [&err](const std::string& line) { err << line << "\n"; };
   EventLog events;
   config.beforeFirstScene = [&](World& w) {
     for (auto& p : prefs) keys::writeAny(w.prefs(), *p.key, p.value);
+    if (replay) {
+      writeReplayPrefs(w, *replay);
+      w.adverts().setDuration(replay->advertSeconds);
+    }
     w.setAudio(std::make_unique<SimAudio>(w, events));
     w.setUrlOpener(std::make_unique<SimUrls>(events));
     w.onSceneLoaded([&events](int index, std::uint64_t frame) {
@@ -500,28 +492,42 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
                           events.add({{"kind", kind}, {"op", op}});
                         });
     double nextSample = o.trace;  // game time of the next trace sample
-    while (w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
+    auto sample = [&] {
+      if (!trace || w.time().time + kEpsilon < nextSample) return;
+      trace->push_back({{"frame", w.time().frame},
+                        {"time", rounded(w.time().time, 1e6)},
+                        {"scene", w.sceneIndex()},
+                        {"shared", sharedJson(w)}});
+      // At most one sample a frame: the first frame that reaches each
+      // multiple; a period shorter than a frame samples every frame.
+      const double t = w.time().time;
+      const double next = o.trace * (std::floor((t + kEpsilon) / o.trace) + 1.0);
+      nextSample = std::isfinite(next) && next > t ? next : t;
+    };
+    if (replay) {
+      // The window's steps as recorded, however long they took in game time.
+      ReplayPlayer player(*replay);
+      while (!player.done() && !w.quitRequested()) {
+        events.frame = w.time().frame + 1;
+        replayStep(w, player.next(w));
+        sample();
+      }
+    }
+    while (!replay && w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
       std::uint64_t frame = w.time().frame + 1;
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
       events.frame = frame;
       script.before(w);
       w.frame(kFrame);
       script.after(w);
-      if (trace && w.time().time + kEpsilon >= nextSample) {
-        trace->push_back({{"frame", w.time().frame},
-                          {"time", rounded(w.time().time, 1e6)},
-                          {"scene", w.sceneIndex()},
-                          {"shared", sharedJson(w)}});
-        // At most one sample a frame: the first frame that reaches each
-        // multiple; a period shorter than a frame samples every frame.
-        const double t = w.time().time;
-        const double next = o.trace * (std::floor((t + kEpsilon) / o.trace) + 1.0);
-        nextSample = std::isfinite(next) && next > t ? next : t;
-      }
+      sample();
     }
   } catch (const SceneError& e) {
     err << e.what() << "\n";
     return 1;
+  } catch (const ReplayError& e) {
+    err << e.what() << "\n";
+    return e.exitCode;
   } catch (const SpawnError& e) {
     err << "brawl sim: object \"" << e.object << "\": field \"" << e.field << "\": " << e.what()
         << "\n";
@@ -599,6 +605,16 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.add_option("--trace", o.trace,
                  "add \"trace\": the shared state every S seconds of game time (S above 0)")
       ->type_name("S");
+  app.add_option("--replay", o.replayFile,
+                 "play a replay recorded with `brawl --record` (it gives the scene, seed, clock "
+                 "and stored values)")
+      ->type_name("FILE")
+      ->excludes("--scene")
+      ->excludes("--seed")
+      ->excludes("--seconds")
+      ->excludes("--prefs")
+      ->excludes("--now")
+      ->excludes("--input");
   app.add_option("--dump", o.dump, "write the final state as JSON to FILE (- for standard output)")
       ->type_name("FILE");
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
@@ -638,6 +654,19 @@ InputScript::~InputScript() = default;
 InputScript::InputScript(InputScript&&) noexcept = default;
 void InputScript::before(World& w) { impl_->player.before(w); }
 void InputScript::after(World& w) { impl_->player.after(w); }
+
+TempStore::TempStore() {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "brawl-sim-XXXXXX").string();
+  if (mkdtemp(pattern.data())) path = pattern;
+}
+
+TempStore::~TempStore() {
+  std::error_code ec;
+  if (!path.empty()) fs::remove_all(path, ec);
+}
 
 int runSim(int argc, char** argv) {
   std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);

@@ -31,6 +31,9 @@
 // decimals); with --trace S also trace [{frame, time, scene, shared}], one
 // sample at the first frame whose game time reaches each multiple of S (at most
 // one a frame).
+//
+// --replay FILE plays a run recorded in the window (sim/replay.h) instead: its
+// scene, seed, clock and stored values, its steps as the window took them.
 #pragma once
 
 #include <filesystem>
@@ -42,6 +45,16 @@
 namespace brawl {
 
 class World;
+
+// A preferences folder for one run, removed with everything in it at the end
+// (`path` is empty when none could be made).
+struct TempStore {
+  std::filesystem::path path;
+  TempStore();
+  ~TempStore();
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+};
 
 // `args` are the options after "sim". Returns the exit code: 0 done, 1 a data
 // error (scene data, the game failing), 2 bad usage or a bad --prefs / --input

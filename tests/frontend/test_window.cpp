@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -177,23 +178,42 @@ struct TempDir {
   }
 };
 
+// Each test's own folder; a virtual display for those that open a window.
+class WindowTest : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  std::unique_ptr<VirtualDisplay> display;
+  std::vector<std::string> env;  // a game's on the display
+
+  // False when the test is skipped (no Xvfb) or has failed (Xvfb did not start).
+  bool openDisplay() {
+    open();
+    return display != nullptr;
+  }
+
+ private:
+  void open() {
+    auto xvfb = onPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: no virtual display to open a window on";
+    auto opened = std::make_unique<VirtualDisplay>(*xvfb, tmp.path);
+    ASSERT_TRUE(opened->ok()) << "Xvfb did not start: " << readFile(tmp.path / "xvfb.err");
+    env = environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
+                      {{"DISPLAY", opened->name()},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"ASAN_OPTIONS", windowAsanOptions()}});
+    display = std::move(opened);
+  }
+};
+
 }  // namespace
 
-TEST(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
-  auto xvfb = onPath("Xvfb");
-  if (!xvfb) GTEST_SKIP() << "Xvfb is not installed: no virtual display to open a window on";
-  TempDir tmp;
-  VirtualDisplay display(*xvfb, tmp.path);
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start: " << readFile(tmp.path / "xvfb.err");
+TEST_F(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
+  if (!openDisplay()) return;
 
   fs::path shot = tmp.path / "arena.png";
   pid_t pid = spawn({BRAWL_EXE, "--scene", "1", "--seed", "1", "--screenshot", shot.string(),
                      "--after", "5", "--data-dir", (tmp.path / "data").string()},
-                    environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
-                                {{"DISPLAY", display.name()},
-                                 {"SDL_AUDIODRIVER", "dummy"},
-                                 {"ASAN_OPTIONS", windowAsanOptions()}}),
-                    tmp.path / "out.txt", tmp.path / "err.txt");
+                    env, tmp.path / "out.txt", tmp.path / "err.txt");
   auto code = waitFor(pid, std::chrono::seconds(240));
   ASSERT_TRUE(code.has_value()) << "the game did not exit after its screenshot";
   ASSERT_EQ(*code, 0) << readFile(tmp.path / "err.txt");
@@ -221,8 +241,7 @@ TEST(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
   for (auto& [name, rgb] : slots) EXPECT_GE(pixelsNear(img, rgb, 6), 40) << name;
 }
 
-TEST(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
-  TempDir tmp;
+TEST_F(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
   pid_t pid = spawn({BRAWL_EXE, "--data-dir", (tmp.path / "data").string()},
                     environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
                                 {{"ASAN_OPTIONS", windowAsanOptions()}}),
@@ -235,4 +254,66 @@ TEST(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
   EXPECT_NE(err.find("no display available"), std::string::npos) << err;
   EXPECT_NE(err.find("`brawl sim`"), std::string::npos) << err;
   EXPECT_EQ(readFile(tmp.path / "out.txt"), "");
+}
+
+// Recorded in a real window at the display's own pace (several steps in some
+// pictures, none in others) and stopped as a player would close it, the run
+// replays headless to the very dump `brawl sim` gives for the same input and
+// start; `brawl replay` shows it in the window.
+TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDump) {
+  if (!openDisplay()) return;
+  const fs::path input = tmp.path / "input.json";
+  std::ofstream(input) << R"([{"at": 4.0, "axis": "Horizontal", "value": 1},
+    {"at": 4.3, "press": "Jump"}, {"at": 4.5, "axis": "Horizontal", "value": 0},
+    {"at": 4.5, "hold": "AttckHand", "for": 2}])";
+  const fs::path replay = tmp.path / "run.replay";
+  pid_t pid = spawn({BRAWL_EXE, "--scene", "3", "--seed", "4", "--input", input.string(),
+                     "--record", replay.string(), "--data-dir", (tmp.path / "data").string()},
+                    env, tmp.path / "out.txt", tmp.path / "err.txt");
+  // Closed once the hold has begun (the window takes SIGTERM as a close).
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (readFile(replay).find("\"AttckHand\":\"pressed\"") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGTERM);
+  auto code = waitFor(pid, std::chrono::seconds(60));
+  ASSERT_TRUE(code.has_value()) << "the game did not close";
+  ASSERT_EQ(*code, 0) << readFile(tmp.path / "err.txt");
+
+  std::ifstream in(replay);
+  std::string first, last;
+  std::getline(in, first);
+  for (std::string line; std::getline(in, line);) last = line;
+  ASSERT_EQ(last.rfind("{\"end\":", 0), 0u) << last;
+  const std::string steps = last.substr(7, last.size() - 8);
+  auto nowAt = first.find("\"now\":");
+  ASSERT_NE(nowAt, std::string::npos) << first;
+  const std::string now = first.substr(nowAt + 6, first.find(',', nowAt) - nowAt - 6);
+
+  auto sim = [&](std::vector<std::string> args, const std::string& name) {
+    args.insert(args.begin(), {BRAWL_EXE, "sim"});
+    args.insert(args.end(), {"--dump", (tmp.path / name).string()});
+    pid_t p = spawn(args, env, tmp.path / (name + ".out"), tmp.path / (name + ".err"));
+    auto rc = waitFor(p, std::chrono::seconds(120));
+    EXPECT_EQ(rc, std::optional<int>(0)) << readFile(tmp.path / (name + ".err"));
+    return readFile(tmp.path / name);
+  };
+  std::string replayed = sim({"--replay", replay.string()}, "replayed.json");
+  std::string headless = sim({"--scene", "3", "--seed", "4", "--now", now, "--input",
+                              input.string(), "--seconds", std::to_string(std::stod(steps) / 60.0)},
+                             "headless.json");
+  EXPECT_FALSE(replayed.empty());
+  EXPECT_TRUE(replayed == headless)
+      << "the replay's dump differs from the run's (" << steps << " steps)";
+
+  // In the window: played to its end and shown as it ended.
+  const fs::path shot = tmp.path / "replay.png";
+  pid =
+      spawn({BRAWL_EXE, "replay", replay.string(), "--screenshot", shot.string(), "--after", "600"},
+            env, tmp.path / "replay.out", tmp.path / "replay.err");
+  code = waitFor(pid, std::chrono::seconds(240));
+  ASSERT_TRUE(code.has_value()) << "the replay did not end";
+  EXPECT_EQ(*code, 0) << readFile(tmp.path / "replay.err");
+  EXPECT_TRUE(fs::exists(shot));
 }

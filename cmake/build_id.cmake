@@ -1,0 +1,20 @@
+# Writes OUT, a header defining BRAWL_BUILD_ID: VERSION and a hash of the
+# sources listed in LIST (one path a line), so a replay can tell the build that
+# made it. The header is only rewritten when the id changes.
+file(STRINGS ${LIST} sources)
+list(SORT sources)
+set(all "")
+foreach(source IN LISTS sources)
+  file(SHA256 ${source} hash)
+  string(APPEND all "${source}:${hash}\n")
+endforeach()
+string(SHA256 digest "${all}")
+string(SUBSTRING ${digest} 0 12 digest)
+set(content "#pragma once\n#define BRAWL_BUILD_ID \"${VERSION}-${digest}\"\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+  if(old STREQUAL content)
+    return()
+  endif()
+endif()
+file(WRITE ${OUT} "${content}")

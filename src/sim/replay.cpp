@@ -1,0 +1,491 @@
+#include "sim/replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "build_id.h"
+#include "game/game.h"
+#include "platform/bounds.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+
+namespace brawl {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// FNV-1a, 64 bits: a check that two folders hold the same files, not a seal.
+struct Fnv {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  void add(const void* data, std::size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  }
+  std::string hex() const {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+  }
+};
+
+json prefJson(const PrefValue& v) {
+  if (auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (auto* f = std::get_if<float>(&v)) return static_cast<double>(*f);
+  return std::get<std::string>(v);
+}
+
+void writePref(Prefs& p, const std::string& key, const PrefValue& v) {
+  if (auto* i = std::get_if<std::int32_t>(&v))
+    p.setInt(key, *i);
+  else if (auto* f = std::get_if<float>(&v))
+    p.setFloat(key, *f);
+  else
+    p.setString(key, std::get<std::string>(v));
+}
+
+const char* buttonWord(Input::Button b) {
+  if (b.held) return b.pressed ? "pressed" : "down";
+  return b.pressed ? "tapped" : "up";
+}
+
+std::optional<Input::Button> buttonFromWord(const json& j) {
+  if (j == "pressed") return Input::Button{true, true};
+  if (j == "down") return Input::Button{true, false};
+  if (j == "tapped") return Input::Button{false, true};
+  if (j == "up") return Input::Button{false, false};
+  return std::nullopt;
+}
+
+const char* adWord(AdResult r) { return adResultName(r); }
+
+// Where an object stands in the world's creation order (how a replay names it).
+std::optional<std::size_t> objectIndex(World& w, const GameObject* o) {
+  auto all = w.objects();
+  auto it = std::find(all.begin(), all.end(), o);
+  if (it == all.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - all.begin());
+}
+
+}  // namespace
+
+const std::string& buildId() {
+  static const std::string id = BRAWL_BUILD_ID;
+  return id;
+}
+
+std::string sceneDataHash(const fs::path& dataDir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dataDir, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file()) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  Fnv h;
+  for (auto& f : files) {
+    std::string name = fs::relative(f, dataDir).generic_string();
+    h.add(name.data(), name.size() + 1);
+    std::ifstream in(f, std::ios::binary);
+    char buf[8192];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+      h.add(buf, static_cast<std::size_t>(in.gcount()));
+  }
+  return h.hex();
+}
+
+// ------------------------------------------------------------------ recording
+
+// What the world held after the last thing the recording accounted for: a
+// step of the world or an outside act. Anything else that differs before the
+// next step was done to the world from outside, and is written down.
+struct ReplayRecorder::Baseline {
+  std::map<std::string, float, std::less<>> axes;
+  std::map<std::string, Input::Button, std::less<>> buttons;
+  std::map<std::string, PrefValue> prefs;
+  std::vector<state::Value> shared;
+  std::int64_t clock = 0;
+  AdResult ads = AdResult::Finished;
+
+  void take(World& w) {
+    axes = w.input().axes();
+    buttons = w.input().buttons();
+    prefs = w.prefs().all();
+    shared.clear();
+    for (auto& e : state::entries()) shared.push_back(state::get(e));
+    clock = w.clock().now();
+    ads = w.adverts().scriptedResult();
+  }
+
+  // The differences from `w` into `line`, which then become the baseline.
+  void diff(World& w, json& line) {
+    json axis = json::object();
+    for (auto& [name, v] : w.input().axes()) {
+      auto it = axes.find(name);
+      if (it == axes.end() ? v != 0.0f : it->second != v) axis[name] = static_cast<double>(v);
+    }
+    if (!axis.empty()) line["axis"] = axis;
+    json held = json::object();
+    for (auto& [name, b] : w.input().buttons()) {
+      auto it = buttons.find(name);
+      if (!(it == buttons.end() ? b == Input::Button{} : it->second == b))
+        held[name] = buttonWord(b);
+    }
+    if (!held.empty()) line["buttons"] = held;
+    json stored = json::object();
+    for (auto& [k, v] : w.prefs().all()) {
+      auto it = prefs.find(k);
+      if (it == prefs.end() || !(it->second == v)) stored[k] = prefJson(v);
+    }
+    if (!stored.empty()) line["prefs"] = stored;
+    json vars = json::object();
+    auto all = state::entries();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      state::Value v = state::get(all[i]);
+      if (v == shared[i]) continue;
+      // References are set only by the game's own steps and acts, which the
+      // replay runs again; the values the window writes are plain.
+      if (auto* b = std::get_if<bool>(&v))
+        vars[std::string(all[i].name)] = *b;
+      else if (auto* n = std::get_if<std::int32_t>(&v))
+        vars[std::string(all[i].name)] = *n;
+      else if (auto* f = std::get_if<float>(&v))
+        vars[std::string(all[i].name)] = static_cast<double>(*f);
+    }
+    if (!vars.empty()) line["shared"] = vars;
+    if (std::int64_t now = w.clock().now(); now != clock) line["clock"] = now - clock;
+    if (w.adverts().scriptedResult() != ads) line["ads"] = adWord(w.adverts().scriptedResult());
+    take(w);
+  }
+};
+
+ReplayRecorder::ReplayRecorder(const fs::path& file, const fs::path& dataDir, double advertSeconds)
+    : file_(file),
+      out_(file, std::ios::binary | std::ios::trunc),
+      dataDir_(dataDir),
+      advertSeconds_(advertSeconds),
+      base_(std::make_unique<Baseline>()) {
+  if (!out_) throw ReplayError(2, "brawl: cannot write the replay " + file.string());
+}
+
+ReplayRecorder::~ReplayRecorder() { finish(); }
+
+void ReplayRecorder::detach(World& w) {
+  w.setActObserver({});
+  world_ = nullptr;
+  finish();
+}
+
+void ReplayRecorder::write(json line) {
+  // What the line is about first, for people reading it.
+  nlohmann::ordered_json ordered;
+  for (const char* lead : {"replay", "step"})
+    if (line.contains(lead)) ordered[lead] = line[lead];
+  for (auto& [k, v] : line.items())
+    if (k != "replay" && k != "step") ordered[k] = v;
+  out_ << ordered.dump() << "\n";
+  // Each line reaches the file at once: a crash keeps the run up to it.
+  out_.flush();
+}
+
+void ReplayRecorder::begin(World& w, const GameConfig& config) {
+  json prefs = json::object();
+  for (auto& [k, v] : w.prefs().all()) prefs[k] = prefJson(v);
+  write({{"replay", kReplayVersion},
+         {"build", buildId()},
+         {"data", sceneDataHash(dataDir_)},
+         {"seed", config.seed},
+         {"now", w.clock().now()},
+         {"scene", config.firstScene},
+         {"step", kReplayStep},
+         {"advertSeconds", advertSeconds_},
+         {"prefs", prefs}});
+}
+
+void ReplayRecorder::attach(World& w) {
+  world_ = &w;
+  base_->take(w);
+  w.setActObserver([this](const World::Act& act, bool done) {
+    if (done) {
+      base_->take(*world_);
+      return;
+    }
+    capture(*world_);
+    json line = {{"step", steps_ + 1}};
+    switch (act.kind) {
+      case World::Act::Kind::Click:
+      case World::Act::Kind::Call: {
+        if (act.kind == World::Act::Kind::Call) line["call"] = std::string(act.op);
+        if (act.target) {
+          auto index = objectIndex(*world_, act.target);
+          line[act.kind == World::Act::Kind::Click ? "click" : "object"] =
+              index ? json(*index) : json(nullptr);
+          line["name"] = act.target->name();
+        }
+        break;
+      }
+      case World::Act::Kind::CloseAdvert:
+        line["close"] = "advert";
+        break;
+    }
+    write(std::move(line));
+  });
+}
+
+void ReplayRecorder::capture(World& w) {
+  json line = {{"step", steps_ + 1}};
+  base_->diff(w, line);
+  if (line.size() > 1) write(std::move(line));
+}
+
+void ReplayRecorder::beforeStep(World& w, bool frozen) {
+  json line = {{"step", steps_ + 1}};
+  base_->diff(w, line);
+  if (frozen != frozen_) line["frozen"] = frozen;
+  frozen_ = frozen;
+  if (line.size() > 1) write(std::move(line));
+  ++steps_;
+}
+
+void ReplayRecorder::afterStep(World& w) { base_->take(w); }
+
+void ReplayRecorder::finish() {
+  if (finished_) return;
+  finished_ = true;
+  write({{"end", steps_}});
+}
+
+// ------------------------------------------------------------------ reading
+
+namespace {
+
+std::optional<PrefValue> prefFromJson(const json& v) {
+  if (v.is_number_integer()) {
+    auto n = v.get<std::int64_t>();
+    if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return PrefValue(static_cast<std::int32_t>(n));
+  }
+  if (v.is_number_float()) return PrefValue(static_cast<float>(v.get<double>()));
+  if (v.is_string()) return PrefValue(v.get<std::string>());
+  return std::nullopt;
+}
+
+// The keys a step line may hold, and the acts (one per line).
+bool knownStepKey(const std::string& k) {
+  static const char* keys[] = {"step",   "axis",  "buttons", "prefs",  "shared", "clock", "ads",
+                               "frozen", "click", "call",    "object", "name",   "close"};
+  return std::any_of(std::begin(keys), std::end(keys), [&](const char* s) { return k == s; });
+}
+
+void checkStepLine(const json& j) {
+  auto fail = [](const std::string& why) { throw std::invalid_argument(why); };
+  for (auto& [k, v] : j.items())
+    if (!knownStepKey(k)) fail("unexpected key \"" + bounds::shown(k) + "\"");
+  if (j.contains("axis")) {
+    if (!j["axis"].is_object()) fail("\"axis\" must be an object of axis -> value");
+    for (auto& [k, v] : j["axis"].items())
+      if (!v.is_number() || v.get<double>() < -1 || v.get<double>() > 1)
+        fail("axis \"" + bounds::shown(k) + "\": expected a number from -1 to 1");
+  }
+  if (j.contains("buttons")) {
+    if (!j["buttons"].is_object()) fail("\"buttons\" must be an object of button -> state");
+    for (auto& [k, v] : j["buttons"].items())
+      if (!buttonFromWord(v))
+        fail("button \"" + bounds::shown(k) +
+             "\": expected \"up\", \"down\", \"pressed\" or \"tapped\"");
+  }
+  if (j.contains("prefs")) {
+    if (!j["prefs"].is_object()) fail("\"prefs\" must be an object of key -> value");
+    for (auto& [k, v] : j["prefs"].items())
+      if (!prefFromJson(v))
+        fail("stored value \"" + bounds::shown(k) + "\": expected an int, float or string");
+  }
+  if (j.contains("shared")) {
+    if (!j["shared"].is_object()) fail("\"shared\" must be an object of variable -> value");
+    for (auto& [k, v] : j["shared"].items()) {
+      const state::Entry* e = state::find(k);
+      if (!e) fail("\"" + bounds::shown(k) + "\" is not a shared variable");
+      bool ok = (e->kind == state::Kind::Bool && v.is_boolean()) ||
+                (e->kind == state::Kind::Int && v.is_number_integer()) ||
+                (e->kind == state::Kind::Float && v.is_number());
+      if (!ok) fail("shared variable \"" + bounds::shown(k) + "\": wrong kind of value");
+    }
+  }
+  if (j.contains("clock") && !j["clock"].is_number_integer())
+    fail("\"clock\" must be a whole number of ticks");
+  if (j.contains("ads") && j["ads"] != "Finished" && j["ads"] != "Skipped" && j["ads"] != "Failed")
+    fail("\"ads\" must be \"Finished\", \"Skipped\" or \"Failed\"");
+  if (j.contains("frozen") && !j["frozen"].is_boolean()) fail("\"frozen\" must be true or false");
+  int acts = j.contains("click") + j.contains("call") + j.contains("close");
+  if (acts > 1) fail("one act a line: \"click\", \"call\" or \"close\"");
+  if (acts == 1)
+    for (auto& [k, v] : j.items())
+      if (k != "step" && k != "click" && k != "call" && k != "object" && k != "name" &&
+          k != "close")
+        fail("an act line holds only the act, not \"" + bounds::shown(k) + "\"");
+  if (j.contains("click") && !j["click"].is_number_unsigned())
+    fail("\"click\" must be an object's index");
+  if (j.contains("object") && !(j["object"].is_number_unsigned() && j.contains("call")))
+    fail("\"object\" must be an object's index, with \"call\"");
+  if (j.contains("call") && !j["call"].is_string()) fail("\"call\" must be \"Type.Operation\"");
+  if (j.contains("name") && !j["name"].is_string()) fail("\"name\" must be a string");
+  if ((j.contains("click") || j.contains("object")) && !j.contains("name"))
+    fail("a clicked or called object needs its \"name\"");
+  if (j.contains("close") && j["close"] != "advert") fail("\"close\" must be \"advert\"");
+}
+
+}  // namespace
+
+Replay readReplay(const fs::path& file, const fs::path& dataDir) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ReplayError(2, file.string() + ": cannot read the replay");
+  Replay r;
+  r.file = file;
+  std::string text;
+  int number = 0;
+  bool ended = false;
+  auto bad = [&](const std::string& why) {
+    return ReplayError(2,
+                       bounds::oneLine(file.string() + ":" + std::to_string(number) + ": " + why));
+  };
+  while (std::getline(in, text)) {
+    ++number;
+    if (text.empty()) continue;
+    json j;
+    try {
+      // The limits of every JSON file the game reads, line by line.
+      j = parseJsonText(text, file);
+    } catch (const SceneError& e) {
+      std::string why = e.what();
+      if (why.rfind(file.string() + ":", 0) == 0) why.erase(0, file.string().size() + 1);
+      if (why.rfind("1:", 0) == 0) why = "column " + why.substr(2);
+      throw bad("not a JSON object (" + why + ")");
+    }
+    if (!j.is_object()) throw bad("not a JSON object");
+    if (number == 1) {
+      if (!j.contains("replay")) throw bad("not a replay (no \"replay\" version)");
+      if (j["replay"] != kReplayVersion)
+        throw bad("replay format " + j["replay"].dump() + ", this game reads format " +
+                  std::to_string(kReplayVersion));
+      for (const char* k : {"build", "data"})
+        if (!j.contains(k) || !j[k].is_string()) throw bad(std::string("missing \"") + k + "\"");
+      if (j["build"] != buildId())
+        throw ReplayError(1, file.string() + ": recorded by build " +
+                                 j["build"].get<std::string>() + ", this is build " + buildId() +
+                                 "; not playing it");
+      if (std::string hash = sceneDataHash(dataDir); j["data"] != hash)
+        throw ReplayError(
+            1, bounds::oneLine(file.string() + ": recorded on other scene data (hash " +
+                               bounds::shown(j["data"].get<std::string>()) + ", this data " + hash +
+                               "); not playing it"));
+      if (!j.value("seed", json()).is_number_unsigned()) throw bad("\"seed\" must be 0 or more");
+      if (!j.value("now", json()).is_number_integer() || j["now"].get<std::int64_t>() <= 0)
+        throw bad("\"now\" must be clock ticks above 0");
+      if (!j.value("scene", json()).is_number_unsigned()) throw bad("\"scene\" must be 0 or more");
+      if (j.value("step", json()) != kReplayStep)
+        throw bad("\"step\" must be the window's step, " + json(kReplayStep).dump());
+      if (!j.value("advertSeconds", json()).is_number() || j["advertSeconds"].get<double>() < 0)
+        throw bad("\"advertSeconds\" must be 0 or more");
+      if (!j.value("prefs", json()).is_object()) throw bad("\"prefs\" must be an object");
+      r.seed = j["seed"].get<std::uint64_t>();
+      r.now = j["now"].get<std::int64_t>();
+      r.scene = j["scene"].get<int>();
+      r.advertSeconds = j["advertSeconds"].get<double>();
+      for (auto& [k, v] : j["prefs"].items()) {
+        auto value = prefFromJson(v);
+        if (!value)
+          throw bad("stored value \"" + bounds::shown(k) + "\": expected an int, float or string");
+        r.prefs[k] = *value;
+      }
+      continue;
+    }
+    if (ended) throw bad("nothing may follow the \"end\" line");
+    if (j.contains("end")) {
+      if (j.size() != 1 || !j["end"].is_number_unsigned())
+        throw bad("the end line is {\"end\": steps}");
+      r.steps = j["end"].get<std::uint64_t>();
+      if (!r.lines.empty() && r.lines.back().step > r.steps)
+        throw bad("ends at step " + std::to_string(r.steps) + " before its last line's step");
+      ended = true;
+      continue;
+    }
+    if (!j.contains("step") || !j["step"].is_number_unsigned() || j["step"] == 0)
+      throw bad("expected \"step\": a step number from 1");
+    std::uint64_t step = j["step"].get<std::uint64_t>();
+    if (!r.lines.empty() && step < r.lines.back().step)
+      throw bad("step " + std::to_string(step) + " after step " +
+                std::to_string(r.lines.back().step));
+    try {
+      checkStepLine(j);
+    } catch (const std::invalid_argument& e) {
+      throw bad(e.what());
+    }
+    r.lines.push_back({step, number, std::move(j)});
+  }
+  if (number == 0) throw ReplayError(2, file.string() + ":1: empty, not a replay");
+  // A run cut short (a crash) plays up to its last line.
+  if (!ended && !r.lines.empty()) r.steps = r.lines.back().step;
+  return r;
+}
+
+void writeReplayPrefs(World& w, const Replay& r) {
+  for (auto& [k, v] : r.prefs) writePref(w.prefs(), k, v);
+}
+
+bool ReplayPlayer::next(World& w) {
+  ++step_;
+  for (; line_ < replay_.lines.size() && replay_.lines[line_].step <= step_; ++line_) {
+    const Replay::Line& line = replay_.lines[line_];
+    const json& j = line.body;
+    auto object = [&](const char* key) -> GameObject* {
+      auto all = w.objects();
+      std::size_t index = j[key].get<std::size_t>();
+      const std::string& name = j["name"].get_ref<const std::string&>();
+      if (index >= all.size() || all[index]->name() != name)
+        throw ReplayError(1, replay_.file.string() + ":" + std::to_string(line.number) +
+                                 ": the run no longer matches: no object \"" + bounds::shown(name) +
+                                 "\" at index " + std::to_string(index));
+      return all[index];
+    };
+    if (j.contains("prefs"))
+      for (auto& [k, v] : j["prefs"].items()) writePref(w.prefs(), k, *prefFromJson(v));
+    if (j.contains("shared"))
+      for (auto& [k, v] : j["shared"].items()) {
+        const state::Entry& e = *state::find(k);
+        if (e.kind == state::Kind::Bool)
+          state::set(e, v.get<bool>());
+        else if (e.kind == state::Kind::Int)
+          state::set(e, v.get<std::int32_t>());
+        else
+          state::set(e, static_cast<float>(v.get<double>()));
+      }
+    if (j.contains("clock")) w.clock().shiftTicks(j["clock"].get<std::int64_t>());
+    if (j.contains("ads"))
+      w.adverts().setScriptedResult(j["ads"] == "Skipped"  ? AdResult::Skipped
+                                    : j["ads"] == "Failed" ? AdResult::Failed
+                                                           : AdResult::Finished);
+    if (j.contains("axis"))
+      for (auto& [k, v] : j["axis"].items())
+        w.input().setAxis(k, static_cast<float>(v.get<double>()));
+    if (j.contains("buttons"))
+      for (auto& [k, v] : j["buttons"].items()) w.input().setButton(k, *buttonFromWord(v));
+    if (j.contains("frozen")) frozen_ = j["frozen"].get<bool>();
+    if (j.contains("click")) w.click(*object("click"));
+    if (j.contains("call")) {
+      GameObject* target = j.contains("object") ? object("object") : nullptr;
+      w.callOperation(target, j["call"].get<std::string>());
+    }
+    if (j.contains("close")) w.closeAdvertEarly();
+  }
+  return frozen_;
+}
+
+void replayStep(World& w, bool frozen) {
+  if (frozen)
+    w.adverts().update(kReplayStep, w.time().frame);
+  else
+    w.frame(kReplayStep);
+}
+
+}  // namespace brawl
