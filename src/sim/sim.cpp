@@ -17,6 +17,8 @@
 #include "game/game.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "sim/autopilot.h"
+#include "sim/temp_folder.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -408,31 +410,14 @@ class SimUrls final : public UrlOpener {
   EventLog& log_;
 };
 
-// A preferences folder for one run, removed with everything in it at the end.
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "brawl-sim-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-};
-
 struct SimOptions {
   int scene = 0;
   std::uint64_t seed = 1;
   double seconds = 10.0;
   std::string dataDir, prefsFile, inputFile, dump;
-  std::int64_t now = 0;  // 0: the real clock
-  double trace = 0;      // seconds of game time between trace samples; 0: no trace
+  std::int64_t now = 0;             // 0: the real clock
+  double trace = 0;                 // seconds of game time between trace samples; 0: no trace
+  std::optional<double> autopilot;  // the autopilot's skill; none: no autopilot
 };
 
 int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
@@ -487,13 +472,17 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
                         [&events](std::uint64_t, const char* kind, const std::string& op) {
                           events.add({{"kind", kind}, {"op", op}});
                         });
+    std::optional<Autopilot> pilot;
+    if (o.autopilot) pilot.emplace(*o.autopilot, o.seed);
     double nextSample = o.trace;  // game time of the next trace sample
     while (w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
       std::uint64_t frame = w.time().frame + 1;
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
       events.frame = frame;
       script.before(w);
+      if (pilot) pilot->before(w);
       w.frame(kFrame);
+      if (pilot) pilot->after(w);
       script.after(w);
       if (trace && w.time().time + kEpsilon >= nextSample) {
         trace->push_back({{"frame", w.time().frame},
@@ -571,6 +560,10 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->type_name("S");
   app.add_option("--dump", o.dump, "write the final state as JSON to FILE (- for standard output)")
       ->type_name("FILE");
+  std::string skillText;
+  app.add_option("--autopilot", skillText,
+                 "the player's fighter plays itself at SKILL: low, middle, high or 0 to 1")
+      ->type_name("SKILL");
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -583,6 +576,12 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       throw CLI::ValidationError("--seconds", "must be a number of seconds, 0 or more");
     if (app.count("--trace") && !(std::isfinite(o.trace) && o.trace > 0))
       throw CLI::ValidationError("--trace", "must be a number of seconds above 0");
+    if (app.count("--autopilot")) {
+      o.autopilot = parseSkill(skillText);
+      if (!o.autopilot)
+        throw CLI::ValidationError("--autopilot",
+                                   "must be low, middle, high or a number from 0 to 1");
+    }
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;

@@ -1,0 +1,316 @@
+#include "sim/autopilot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+#include "state/combatants.h"
+#include "state/weapons.h"
+
+namespace brawl {
+
+namespace {
+
+constexpr std::string_view kAxis = "Horizontal";
+constexpr std::string_view kJump = "Jump";
+constexpr std::string_view kDash = "Dash";
+constexpr std::string_view kHit = "AttckHand";
+constexpr std::string_view kPlay = "Pasue.NextLevel";
+
+constexpr float kPunchReach = 1.4f;   // a little short of the strike's reach
+constexpr float kFireRange = 16.0f;   // about as far as most shots fly
+constexpr float kProbeDepth = 30.0f;  // deeper than any drop to a floor below
+
+float length(Vec2 v) { return std::hypot(v.x, v.y); }
+float sign(float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; }
+
+// The layers that fighters stand on: those of the arena's walls and platforms.
+std::uint32_t groundMask(World& w) {
+  std::uint32_t mask = 0;
+  for (std::string_view tag : {"Wall", "Platform"})
+    for (GameObject* o : w.findAllWithTag(tag)) mask |= layerBit(o->layer());
+  return mask;
+}
+
+bool blocked(World& w, Vec2 from, Vec2 to, std::uint32_t mask) {
+  return mask && w.physics().lineCast(from, to, mask).has_value();
+}
+
+// The on-screen dash button is lit while the dash is ready.
+bool dashLit(World& w) {
+  for (GameObject* o : w.objects())
+    if (const Widget* wd = o->widget(); wd && wd->inputButton == kDash) return wd->interactable;
+  return true;
+}
+
+// A hazard of `tag` lying just ahead of `me` in direction `dir`.
+bool hazardAhead(World& w, std::string_view tag, Vec2 me, float dir, float reach) {
+  for (GameObject* o : w.findAllWithTag(tag)) {
+    if (!o->activeInHierarchy()) continue;
+    const Sprite* sp = o->sprite();
+    const float half = sp ? sp->size.x / 2 : 0.5f;
+    const float ahead = (o->position().x - me.x) * dir;
+    if (ahead > -half && ahead < reach + half && std::abs(o->position().y - me.y) < 2.5f)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+AutopilotSkill AutopilotSkill::at(double level) {
+  const double s = std::clamp(level, 0.0, 1.0);
+  AutopilotSkill k;
+  k.level = s;
+  k.reaction = 0.7 - 0.6 * s;
+  k.aimError = 3.0 * (1.0 - s);
+  k.noise = 0.4 * (1.0 - s);
+  k.fleeBelow = 0.15 + 0.2 * s;
+  return k;
+}
+
+std::optional<double> parseSkill(std::string_view text) {
+  if (text == "low") return 0.2;
+  if (text == "middle" || text == "mid") return 0.5;
+  if (text == "high") return 0.85;
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !(v >= 0.0 && v <= 1.0))
+    return std::nullopt;
+  return v;
+}
+
+Autopilot::Autopilot(double skill, std::uint64_t seed)
+    : skill_(AutopilotSkill::at(skill)), rng_(seed * 0x9E3779B97F4A7C15ull + 0xA5A5u) {}
+
+Vec2 Autopilot::blur(Vec2 p) {
+  if (skill_.aimError <= 0) return p;
+  std::normal_distribution<float> n(0.0f, static_cast<float>(skill_.aimError) * 0.5f);
+  return {p.x + n(rng_), p.y + n(rng_) * 0.5f};
+}
+
+void Autopilot::releaseButtons(World& w) {
+  w.input().setAxis(kAxis, 0.0f);
+  for (auto b : {kJump, kDash, kHit}) w.input().release(b);
+  firing_ = false;
+}
+
+void Autopilot::before(World& w) {
+  const double now = w.time().time;
+  if (w.sceneLoads() != sceneLoads_) {
+    sceneLoads_ = w.sceneLoads();
+    maxHealth_ = 0.0f;
+    nextLook_ = now;
+    nextClick_ = w.time().unscaledTime + 1.5;
+    mask_ = groundMask(w);
+    goal_ = Goal::Idle;
+    jumped_ = false;
+    releaseButtons(w);
+  }
+  clickThrough(w);
+  const state::Combatant& me = state::combatant(state::kPlayerSlot);
+  GameObject* body = w.findWithTag(me.bodyTag);
+  if (!body || !me.living() || !me.isActive()) {
+    if (firing_) releaseButtons(w);
+    return;
+  }
+  maxHealth_ = std::max(maxHealth_, *me.health);
+  if (now + 1e-9 >= nextLook_) {
+    look(w);
+    std::uniform_real_distribution<double> jitter(0.7, 1.3);
+    nextLook_ = now + skill_.reaction * jitter(rng_);
+  }
+  drive(w);
+}
+
+void Autopilot::after(World& w) {
+  w.input().release(kJump);
+  w.input().release(kDash);
+  if (!firing_) w.input().release(kHit);
+}
+
+void Autopilot::clickThrough(World& w) {
+  // The menu's play button and the win panel's next-arena button: a watcher
+  // sees the game go on.
+  const double now = w.time().unscaledTime;
+  if (now < nextClick_) return;
+  nextClick_ = now + 1.0;
+  if (GameObject* b = w.findButton(kPlay)) w.click(*b);
+}
+
+void Autopilot::look(World& w) {
+  const state::Combatant& self = state::combatant(state::kPlayerSlot);
+  const Vec2 me = w.findWithTag(self.bodyTag)->position();
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  wantJump_ = false;
+  dashReady_ = dashLit(w);
+
+  if (u(rng_) < skill_.noise) {
+    // Something else than the plan: stand, run a random way, or hop.
+    const double r = u(rng_);
+    goal_ = r < 0.3 ? Goal::Idle : Goal::Wander;
+    wanderDir_ = u(rng_) < 0.5 ? -1.0f : 1.0f;
+    wantJump_ = r > 0.7;
+    return;
+  }
+
+  haveThreat_ = false;
+  float best = 1e9f;
+  for (const state::Combatant& c : state::kCombatants) {
+    if (c.slot == self.slot || !c.living() || c.side() == self.side()) continue;
+    const GameObject* o = w.findWithTag(c.bodyTag);
+    if (!o || !o->activeInHierarchy()) continue;
+    const Vec2 d = o->position() - me;
+    // Those on one's own level are nearer than they look.
+    const float dist = std::hypot(d.x, d.y * 1.5f);
+    if (dist < best) {
+      best = dist;
+      threat_ = blur(o->position());
+      haveThreat_ = true;
+    }
+  }
+
+  const bool armed = *self.holding;
+  const float health = maxHealth_ > 0 ? *self.health / maxHealth_ : 1.0f;
+  if (!armed && haveThreat_ && health < skill_.fleeBelow && best < 7.0f) {
+    goal_ = Goal::Flee;
+    target_ = threat_;
+    return;
+  }
+
+  if (!armed) {
+    // A weapon lying nearer than the fight is worth the detour.
+    float nearest = haveThreat_ ? std::max(best * 1.3f, 6.0f) : 1e9f;
+    bool found = false;
+    for (const auto& row : state::kWeapons)
+      for (GameObject* o : w.findAllWithTag(row.tag)) {
+        if (o->parent() || !o->activeInHierarchy()) continue;
+        const float d = length(o->position() - me);
+        if (d < nearest) {
+          nearest = d;
+          target_ = o->position();
+          found = true;
+        }
+      }
+    if (found) {
+      goal_ = Goal::Fetch;
+      return;
+    }
+  }
+  if (haveThreat_) {
+    goal_ = Goal::Fight;
+    target_ = threat_;
+  } else {
+    goal_ = Goal::Idle;
+  }
+}
+
+void Autopilot::drive(World& w) {
+  const state::Combatant& self = state::combatant(state::kPlayerSlot);
+  GameObject* body = w.findWithTag(self.bodyTag);
+  const Vec2 me = body->position();
+  const float vy = body->body() ? body->body()->velocity().y : 0.0f;
+  // A body on flat ground reports no vertical speed at all.
+  const bool grounded = vy == 0.0f;
+  const double now = w.time().time;
+  const std::uint32_t mask = mask_;
+  const bool armed = *self.holding;
+  const bool facingRight = *self.facingRight;
+  const Vec2 d = target_ - me;
+
+  float dir = 0.0f;
+  bool jump = wantJump_;
+  bool dash = false;
+  bool punch = false;
+  bool fire = false;
+  switch (goal_) {
+    case Goal::Idle:
+      break;
+    case Goal::Wander:
+      dir = wanderDir_;
+      break;
+    case Goal::Fetch:
+      dir = std::abs(d.x) > 0.3f ? sign(d.x) : 0.0f;
+      jump = jump || (d.y > 1.5f && std::abs(d.x) < 5.0f);
+      break;
+    case Goal::Flee:
+      dir = -sign(d.x == 0.0f ? 1.0f : d.x);
+      dash = std::abs(d.x) < 3.0f && (dir > 0) == facingRight;
+      break;
+    case Goal::Fight: {
+      const float ax = std::abs(d.x);
+      if (armed) {
+        // Keep some room, on the same level when it can.
+        if (ax > 9.0f || std::abs(d.y) > 3.0f)
+          dir = sign(d.x);
+        else if (ax < 3.0f)
+          dir = -sign(d.x);
+        const Vec2 hand = me + Vec2{0.0f, 0.2f};
+        fire = length(d) < kFireRange && !blocked(w, hand, target_, mask);
+      } else {
+        dir = ax > 0.8f ? sign(d.x) : 0.0f;
+        const bool facing = (d.x >= 0) == facingRight;
+        if (ax < kPunchReach && std::abs(d.y) < 1.3f) {
+          punch = true;
+          // Turn to face it first.
+          if (!facing) dir = sign(d.x) * 0.2f;
+        }
+        dash = ax > 2.5f && ax < 5.5f && std::abs(d.y) < 1.0f && facing;
+      }
+      jump = jump || (d.y > 1.8f && std::abs(d.x) < 6.0f);
+      break;
+    }
+  }
+
+  if (dir != 0.0f && std::abs(dir) > 0.5f) {
+    const float s = sign(dir);
+    // No floor ahead: jump the gap when the target is beyond it, else stop.
+    const Vec2 probe = me + Vec2{s * 1.2f, 0.0f};
+    const bool floorAhead = blocked(w, probe, probe - Vec2{0.0f, kProbeDepth}, mask);
+    if (!floorAhead && grounded) {
+      const Vec2 far = me + Vec2{s * 4.5f, 0.0f};
+      const bool landing = blocked(w, far, far - Vec2{0.0f, kProbeDepth}, mask);
+      if (landing && std::abs(d.x) > 2.0f)
+        jump = true;
+      else
+        dir = 0.0f;
+    }
+    if (hazardAhead(w, "Hole", me, s, 1.5f) || hazardAhead(w, "Saw", me, s, 2.0f)) jump = true;
+    // Pressing against a wall or a step: over it.
+    if (std::abs(me.x - lastX_) > 0.02f)
+      stuckSince_ = -1.0;
+    else if (stuckSince_ < 0)
+      stuckSince_ = now;
+    if (stuckSince_ >= 0 && now - stuckSince_ > 0.3) jump = true;
+  } else {
+    stuckSince_ = -1.0;
+  }
+  lastX_ = me.x;
+  if (dash && !dashReady_) dash = false;
+
+  w.input().setAxis(kAxis, dir);
+  if (grounded && now - jumpAt_ > 0.25) jumped_ = airJumped_ = false;
+  if (jump && grounded && !jumped_) {
+    w.input().press(kJump);
+    w.callOperation(nullptr, "PlayerMove.DubleJump");
+    jumped_ = true;
+    jumpAt_ = now;
+  } else if (jumped_ && !airJumped_ && !grounded && vy < 1.0f && now - jumpAt_ > 0.3 &&
+             (target_.y > me.y + 0.5f || jump)) {
+    // The air jump near the top of the first.
+    w.input().press(kJump);
+    w.callOperation(nullptr, "PlayerMove.DubleJump");
+    airJumped_ = true;
+  }
+  if (dash) w.input().press(kDash);
+  firing_ = fire;
+  if (fire || punch)
+    w.input().press(kHit);
+  else
+    w.input().release(kHit);
+}
+
+}  // namespace brawl
