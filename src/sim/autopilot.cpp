@@ -39,6 +39,23 @@ bool blocked(World& w, Vec2 from, Vec2 to, std::uint32_t mask) {
   return mask && w.physics().lineCast(from, to, mask).has_value();
 }
 
+bool inHole(World& w, Vec2 p) {
+  for (GameObject* o : w.findAllWithTag("Hole")) {
+    const Sprite* sp = o->sprite();
+    const Vec2 half = sp ? sp->size * 0.5f : Vec2{0.5f, 0.5f};
+    const Vec2 c = o->position();
+    if (std::abs(p.x - c.x) < half.x + 0.6f && std::abs(p.y - c.y) < half.y + 1.0f) return true;
+  }
+  return false;
+}
+
+// Somewhere to stand below `p`: a floor that is no hole's bottom.
+bool floorBelow(World& w, Vec2 p, std::uint32_t mask) {
+  if (!mask) return true;
+  const auto hit = w.physics().lineCast(p, p - Vec2{0.0f, kProbeDepth}, mask);
+  return hit && !inHole(w, hit->point);
+}
+
 // The on-screen dash button is lit while the dash is ready.
 bool dashLit(World& w) {
   for (GameObject* o : w.objects())
@@ -158,16 +175,20 @@ void Autopilot::look(World& w) {
   }
 
   haveThreat_ = false;
-  float best = 1e9f;
+  float best = 1e9f, nearest = 1e9f;
   for (const state::Combatant& c : state::kCombatants) {
     if (c.slot == self.slot || !c.living() || c.side() == self.side()) continue;
     const GameObject* o = w.findWithTag(c.bodyTag);
     if (!o || !o->activeInHierarchy()) continue;
     const Vec2 d = o->position() - me;
-    // Those on one's own level are nearer than they look.
-    const float dist = std::hypot(d.x, d.y * 1.5f);
+    // Those on one's own level are nearer than they look; a skilled player
+    // goes for the ones the others have worn down.
+    const float share = maxHealth_ > 0 ? std::clamp(*c.health / maxHealth_, 0.0f, 1.0f) : 1.0f;
+    const float dist =
+        std::hypot(d.x, d.y * 1.5f) + 8.0f * static_cast<float>(skill_.level) * share;
     if (dist < best) {
       best = dist;
+      nearest = std::hypot(d.x, d.y);
       threat_ = blur(o->position());
       haveThreat_ = true;
     }
@@ -175,7 +196,7 @@ void Autopilot::look(World& w) {
 
   const bool armed = *self.holding;
   const float health = maxHealth_ > 0 ? *self.health / maxHealth_ : 1.0f;
-  if (!armed && haveThreat_ && health < skill_.fleeBelow && best < 7.0f) {
+  if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f) {
     goal_ = Goal::Flee;
     target_ = threat_;
     return;
@@ -183,14 +204,16 @@ void Autopilot::look(World& w) {
 
   if (!armed) {
     // A weapon lying nearer than the fight is worth the detour.
-    float nearest = haveThreat_ ? std::max(best * 1.3f, 6.0f) : 1e9f;
+    float closest = haveThreat_ ? std::max(nearest * 1.3f, 6.0f) : 1e9f;
     bool found = false;
     for (const auto& row : state::kWeapons)
       for (GameObject* o : w.findAllWithTag(row.tag)) {
         if (o->parent() || !o->activeInHierarchy()) continue;
+        if (w.time().time < unreachableUntil_ && length(o->position() - unreachable_) < 2.0f)
+          continue;
         const float d = length(o->position() - me);
-        if (d < nearest) {
-          nearest = d;
+        if (d < closest) {
+          closest = d;
           target_ = o->position();
           found = true;
         }
@@ -265,18 +288,26 @@ void Autopilot::drive(World& w) {
     }
   }
 
-  if (dir != 0.0f && std::abs(dir) > 0.5f) {
+  if (std::abs(dir) > 0.5f) {
     const float s = sign(dir);
     // No floor ahead: jump the gap when the target is beyond it, else stop.
-    const Vec2 probe = me + Vec2{s * 1.2f, 0.0f};
-    const bool floorAhead = blocked(w, probe, probe - Vec2{0.0f, kProbeDepth}, mask);
+    bool floorAhead = true;
+    for (float reach : {0.6f, 1.2f})
+      floorAhead = floorAhead && floorBelow(w, me + Vec2{s * reach, 0.0f}, mask);
     if (!floorAhead && grounded) {
       const Vec2 far = me + Vec2{s * 4.5f, 0.0f};
-      const bool landing = blocked(w, far, far - Vec2{0.0f, kProbeDepth}, mask);
-      if (landing && std::abs(d.x) > 2.0f)
+      const bool landing = floorBelow(w, far, mask);
+      if (landing && std::abs(d.x) > 2.0f) {
         jump = true;
-      else
+        gapJump_ = true;
+      } else {
         dir = 0.0f;
+        // Out of reach for now: the next looks pass it by.
+        if (goal_ == Goal::Fetch) {
+          unreachable_ = target_;
+          unreachableUntil_ = now + 5.0;
+        }
+      }
     }
     if (hazardAhead(w, "Hole", me, s, 1.5f) || hazardAhead(w, "Saw", me, s, 2.0f)) jump = true;
     // Pressing against a wall or a step: over it.
@@ -289,10 +320,32 @@ void Autopilot::drive(World& w) {
     stuckSince_ = -1.0;
   }
   lastX_ = me.x;
-  if (dash && !dashReady_) dash = false;
+  // In the air, never drift out over a drop but on a jump meant to clear it.
+  if (!grounded && !gapJump_ && std::abs(dir) > 0.0f &&
+      !floorBelow(w, me + Vec2{sign(dir) * 1.5f, 0.0f}, mask) && floorBelow(w, me, mask))
+    dir = 0.0f;
+  // Over a drop with nothing to land on: steer back to the nearest floor and
+  // spend the air jump on it.
+  if (!grounded && vy < 0.0f && !floorBelow(w, me, mask)) {
+    const float s = dir != 0.0f ? sign(dir) : (facingRight ? 1.0f : -1.0f);
+    for (float reach : {1.5f, 3.0f, 4.5f}) {
+      if (floorBelow(w, me + Vec2{s * reach, 0.0f}, mask)) {
+        dir = s;
+        break;
+      }
+      if (floorBelow(w, me - Vec2{s * reach, 0.0f}, mask)) {
+        dir = -s;
+        break;
+      }
+    }
+    jump = true;
+  }
+  if (dash &&
+      (!dashReady_ || !floorBelow(w, me + Vec2{(facingRight ? 1.0f : -1.0f) * 4.5f, 0.0f}, mask)))
+    dash = false;
 
   w.input().setAxis(kAxis, dir);
-  if (grounded && now - jumpAt_ > 0.25) jumped_ = airJumped_ = false;
+  if (grounded && now - jumpAt_ > 0.25) jumped_ = airJumped_ = gapJump_ = false;
   if (jump && grounded && !jumped_) {
     w.input().press(kJump);
     w.callOperation(nullptr, "PlayerMove.DubleJump");

@@ -74,12 +74,15 @@ class Autopilot {
   // What its hands do.
   bool jumped_ = false;  // the jump of this climb is spent: next the air jump
   bool airJumped_ = false;
+  bool gapJump_ = false;  // this jump is meant to clear a drop
   bool dashReady_ = true;
   std::uint32_t mask_ = 0;  // the layers of the floors
   double jumpAt_ = -1.0;
   bool firing_ = false;
   float lastX_ = 0.0f;
   double stuckSince_ = -1.0;
+  Vec2 unreachable_{};  // an item beyond a drop it will not take
+  double unreachableUntil_ = -1.0;
 };
 
 }  // namespace brawl

@@ -205,7 +205,9 @@ BalanceResult playBalanceMatch(const BalanceMatch& m) {
         if (living[c.slot] && !c.living()) {
           const GameObject* o = w.findWithTag(c.bodyTag);
           const Vec2 at = o ? o->position() : where[c.slot];
-          ++r.deaths[static_cast<int>(causeOf(w, c.slot, at, bounds, attacks, where))];
+          const int cause = static_cast<int>(causeOf(w, c.slot, at, bounds, attacks, where));
+          ++r.deaths[cause];
+          if (c.slot == state::kPlayerSlot && r.playerDeath < 0) r.playerDeath = cause;
           if (r.firstDeath < 0) r.firstDeath = c.slot;
         }
         living[c.slot] = c.living();
@@ -336,17 +338,19 @@ int cores() {
 json resultJson(const BalanceMatch& m, const BalanceResult& r) {
   json d = json::object();
   for (int k = 0; k < kDeathCauses; ++k) d[kDeathCauseNames[k]] = r.deaths[k];
-  return {{"arena", m.arena},
-          {"seed", m.seed},
-          {"layout", std::string(1, 'A' + m.layout)},
-          {"mode", m.mode},
-          {"skill", m.skill},
-          {"decided", r.decided},
-          {"won", r.won},
-          {"fight", std::round(r.fight * 100) / 100},
-          {"deaths", d},
-          {"firstDeath", r.firstDeath},
-          {"stalled", r.stalled}};
+  return {
+      {"arena", m.arena},
+      {"seed", m.seed},
+      {"layout", std::string(1, 'A' + m.layout)},
+      {"mode", m.mode},
+      {"skill", m.skill},
+      {"decided", r.decided},
+      {"won", r.won},
+      {"fight", std::round(r.fight * 100) / 100},
+      {"deaths", d},
+      {"firstDeath", r.firstDeath},
+      {"stalled", r.stalled},
+      {"playerDeath", r.playerDeath < 0 ? json(nullptr) : json(kDeathCauseNames[r.playerDeath])}};
 }
 
 BalanceResult resultFrom(const json& j) {
@@ -357,6 +361,9 @@ BalanceResult resultFrom(const json& j) {
   for (int k = 0; k < kDeathCauses; ++k) r.deaths[k] = j.at("deaths").at(kDeathCauseNames[k]);
   r.firstDeath = j.at("firstDeath");
   r.stalled = j.at("stalled");
+  const json& pd = j.at("playerDeath");
+  for (int k = 0; k < kDeathCauses; ++k)
+    if (pd == kDeathCauseNames[k]) r.playerDeath = k;
   return r;
 }
 

@@ -38,7 +38,8 @@ struct BalanceResult {
   bool won = false;
   double fight = 0.0;  // seconds from the fighters' release to the decision (or the limit)
   std::array<int, kDeathCauses> deaths{};
-  int firstDeath = -1;  // the slot that died first, -1: nobody
+  int firstDeath = -1;   // the slot that died first, -1: nobody
+  int playerDeath = -1;  // what killed the player (a DeathCause), -1: it lived
   bool stalled = false;
 };
 
