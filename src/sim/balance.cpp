@@ -22,7 +22,7 @@
 #include "game/game.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
-#include "sim/temp_folder.h"
+#include "sim/scratch_folder.h"
 #include "state/combatants.h"
 #include "state/keys.h"
 #include "state/modes.h"
@@ -146,7 +146,7 @@ DeathCause causeOf(World& w, int victim, Vec2 at, const std::optional<Rect>& bou
 BalanceResult playBalanceMatch(const BalanceMatch& m) {
   const ModeRow* mode = findMode(m.mode);
   if (!mode) throw std::runtime_error("no mode \"" + m.mode + "\"");
-  TempFolder prefs;
+  ScratchFolder prefs;
   if (prefs.path.empty()) throw std::runtime_error("cannot make a temporary folder");
   GameConfig config;
   config.prefsDir = prefs.path;

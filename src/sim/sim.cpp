@@ -18,7 +18,7 @@
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
-#include "sim/temp_folder.h"
+#include "sim/scratch_folder.h"
 #include "state/keys.h"
 #include "state/shared.h"
 
@@ -431,7 +431,7 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
     return 2;
   }
 
-  std::optional<TempFolder> temp;
+  std::optional<ScratchFolder> temp;
   GameConfig config;
   if (o.dataDir.empty()) {
     temp.emplace();

@@ -10,21 +10,21 @@
 
 namespace brawl {
 
-struct TempFolder {
+struct ScratchFolder {
   std::filesystem::path path;  // empty when none could be made
-  TempFolder() {
+  ScratchFolder() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
     std::string pattern = (base / "brawl-sim-XXXXXX").string();
     if (mkdtemp(pattern.data())) path = pattern;
   }
-  ~TempFolder() {
+  ~ScratchFolder() {
     std::error_code ec;
     if (!path.empty()) std::filesystem::remove_all(path, ec);
   }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
 };
 
 }  // namespace brawl
