@@ -175,10 +175,13 @@ BalanceResult playBalanceMatch(const BalanceMatch& m) {
   std::array<float, state::kCombatantCount> health{};
   std::array<bool, state::kCombatantCount> living{};
   double start = -1.0, lastChange = 0.0;
+  bool held = false;
   const std::uint64_t loads = w.sceneLoads();
   while (true) {
     const double now = w.time().time;
-    if (start < 0 && player.isActive()) {
+    // The fight starts when the countdown releases the fighters it held.
+    held = held || !player.isActive();
+    if (start < 0 && held && player.isActive()) {
       start = lastChange = now;
       for (const auto& c : state::kCombatants) {
         health[c.slot] = *c.health;
