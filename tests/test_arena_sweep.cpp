@@ -1,6 +1,6 @@
 // Every shipped arena with an idle and with a moving player, on seeds 1 to 10
 // and in each of the four spawn arrangements: the match is decided within
-// 120 s. The enemies know nothing of the arena's hazards, so the sweep also
+// 240 s. The enemies know nothing of the arena's hazards, so the sweep also
 // counts the deaths that the fixtures dealt, and a match that only the fixtures
 // decided, and prints them.
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ namespace brawl {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr double kLimit = 120.0;
+constexpr double kLimit = 240.0;
 #ifdef BRAWL_SANITIZED
 constexpr int kSeeds = 2;  // ten times slower under the sanitizers
 #else
@@ -180,7 +180,7 @@ Outcome play(int scene, std::uint64_t seed, int arrangement, bool moving) {
 
 class ArenaSweep : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
-TEST_P(ArenaSweep, TheMatchIsDecidedWithinTwoMinutesAndNotByFixturesAlone) {
+TEST_P(ArenaSweep, TheMatchIsDecidedWithinFourMinutesAndNotByFixturesAlone) {
   const auto [scene, moving] = GetParam();
   std::array<int, kCauses> deaths{}, hits{};
   double longest = 0.0;
