@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -866,6 +868,73 @@ TEST(PhysicsLifetime, UnknownIdsAreHarmless) {
   EXPECT_FALSE(p.colliderEnabled(live, 5));
   p.setColliderEnabled(live, -1, false);
   EXPECT_TRUE(p.colliderEnabled(live, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Values a behaviour may compute from bad data: none may reach Box2D as they
+// are (it asserts on a non-finite value, or overflows on huge squares later).
+
+TEST(PhysicsBounds, NonFiniteAndHugeValuesKeepTheWorldFinite) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* label;
+    std::function<void(Physics&, BodyId)> apply;
+  };
+  const Case cases[] = {
+      {"infinite position",
+       [&](Physics& p, BodyId b) {
+         p.setTransform(b, {inf, 0.0f}, 0.0f);
+       }},
+      {"NaN position and angle",
+       [&](Physics& p, BodyId b) {
+         p.setTransform(b, {nan, nan}, nan);
+       }},
+      {"huge position",
+       [&](Physics& p, BodyId b) {
+         p.setTransform(b, {3e38f, -3e38f}, 1e30f);
+       }},
+      {"infinite velocity",
+       [&](Physics& p, BodyId b) {
+         p.setVelocity(b, {-inf, inf});
+       }},
+      {"NaN spin", [&](Physics& p, BodyId b) { p.setAngularVelocity(b, nan); }},
+      {"infinite force",
+       [&](Physics& p, BodyId b) {
+         p.addForce(b, {inf, nan}, ForceMode::Force);
+       }},
+      {"huge impulse",
+       [&](Physics& p, BodyId b) {
+         p.addForce(b, {3e38f, 3e38f}, ForceMode::Impulse);
+       }},
+      {"infinite gravity",
+       [&](Physics& p, BodyId) {
+         p.setGravity({0.0f, -inf});
+       }},
+      {"NaN gravity scale", [&](Physics& p, BodyId b) { p.setGravityScale(b, nan); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Physics p;
+    addGround(p);
+    const BodyId box =
+        addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 2.0f}, circleDef(0.5f), 0, false);
+    c.apply(p, box);
+    stepN(p, 30);
+    const Vec2 at = p.position(box), v = p.velocity(box);
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << at.x << ", " << at.y;
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << v.x << ", " << v.y;
+    EXPECT_TRUE(std::isfinite(p.rotation(box)));
+  }
+  // Shapes from values past any size: a body Box2D can still weigh.
+  Physics p;
+  BodyDef def;
+  def.kind = BodyKind::Dynamic;
+  const BodyId odd = p.createBody(ref(2), def, {nan, inf}, inf, 0);
+  p.addCollider(odd, boxDef({nan, -inf}));
+  p.addCollider(odd, circleDef(inf));
+  stepN(p, 5);
+  EXPECT_TRUE(std::isfinite(p.mass(odd)) && p.mass(odd) > 0.0f);
 }
 
 }  // namespace

@@ -678,6 +678,39 @@ TEST_F(PrefsSqlite, AFolderThatCannotBeMadeKeepsValuesInMemoryUntilItCan) {
   EXPECT_EQ(warnings_.lines.size(), 1u);
 }
 
+// A store that another program holds at start opens later in the run; what the
+// run did on the defaults it read must not replace the values it never saw.
+TEST_F(PrefsSqlite, AStoreLockedAtStartIsNeverOverwritten) {
+  {
+    auto prefs = open();
+    prefs->setInt("Coins", 1001);
+    prefs->setString("Lang", "ar");
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(storeFile(dir_.path()).c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  auto prefs = open();
+  ASSERT_EQ(warnings_.lines.size(), 1u);
+  EXPECT_NE(warnings_.lines[0].find("in memory only"), std::string::npos) << warnings_.lines[0];
+  EXPECT_EQ(prefs->getInt("Coins"), 0);  // the run goes on with the defaults
+  for (int i = 0; i < 289; ++i) prefs->setInt("Coins", prefs->getInt("Coins") + 1);
+  prefs->commit();
+
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  prefs->setInt("Coins", 290);
+  prefs->commit();  // the store would open now
+  EXPECT_EQ(prefs->getInt("Coins"), 290);
+  prefs.reset();
+
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("Coins"), 1001);
+  EXPECT_EQ(reopened->getString("Lang"), "ar");
+  EXPECT_EQ(warnings_.lines.size(), 1u);
+}
+
 // ---- Where the store lives.
 
 class EnvGuard {

@@ -326,6 +326,37 @@ struct BadCase {
 };
 
 std::string scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+// An object with `depth` levels of children below it.
+std::string nestedChildren(int depth) {
+  std::string o = R"({"name": "N0")";
+  for (int i = 1; i <= depth; ++i) o += R"(, "children": [{"name": "N)" + std::to_string(i) + "\"";
+  for (int i = 0; i < depth; ++i) o += "}]";
+  return o + "}";
+}
+// Templates T0..Tn, each standing on the next (or holding two of it).
+std::map<std::string, std::string> templateChain(int n, bool doubling) {
+  std::map<std::string, std::string> files{{"scenes/0.json", scene(R"({"template": "T0"})")}};
+  for (int i = 0; i < n; ++i) {
+    const std::string next = "T" + std::to_string(i + 1);
+    files["templates/T" + std::to_string(i) + ".json"] =
+        doubling ? R"({"children": [{"name": "a", "template": ")" + next +
+                       R"("}, {"name": "b", "template": ")" + next + R"("}]})"
+                 : R"({"template": ")" + next + "\"}";
+  }
+  files["templates/T" + std::to_string(n) + ".json"] = "{}";
+  return files;
+}
+std::string repeated(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+std::string manyColliders(int n) {
+  std::string c;
+  for (int i = 0; i < n; ++i)
+    c += std::string(i ? ", " : "") + R"({"shape": "circle", "radius": 1})";
+  return scene(R"({"name": "A", "colliders": [)" + c + "]}");
+}
 std::string probe(const std::string& fields) {
   return R"({"name": "A", "components": [{"type": "SceneProbe", "fields": )" + fields + "}]}";
 }
@@ -466,6 +497,63 @@ const BadCase kBadCases[] = {
      0,
      {"object \"A\": field \"colliders[0].size\": width and height must be above 0"}},
     {"missing scene file", {}, 5, {"5.json: no scene with build index 5"}},
+    {"number beyond a double",
+     {{"scenes/0.json", scene(R"({"name": "A", "position": [1e400, 0]})")}},
+     0,
+     {"0.json:1:", "number out of range '1e400' in objects[0].position[0]"}},
+    {"number beyond a float in a field",
+     {{"scenes/0.json", scene(probe(R"({"speed": 1e39})"))}},
+     0,
+     {"object \"A\": field \"SceneProbe.speed\": must be between -1e9 and 1e9"}},
+    {"int beyond 64 bits in a field",
+     {{"scenes/0.json", scene(probe(R"({"counts": [18446744073709551615]})"))}},
+     0,
+     {"field \"SceneProbe.counts\": element 0: int out of range"}},
+    {"absurd position",
+     {{"scenes/0.json", scene(R"({"name": "A", "position": [0, 1e30]})")}},
+     0,
+     {"object \"A\": field \"position\": must be between -1e6 and 1e6"}},
+    {"absurd gravity",
+     {{"scenes/0.json", R"({"objects": [], "gravity": [0, -1e20]})"}},
+     0,
+     {"field \"gravity\": must be between -1e6 and 1e6"}},
+    {"absurd radius",
+     {{"scenes/0.json",
+       scene(R"({"name": "A", "colliders": [{"shape": "circle", "radius": 3e38}]})")}},
+     0,
+     {"field \"colliders[0].radius\": must be between -1e6 and 1e6"}},
+    {"absurd damping",
+     {{"scenes/0.json", scene(R"({"name": "A", "body": {"linearDamping": 1e12}})")}},
+     0,
+     {"field \"body.linearDamping\": must be between -1e6 and 1e6"}},
+    {"absurd rotation and scale",
+     {{"scenes/0.json", scene(R"({"name": "A", "rotation": 1e9, "scale": [1, 1]})")}},
+     0,
+     {"field \"rotation\": must be between -1e6 and 1e6"}},
+    {"JSON nested too deep",
+     {{"scenes/0.json",
+       scene(probe(R"({"weights": )" + std::string(100, '[') + std::string(100, ']') + "}"))}},
+     0,
+     {"0.json: nested deeper than 64 levels at objects[0].components[0].fields.weights"}},
+    {"children nested too deep",
+     {{"scenes/0.json", scene(nestedChildren(17))}},
+     0,
+     {"object \"N0/N1/N2/", "nested deeper than 16 children"}},
+    {"children at the limit and a duplicate",
+     {{"scenes/0.json", scene(nestedChildren(16) + R"(, {"name": "N16"})")}},
+     0,
+     {"field \"name\": another object"}},
+    {"long template chain", templateChain(20, false), 0, {".json: ", "more than 16 templates"}},
+    {"templates doubling thirty deep", templateChain(30, true), 0, {"more than 16 templates"}},
+    {"templates doubling fourteen deep", templateChain(14, true), 0, {"more than 10000 objects"}},
+    {"too many colliders",
+     {{"scenes/0.json", manyColliders(65)}},
+     0,
+     {"object \"A\": field \"colliders\": more than 64 entries"}},
+    {"too many field elements",
+     {{"scenes/0.json", scene(probe(R"({"weights": [0)" + repeated(", 0", 1024) + "]}"))}},
+     0,
+     {"field \"SceneProbe.weights\": more than 1024 elements"}},
     {"broken template",
      {{"templates/Bad.json", R"({"tag": "Nope"})"}, {"scenes/0.json", scene("")}},
      0,

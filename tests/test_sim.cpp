@@ -441,12 +441,17 @@ TEST_F(SimTest, BadPrefsFileExitsTwoNamingTheKey) {
       {R"({"lastDaliyOpen": 3})", "key \"lastDaliyOpen\": expected string, got int"},
       {R"([1])", "expected a JSON object"},
       {"{\"Coin\": 1,\n}", "prefs.json:2:1: syntax error"},
+      {R"({"Coin": 1e400})", "prefs.json:1:14: number out of range '1e400' in Coin"},
+      {R"({"HealthUp": 1e300})", "key \"HealthUp\": float out of range"},
+      {R"({"Coin": 1, "Coin": 2})", "duplicate key \"Coin\""},
+      {"{\"Co\nin\": 1}", "syntax error"},
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.text);
     SimRun r = sim({"--seconds", "0.1", "--prefs", file("prefs.json", row.text)});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find(row.expect), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.out.empty());
   }
   SimRun missing = sim({"--prefs", (files.path() / "none.json").string()});
@@ -480,6 +485,8 @@ TEST_F(SimTest, MalformedScriptExitsTwoNamingTheEntry) {
       {R"([{"at": 0, "clock": "later"}])", "\"clock\" must be a number of seconds"},
       {R"([{"at": 0, "clock": 1e300}])", "\"clock\" must be a number of seconds, at most"},
       {"[\n{\"at\": 0 \"press\": \"Jump\"}]", "input.json:2:"},
+      {R"([{"at": 1e400, "press": "Jump"}])", "number out of range '1e400' in [0].at"},
+      {R"([{"at": 0, "press": "Jump", "press\n2": 1}])", "unexpected key \"press\\n2\""},
   };
   for (auto& row : rows) {
     SCOPED_TRACE(row.text);
@@ -487,6 +494,7 @@ TEST_F(SimTest, MalformedScriptExitsTwoNamingTheEntry) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find(row.expect), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("input.json"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
 }
 

@@ -132,6 +132,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "field \"templates.{a}X\": row 0 (A): cell \"a\" speaks of itself"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Tables that would make more than a scene sensibly holds: rows times the
+// entries of a set, and a text whose cells each hold the next one twice.
+std::string rowsTimesEntries(int rows, int entries) {
+  nlohmann::json t = {{"templates", {{"{Name}X{H}", {{"each", "h"}}}}}};
+  for (int r = 0; r < rows; ++r) t["rows"].push_back({{"Name", "R" + std::to_string(r)}});
+  for (int e = 0; e < entries; ++e) t["each"]["h"].push_back({{"H", std::to_string(e)}});
+  return t.dump();
+}
+std::string doublingCells(int depth) {
+  nlohmann::json row = {{"Name", "A"}, {"c" + std::to_string(depth), "xxxxxxxx"}};
+  for (int i = 0; i < depth; ++i)
+    row["c" + std::to_string(i)] =
+        "{c" + std::to_string(i + 1) + "}{c" + std::to_string(i + 1) + "}";
+  return nlohmann::json{{"rows", {row}}, {"templates", {{"{c0}", nlohmann::json::object()}}}}
+      .dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TemplateTableFault,
+    ::testing::Values(BadTable{"rows_times_entries", rowsTimesEntries(40, 30),
+                               "field \"templates.{Name}X{H}\": the table makes more than 1024 "
+                               "templates"},
+                      BadTable{"doubling_cells", doublingCells(30),
+                               "field \"templates.{c0}\": makes a text of more than 65536 bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A pattern made for every holder of a gun: the entry's cells join the row's,
 // a row's cell may speak of the entry's, and a component is kept for the rows
 // that have a cell.

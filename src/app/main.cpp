@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
   std::string screenshot;
   app.add_option("--scene", config.firstScene, "build index of the first scene (default 0)")
       ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(brawl::checkNotBelowZero, "N>=0"));
   app.add_option("--seed", config.seed, "random seed (default 1)")
       ->type_name("S")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(brawl::checkNotBelowZero, "S>=0"));
   app.add_option("--data-dir", dataDir, "folder of the preferences store (default: the player's)")
       ->type_name("DIR");
   app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   app.add_option("--after", window.screenshotAfter, "seconds before the screenshot (default 3)")
       ->type_name("SECONDS")
       ->needs(shot)
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(brawl::checkNotBelowZero, "SECONDS>=0"));
   std::string inputFile;
   app.add_option("--input", inputFile,
                  "play a `brawl sim` input script instead of the controls (see brawl sim --help)")
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     std::cout << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "brawl: " << e.what() << "\n" << app.help();
+    // The help only on --help: an error is one line and where to look.
+    std::cerr << brawl::usageError("brawl", e.what());
     return 2;
   }
   if (!dataDir.empty()) config.prefsDir = dataDir;

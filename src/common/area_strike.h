@@ -19,6 +19,7 @@
 #include "platform/world.h"
 #include "state/combatants.h"
 #include "state/keys.h"
+#include "state/modes.h"
 #include "state/shared.h"
 
 namespace brawl::common {
@@ -91,8 +92,7 @@ void AreaStrike<Row>::onStart() {
   AS = object().audio();
   const Prefs& prefs = world().prefs();
   *Row.bonus = keys::read(prefs, Row.bonusKey);
-  if constexpr (Row.reloadsHard)
-    state::ButtonHard::DamageHard = keys::read(prefs, keys::DamageHard);
+  if constexpr (Row.reloadsHard) state::kModeHard.load(prefs);
   const auto hard = static_cast<float>(state::ButtonHard::DamageHard);
   switch (Row.scaling) {
     case ModeScaling::None:
@@ -106,7 +106,7 @@ void AreaStrike<Row>::onStart() {
       break;
     case ModeScaling::TimesHardPlusOneShot:
       loadOneShotDamage(prefs);
-      Damage *= static_cast<float>(state::ButtonHard::DamageHard + state::OneShot::DamageOneShot);
+      Damage *= static_cast<float>(modeDamageFactor());
       break;
   }
   if constexpr (Row.fixedRadius > 0.0f) Dis = Row.fixedRadius;

@@ -11,9 +11,7 @@ class Prefs;
 
 namespace brawl::common {
 
-// "OneShot" values: the mode is on / off; any other value changes nothing.
-inline constexpr std::int32_t kOneShotOn = 1;
-inline constexpr std::int32_t kOneShotOff = 0;
+// Any "OneShot" value other than on or off (state/modes.h) changes nothing.
 inline constexpr std::int32_t kOneShotExtraDamage = 50;
 inline constexpr float kOneShotHealth = 0.1f;  // any hit kills
 
@@ -24,5 +22,8 @@ void loadOneShotDamage(const Prefs& prefs);
 // The maximum health in the current one-shot mode: one hit's worth when it is
 // on, base + bonus when off, nothing for any other value.
 std::optional<float> maxHealthInMode(float base, float bonus);
+// The mode's damage factor, DamageHard + DamageOneShot (1 normal, 2 hard, +50
+// one-shot). Both come from the store, so the sum saturates at the int's ends.
+std::int32_t modeDamageFactor();
 
 }  // namespace brawl::common

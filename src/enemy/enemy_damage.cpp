@@ -9,8 +9,7 @@ namespace brawl::enemy {
 template <int Slot>
 void EnemyDamageSlot<Slot>::onStart() {
   Shared::Damage::DamageUp = keys::read(world().prefs(), kRow.damageUpKey);
-  // The mode factor: 1 normal, 2 hard, +50 one-shot.
-  Damage *= static_cast<float>(state::ButtonHard::DamageHard + state::OneShot::DamageOneShot);
+  Damage *= static_cast<float>(common::modeDamageFactor());
   box = object().body();
 }
 

@@ -48,11 +48,6 @@ void EnemyMove<Slot>::timeAttck() {
 }
 
 template <int Slot>
-void EnemyMove<Slot>::Jump_() requires(kRow.jumpUpForce > 0.0f) {
-  if (rb && rb->velocity().y == 0.0f) rb->addForce({0.0f, kRow.jumpUpForce}, ForceMode::Force);
-}
-
-template <int Slot>
 void EnemyMove<Slot>::onFrame() {
   Win();
   const bool pose = armed();

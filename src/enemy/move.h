@@ -36,8 +36,11 @@ class EnemyMove : public Component {
   void Timeposition() { Shared::Move::positiontme = false; }
   void RendomDis();
   void timeAttck();
-  // Bindable push upward while standing.
-  void Jump_() requires(kRow.jumpUpForce > 0.0f);
+  // Bindable push upward while standing (defined here: clang 14 does not match an
+  // out-of-line definition whose constraint names a member).
+  void Jump_() requires(kRow.jumpUpForce > 0.0f) {
+    if (rb && rb->velocity().y == 0.0f) rb->addForce({0.0f, kRow.jumpUpForce}, ForceMode::Force);
+  }
 
   // The steps of a frame.
   void Win();

@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include "common/countdown.h"
 #include "common/scene_refs.h"
+#include "platform/bounds.h"
 #include "state/combatants.h"
 #include "state/keys.h"
+#include "state/modes.h"
 #include "state/shared.h"
 
 namespace brawl {
@@ -39,11 +42,10 @@ void Respown::onStart() {
     for (int s = 0; s < state::kCombatantCount; ++s) place(s, a);
   }
 
-  int mode = keys::read(prefs, keys::CollectTheBalls);
-  state::ButtonCollectTheBalls::CollectTheBalls = mode;
-  if (mode == 1 || mode == 0) {
-    common::show(world(), Time, mode == 1);
-    state::CollectTheBalls::GoToBall = mode == 1;
+  const state::ModeValue& balls = state::kModeCollectTheBalls;
+  if (const int mode = balls.load(prefs); balls.isOn(mode) || balls.isOff(mode)) {
+    common::show(world(), Time, balls.isOn(mode));
+    state::CollectTheBalls::GoToBall = balls.isOn(mode);
   }
   if (state::CollectTheBalls::GoToBall && !Menu) startSequence(StartGame());
 }
@@ -52,7 +54,8 @@ void Respown::onFrame() {
   if (NumperRespown < 0) NumperRespown = 0;
 }
 
-void Respown::numper() { NumperRespown++; }
+// The count starts from the store, so it may already stand at the top.
+void Respown::numper() { NumperRespown = bounds::addSaturated(NumperRespown, 1); }
 
 void Respown::Balls() {
   if (!state::CollectTheBalls::GoToBall) return;
@@ -72,18 +75,9 @@ Sequence Respown::StartGame() { return waveCountdown(true); }
 Sequence Respown::StartGame2() { return waveCountdown(false); }
 
 Sequence Respown::waveCountdown(bool thenSecond) {
-  TimeRespown = kWaveSeconds;
-  common::setText(world(), Time, common::generalFormat(TimeRespown));
-  for (;;) {
-    co_await wait(1.0);
-    TimeRespown -= 1.0f;
-    if (TimeRespown <= 0.0f) break;
-    common::setText(world(), Time, common::generalFormat(TimeRespown));
-  }
-  Balls();
-  common::setText(world(), Time, "Respown!");
-  co_await wait(1.0);
-  startSequence(thenSecond ? StartGame2() : StartGame());
+  return common::countdownRound(
+      world(), Time, TimeRespown, kWaveSeconds, "Respown!", [this] { Balls(); },
+      [this, thenSecond] { startSequence(thenSecond ? StartGame2() : StartGame()); });
 }
 
 int Respown::raisedArrangement() const {

@@ -11,6 +11,7 @@
 #include "frontend/access.h"
 #include "frontend/palette.h"
 #include "frontend/shapes.h"
+#include "frontend/text.h"
 #include "platform/world.h"
 
 namespace brawl::fe {
@@ -38,6 +39,34 @@ GameObject* fighterAncestor(World& w, GameObject& o) {
   for (GameObject* p = o.parent(); p; p = p->parent())
     if (p->sprite() && p->sprite()->shape == "fighter") return p;
   return nullptr;
+}
+
+// The picture of the fighter a text rides on is hidden: it is dead.
+bool holderHidden(const GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (const Sprite* sp = p->sprite()) return !sp->enabled;
+  return false;
+}
+
+// A world text may carry a picture (a ball counter's ball), drawn just before
+// its words at their height.
+void drawWorldPicture(Gfx& g, TextRenderer& text, const View& v, GameObject& o, double time) {
+  const Widget& w = *o.widget();
+  if (w.picture.empty() || w.text.empty()) return;
+  TextStyle st;
+  st.px = std::max(
+      6, static_cast<int>(w.fontSize * v.canvasScale * std::fabs(o.lossyScale().y) + 0.5f));
+  st.outline = std::max(1, st.px / 12);
+  const float textWidth = static_cast<float>(text.measure(w.text, st).x);
+  const auto unit = static_cast<float>(st.px);  // the picture is as tall as the words
+  const P at = v.world(o.position());
+  ShapeContext c;
+  c.time = time;
+  c.size = {0.8f, 0.8f};
+  c.pixelsPerUnit = unit;
+  c.outline = std::max(1.0f, unit * 0.06f);
+  const Affine m{unit, 0, 0, -unit, at.x - textWidth / 2 - unit * 0.55f, at.y};
+  drawShape(g, m, w.picture, rgba(w.textColor), c, SceneLook{});
 }
 
 }  // namespace
@@ -489,7 +518,11 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
     }
   }
   fx_.draw(g, v);
-  for (GameObject* o : texts) drawWorldText(g, text, v, *o);
+  for (GameObject* o : texts) {
+    if (!o->widget()->picture.empty() && holderHidden(*o)) continue;
+    drawWorldPicture(g, text, v, *o, time_);
+    drawWorldText(g, text, v, *o);
+  }
 }
 
 }  // namespace brawl::fe

@@ -19,13 +19,14 @@ const SafePalette kSafePalette{
 
 RGBA slotColour(int slot, RGBA scene) {
   if (!accessibility().safePalette || slot < 0 || slot >= 4) return scene;
-  if (!state::teamMode()) return kSafePalette.fighters[slot];
-  int side = state::kCombatants[static_cast<std::size_t>(slot)].sides.team;
-  bool ours = side == state::kCombatants[state::kPlayerSlot].sides.team;
-  // Partners share their team's hue; the second of each side a little lighter.
+  if (state::matchMode() == state::MatchMode::FreeForAll) return kSafePalette.fighters[slot];
+  // Team and three against one: the sides the match plays.
+  int side = state::kCombatants[static_cast<std::size_t>(slot)].side();
+  bool ours = side == state::kCombatants[state::kPlayerSlot].side();
+  // Partners share their side's hue; the others of a side a little lighter.
   RGBA team = kSafePalette.teams[ours ? 0 : 1];
-  auto first = std::ranges::find_if(
-      state::kCombatants, [&](const state::Combatant& c) { return c.sides.team == side; });
+  auto first = std::ranges::find_if(state::kCombatants,
+                                    [&](const state::Combatant& c) { return c.side() == side; });
   return first->slot != slot ? shade(team, 1.18f) : team;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/access.h"
+#include "frontend/mode_banner.h"
 #include "frontend/png.h"
 #include "platform/world.h"
 #include "state/shared.h"
@@ -153,6 +154,7 @@ bool Screen::record(int w, int h, double realTime) {
   gfx_.flush();
   controls_.refreshHover(world_);
   hud_.draw(gfx_, text_, world_, view, controls_.ui());
+  drawModeBanner(gfx_, text_, world_, view);
   gfx_.flush();
   applyStored(&view);
   settings_.draw(gfx_, text_, view, world_, controls_, realTime);

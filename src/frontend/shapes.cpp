@@ -476,6 +476,15 @@ bool drawShape(Gfx& g, const Affine& m, std::string_view shapeName, RGBA col, co
   } else if (shape == "ball") {
     float rad = std::max(r, 0.2f);
     RGBA bc = plain ? hex(0xff4d6d) : col;
+    // A prize that glows: a breathing halo and two sparks circling it.
+    float pulse = 0.5f + 0.5f * std::sin(time * 5 + c.seed);
+    g.radial(m(0, 0), p.px(rad * (2.1f + 0.4f * pulse)), alpha(shade(bc, 1.3f), 0.55f),
+             alpha(bc, 0));
+    for (int k = 0; k < 2; ++k) {
+      float a = time * 4 + c.seed + 3.14159f * static_cast<float>(k);
+      star(g, m(rad * 1.45f * std::cos(a), rad * 1.45f * std::sin(a)), p.px(rad * 0.3f),
+           p.px(rad * 0.08f), 4, a, alpha(RGBA{255, 255, 255, 255}, 0.6f + 0.4f * pulse));
+    }
     p.circle({0, 0}, rad, bc);
     float spin = time * 3 + c.seed;
     p.line({-rad * 0.9f * std::cos(spin), -rad * 0.9f * std::sin(spin)},

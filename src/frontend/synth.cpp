@@ -248,6 +248,30 @@ std::vector<float> synthesize(const std::string& clip, int rate) {
       return lp.run(square(ph, 0.5), 2200, rate) * static_cast<float>(1 - t / 0.9) * 0.7f +
              0.2f * lp.run(n.next(), 500, rate) * static_cast<float>(std::exp(-t * 8));
     });
+  } else if (clip == "ball") {
+    // A ball caught: a quick rising arpeggio of bells.
+    constexpr double kNotes[] = {784, 988, 1175, 1568};
+    s = render(0.6, rate, [&](double t, int) {
+      float v = 0;
+      for (int k = 0; k < 4; ++k) {
+        double u = t - 0.055 * k;
+        if (u < 0) continue;
+        v += static_cast<float>(std::sin(kTau * kNotes[k] * u) * std::exp(-u * 9)) * 0.5f +
+             square(u * kNotes[k] * 2, 0.25) * static_cast<float>(std::exp(-u * 20)) * 0.12f;
+      }
+      return v;
+    });
+  } else if (clip == "heal") {
+    // The regeneration's pulse: a soft swell rising an octave, with a shimmer on top.
+    double ph = 0;
+    s = render(0.9, rate, [&](double t, int) {
+      double f = 392 * std::pow(2.0, t / 0.9);
+      ph += f / rate;
+      float env = static_cast<float>(std::sin(3.14159 * t / 0.9));
+      float shimmer = static_cast<float>(std::sin(kTau * 4 * f * t) * 0.15 *
+                                         (0.5 + 0.5 * std::sin(kTau * 12 * t)));
+      return (tri(ph) * 0.6f + shimmer) * env;
+    });
   } else {
     s = render(0.1, rate,
                [&](double t, int) { return tri(t * 660) * static_cast<float>(std::exp(-t * 30)); });

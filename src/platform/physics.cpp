@@ -7,6 +7,8 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/bounds.h"
+
 namespace brawl {
 
 namespace {
@@ -28,7 +30,17 @@ constexpr float kRiderNormalY = 0.7f;
 // Box2D cannot compute mass for a degenerate polygon or circle.
 constexpr float kMinExtent = 0.005f;
 
-b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+// Box2D asserts on a non-finite value and overflows on the squares of huge
+// ones, seconds later and far from the cause. Whatever a behaviour computes
+// reaches it within these bounds: NaN as 0, the rest clamped.
+float bounded(float v, float limit) { return v == v ? std::clamp(v, -limit, limit) : 0.0f; }
+constexpr float kMaxCoordinate = static_cast<float>(bounds::kMaxMagnitude);
+constexpr float kMaxRate = 1e9f;  // velocities, forces, impulses
+b2Vec2 toB2(Vec2 v) { return {bounded(v.x, kMaxCoordinate), bounded(v.y, kMaxCoordinate)}; }
+b2Vec2 rateToB2(Vec2 v) { return {bounded(v.x, kMaxRate), bounded(v.y, kMaxRate)}; }
+float angleToB2(float degrees) { return bounded(degrees, 1e7f) * kDegToRad; }
+// A half width or radius Box2D can give mass to.
+float extent(float v) { return std::max(bounded(v, kMaxCoordinate), kMinExtent); }
 Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
 b2BodyType toB2(BodyKind k) {
@@ -179,17 +191,16 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     b2CircleShape circle;
     b2FixtureDef fd;
     if (d.shape == ColliderDef::Shape::Circle) {
-      circle.m_radius = std::max(d.radius, kMinExtent);
+      circle.m_radius = extent(d.radius);
       circle.m_p = toB2(d.offset);
       fd.shape = &circle;
     } else {
-      box.SetAsBox(std::max(d.size.x * 0.5f, kMinExtent), std::max(d.size.y * 0.5f, kMinExtent),
-                   toB2(d.offset), 0.0f);
+      box.SetAsBox(extent(d.size.x * 0.5f), extent(d.size.y * 0.5f), toB2(d.offset), 0.0f);
       fd.shape = &box;
     }
-    fd.density = d.density;
-    fd.friction = d.friction;
-    fd.restitution = d.restitution;
+    fd.density = std::max(bounded(d.density, kMaxCoordinate), 0.0f);
+    fd.friction = std::max(bounded(d.friction, kMaxCoordinate), 0.0f);
+    fd.restitution = std::max(bounded(d.restitution, kMaxCoordinate), 0.0f);
     fd.isSensor = d.trigger;
     fd.userData.pointer = static_cast<std::uintptr_t>(index);
     c.fixture = body.body->CreateFixture(&fd);
@@ -306,10 +317,10 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   b2BodyDef bd;
   bd.type = toB2(def.kind);
   bd.position = toB2(position);
-  bd.angle = rotationDeg * kDegToRad;
-  bd.gravityScale = def.gravityScale;
+  bd.angle = angleToB2(rotationDeg);
+  bd.gravityScale = bounded(def.gravityScale, kMaxCoordinate);
   bd.fixedRotation = def.fixedRotation;
-  bd.linearDamping = def.linearDamping;
+  bd.linearDamping = bounded(def.linearDamping, kMaxCoordinate);
   bd.bullet = def.bullet;
   bd.userData.pointer = id;
 
@@ -443,7 +454,7 @@ void Physics::setKind(BodyId id, BodyKind kind) {
 void Physics::setTransform(BodyId id, Vec2 position, float rotationDeg) {
   Impl::Body* b = impl_->find(id);
   if (!b) return;
-  b->body->SetTransform(toB2(position), rotationDeg * kDegToRad);
+  b->body->SetTransform(toB2(position), angleToB2(rotationDeg));
   Impl::wakeWithNeighbours(b->body);  // nothing may hang in the air after a teleport
 }
 
@@ -463,7 +474,7 @@ Vec2 Physics::velocity(BodyId id) const {
 }
 
 void Physics::setVelocity(BodyId id, Vec2 v) {
-  if (Impl::Body* b = impl_->find(id)) b->body->SetLinearVelocity(toB2(v));
+  if (Impl::Body* b = impl_->find(id)) b->body->SetLinearVelocity(rateToB2(v));
 }
 
 float Physics::angularVelocity(BodyId id) const {
@@ -472,7 +483,8 @@ float Physics::angularVelocity(BodyId id) const {
 }
 
 void Physics::setAngularVelocity(BodyId id, float degPerSec) {
-  if (Impl::Body* b = impl_->find(id)) b->body->SetAngularVelocity(degPerSec * kDegToRad);
+  if (Impl::Body* b = impl_->find(id))
+    b->body->SetAngularVelocity(bounded(degPerSec, kMaxRate) * kDegToRad);
 }
 
 float Physics::mass(BodyId id) const {
@@ -485,16 +497,16 @@ void Physics::addForce(BodyId id, Vec2 force, ForceMode mode) {
   if (!b) return;
   // Box2D clears accumulated forces after each step, so a force lasts one step.
   if (mode == ForceMode::Impulse) {
-    b->body->ApplyLinearImpulseToCenter(toB2(force), true);
+    b->body->ApplyLinearImpulseToCenter(rateToB2(force), true);
   } else {
-    b->body->ApplyForceToCenter(toB2(force), true);
+    b->body->ApplyForceToCenter(rateToB2(force), true);
   }
 }
 
 void Physics::setGravityScale(BodyId id, float scale) {
   Impl::Body* b = impl_->find(id);
   if (!b) return;
-  b->body->SetGravityScale(scale);
+  b->body->SetGravityScale(bounded(scale, kMaxCoordinate));
   if (b->body->GetType() == b2_dynamicBody) b->body->SetAwake(true);
 }
 
@@ -587,11 +599,11 @@ SweptShape shrunk(const ColliderDef& d, float shrink) {
   SweptShape s;
   if (d.shape == ColliderDef::Shape::Circle) {
     s.isCircle = true;
-    s.circle.m_radius = std::max(d.radius - shrink, kMinExtent);
+    s.circle.m_radius = extent(d.radius - shrink);
     s.circle.m_p = toB2(d.offset);
   } else {
-    s.box.SetAsBox(std::max(d.size.x * 0.5f - shrink, kMinExtent),
-                   std::max(d.size.y * 0.5f - shrink, kMinExtent), toB2(d.offset), 0.0f);
+    s.box.SetAsBox(extent(d.size.x * 0.5f - shrink), extent(d.size.y * 0.5f - shrink),
+                   toB2(d.offset), 0.0f);
   }
   return s;
 }

@@ -211,7 +211,9 @@ class SqlitePrefs final : public TablePrefs {
  public:
   SqlitePrefs(const fs::path& dir, std::function<void(const std::string&)> warn)
       : dir_(dir), file_(dir / kFileName), warn_(std::move(warn)) {
-    ensureOpen();
+    std::error_code ec;
+    const bool existed = fs::exists(file_, ec);
+    ensureOpen(existed);
   }
   ~SqlitePrefs() override {
     try {
@@ -229,7 +231,8 @@ class SqlitePrefs final : public TablePrefs {
   };
 
   bool persist(const std::vector<Entry*>& rows) override {
-    if (!db_ && !ensureOpen()) return false;
+    if (memoryOnly_) return true;
+    if (!db_ && !ensureOpen(false)) return false;
     int rc = runToEnd(begin_.get());
     for (auto it = rows.begin(); rc == SQLITE_OK && it != rows.end(); ++it) rc = writeRow(**it);
     if (rc == SQLITE_OK) rc = runToEnd(commit_.get());
@@ -285,7 +288,9 @@ class SqlitePrefs final : public TablePrefs {
     }
   }
 
-  bool ensureOpen() {
+  // `atStart` with a file there: one that cannot be read now holds values this
+  // run never saw, and what the run writes must not replace them.
+  bool ensureOpen(bool existingAtStart) {
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec) {
@@ -298,6 +303,13 @@ class SqlitePrefs final : public TablePrefs {
       closeDb();
       if (!moveAside(opened.reason)) return false;
       opened = openFile();
+    }
+    if (opened.kind != Opened::kReady && existingAtStart) {
+      closeDb();
+      memoryOnly_ = true;
+      say("cannot read preferences file " + file_.string() + " (" + opened.reason +
+          "); this run keeps its changes in memory only and leaves the file as it is");
+      return false;
     }
     if (opened.kind != Opened::kReady) {
       closeDb();
@@ -485,6 +497,7 @@ class SqlitePrefs final : public TablePrefs {
   Db db_;
   Stmt begin_, upsert_, commit_, rollback_;
   bool failing_ = false;
+  bool memoryOnly_ = false;  // the file could not be read at start: it is never written
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/registry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "platform/bounds.h"
 
 namespace brawl {
 
@@ -106,6 +109,8 @@ namespace {
 template <class V, class F>
 std::vector<V> arrayOf(const json& v, const char* expected, F each) {
   if (!v.is_array()) wrong(expected, v);
+  if (v.size() > bounds::kMaxFieldElements)
+    throw FieldError("more than " + std::to_string(bounds::kMaxFieldElements) + " elements");
   std::vector<V> out;
   for (std::size_t i = 0; i < v.size(); ++i) {
     try {
@@ -119,13 +124,21 @@ std::vector<V> arrayOf(const json& v, const char* expected, F each) {
 
 int toInt(const json& v) {
   if (!v.is_number_integer()) wrong("int", v);
-  auto i = v.get<std::int64_t>();
-  if (i < INT32_MIN || i > INT32_MAX) throw FieldError("int out of range");
-  return static_cast<int>(i);
+  // Read as unsigned a value above the signed range would wrap to a small one.
+  if (v.is_number_unsigned()
+          ? v.get<std::uint64_t>() > INT32_MAX
+          : v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX)
+    throw FieldError("int out of range");
+  return static_cast<int>(v.get<std::int64_t>());
 }
+// A speed or force beyond the bound only makes positions the physics engine
+// cannot hold.
 float toFloat(const json& v) {
   if (!v.is_number()) wrong("float", v);
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= bounds::kMaxFieldMagnitude))
+    throw FieldError("must be between -1e9 and 1e9");
+  return static_cast<float>(d);
 }
 std::string toString(const json& v) {
   if (!v.is_string()) wrong("string", v);
@@ -140,14 +153,14 @@ Clip toClip(const json& v, FieldContext& ctx) {
   if (v.is_null()) return {};
   if (!v.is_string()) wrong("clip name", v);
   auto n = v.get<std::string>();
-  if (!ctx.clipExists(n)) throw FieldError("no clip named \"" + n + "\"");
+  if (!ctx.clipExists(n)) throw FieldError("no clip named \"" + bounds::shown(n) + "\"");
   return {n};
 }
 TemplateRef toTemplate(const json& v, FieldContext& ctx) {
   if (v.is_null()) return {};
   if (!v.is_string()) wrong("template name", v);
   auto n = v.get<std::string>();
-  if (!ctx.templateExists(n)) throw FieldError("no template named \"" + n + "\"");
+  if (!ctx.templateExists(n)) throw FieldError("no template named \"" + bounds::shown(n) + "\"");
   return {n};
 }
 
@@ -161,12 +174,12 @@ Color parseColor(const json& v) {
       if (c >= '0' && c <= '9') return c - '0';
       if (c >= 'a' && c <= 'f') return c - 'a' + 10;
       if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      throw FieldError("bad colour \"" + s + "\" (want #rrggbb or #rrggbbaa)");
+      throw FieldError("bad colour \"" + bounds::shown(s) + "\" (want #rrggbb or #rrggbbaa)");
     };
     return static_cast<std::uint8_t>(d(s[i]) * 16 + d(s[i + 1]));
   };
   if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-    throw FieldError("bad colour \"" + s + "\" (want #rrggbb or #rrggbbaa)");
+    throw FieldError("bad colour \"" + bounds::shown(s) + "\" (want #rrggbb or #rrggbbaa)");
   Color c{hex(1), hex(3), hex(5), 255};
   if (s.size() == 9) c.a = hex(7);
   return c;
@@ -193,7 +206,7 @@ template <>
 Vec2 fieldValue<Vec2>(const json& v, FieldContext&) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
     wrong("vector [x, y]", v);
-  return {v[0].get<float>(), v[1].get<float>()};
+  return {toFloat(v[0]), toFloat(v[1])};
 }
 template <>
 Color fieldValue<Color>(const json& v, FieldContext&) {

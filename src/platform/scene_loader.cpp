@@ -1,12 +1,15 @@
 #include "platform/scene_loader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "platform/bounds.h"
 #include "platform/registry.h"
 #include "platform/template_table.h"
 
@@ -30,102 +33,184 @@ struct Fault {
 
 std::string formatLine(const fs::path& file, const std::string& object, const std::string& field,
                        const std::string& message) {
-  std::string s = file.string() + ": ";
-  if (!object.empty()) s += "object \"" + object + "\": ";
-  if (!field.empty()) s += "field \"" + field + "\": ";
-  return s + message;
+  // Names come from the file: long ones are cut, so the line stays a line.
+  std::string s = bounds::shown(file.string(), 200) + ": ";
+  if (!object.empty()) s += "object \"" + bounds::shown(object, 160) + "\": ";
+  if (!field.empty()) s += "field \"" + bounds::shown(field, 160) + "\": ";
+  return s + bounds::oneLine(message);
 }
 
 SceneError sceneError(const fs::path& file, const Fault& f) {
   return SceneError(formatLine(file, f.object, f.field, f.message));
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) { return "\"" + bounds::shown(s) + "\""; }
 
 // ------------------------------------------------------------------ reading JSON
 
-std::optional<std::string> readText(const fs::path& p) {
+// The text of a file, or nullopt when it cannot be read; `tooBig` is set for a
+// file beyond the limit (an endless one such as /dev/zero stops there too).
+std::optional<std::string> readText(const fs::path& p, bool& tooBig) {
+  tooBig = false;
   // Pipes (a shell's <(...)) read like files; folders do not.
   std::error_code ec;
   if (fs::is_directory(p, ec)) return std::nullopt;
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text;
+  char buf[1 << 16];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > bounds::kMaxFileBytes) {
+      tooBig = true;
+      return std::nullopt;
+    }
+  }
+  return text;
 }
 
-// nlohmann keeps the last of two equal keys without a word; hand-written data
-// with a key twice is almost always a slip, so it is refused.
-struct DuplicateKey {
-  std::string key;
-  std::string where;
-};
+std::string tooBigMessage(const fs::path& file) {
+  return bounds::shown(file.string(), 200) + ": larger than " +
+         std::to_string(bounds::kMaxFileBytes >> 20) + " MiB";
+}
 
-json parseJsonImpl(std::string_view text, const fs::path& file) {
-  struct Frame {
-    bool isObject;
-    std::set<std::string> keys;
-    std::string key;        // objects: the key being read
-    std::size_t count = 0;  // arrays: elements done
+// Builds the document from the parser's events, so that each check costs what
+// the event costs: nlohmann keeps the last of two equal keys without a word
+// (hand-written data with a key twice is almost always a slip, so it is
+// refused), nests as deep as the text does (limited here, as every later walk
+// over the document recurses), and reports a number beyond a double as an
+// exception of its own.
+class DocumentBuilder {
+ public:
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  struct Fault {
+    std::size_t byte = 0;  // 0: no position known
+    std::string message;
   };
-  std::vector<Frame> stack;
-  auto elementDone = [&] {
-    if (!stack.empty() && !stack.back().isObject) stack.back().count++;
-  };
-  auto where = [&] {
-    std::string w;
-    for (std::size_t i = 0; i + 1 < stack.size(); ++i) {
-      if (stack[i].isObject)
-        w += (w.empty() ? "" : ".") + stack[i].key;
-      else
-        w += "[" + std::to_string(stack[i].count) + "]";
+
+  json root;
+  std::optional<Fault> fault;
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(number_integer_t v) { return put(v); }
+  bool number_unsigned(number_unsigned_t v) { return put(v); }
+  bool number_float(number_float_t v, const string_t&) { return put(v); }
+  bool string(string_t& v) { return put(std::move(v)); }
+  bool binary(binary_t& v) { return put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return open(json::object()); }
+  bool start_array(std::size_t) { return open(json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(string_t& k) {
+    Level& top = levels_.back();
+    if (top.value->contains(k)) {
+      fault = Fault{0, "duplicate key \"" + bounds::shown(k) + "\"" + where(" in ", 1)};
+      return false;
     }
-    return w;
-  };
-  json::parser_callback_t cb = [&](int, json::parse_event_t ev, json& parsed) {
-    switch (ev) {
-      case json::parse_event_t::object_start:
-        stack.push_back({true, {}, {}, 0});
-        break;
-      case json::parse_event_t::array_start:
-        stack.push_back({false, {}, {}, 0});
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!stack.empty()) stack.pop_back();
-        elementDone();
-        break;
-      case json::parse_event_t::key: {
-        auto& top = stack.back();
-        top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second) throw DuplicateKey{top.key, where()};
-        break;
-      }
-      case json::parse_event_t::value:
-        elementDone();
-        break;
-    }
+    top.key = std::move(k);
     return true;
-  };
-  try {
-    return json::parse(text.begin(), text.end(), cb);
-  } catch (const json::parse_error& e) {
-    auto [line, col] = lineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
+  }
+  bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) {
     std::string what = e.what();
     auto dash = what.find(" - ");
     std::string reason = dash == std::string::npos ? what : what.substr(dash + 3);
-    throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                     ": syntax error: " + reason);
-  } catch (const DuplicateKey& d) {
-    throw SceneError(file.string() + ": duplicate key " + inQuotes(d.key) +
-                     (d.where.empty() ? std::string() : " in " + d.where));
+    // The library's own words for a number beyond a double.
+    if (e.id == 406) {
+      auto quote = what.find('\'');
+      std::string number = quote == std::string::npos ? std::string() : what.substr(quote);
+      fault = Fault{byte, "number out of range " + bounds::shown(number) + where(" in ")};
+    } else {
+      fault = Fault{byte, "syntax error: " + bounds::shown(reason, 200)};
+    }
+    return false;
   }
+
+ private:
+  struct Level {
+    json* value;
+    std::string key;        // objects: the key being read
+    std::size_t count = 0;  // arrays: elements done
+  };
+
+  // The value at the reading point, as a path ("objects[2].name").
+  // `skip`: levels at the top left out.
+  std::string where(const char* prefix, std::size_t skip = 0) const {
+    std::string w;
+    for (std::size_t i = 0; i + skip < levels_.size(); ++i) {
+      const Level& l = levels_[i];
+      if (l.value->is_object()) {
+        if (!l.key.empty()) w += (w.empty() ? "" : ".") + l.key;
+      } else {
+        w += "[" + std::to_string(l.count) + "]";
+      }
+    }
+    return w.empty() ? std::string() : prefix + bounds::shown(w, 160);
+  }
+
+  json* place(json&& v) {
+    if (levels_.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    Level& top = levels_.back();
+    if (top.value->is_array()) {
+      top.value->push_back(std::move(v));
+      top.count++;
+      return &top.value->back();
+    }
+    json& slot = (*top.value)[top.key];
+    slot = std::move(v);
+    return &slot;
+  }
+  bool put(json&& v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(json&& v) {
+    if (levels_.size() >= bounds::kMaxJsonDepth) {
+      fault = Fault{0, "nested deeper than " + std::to_string(bounds::kMaxJsonDepth) + " levels" +
+                           where(" at ")};
+      return false;
+    }
+    json* at = place(std::move(v));
+    // An array counts its element once it is closed.
+    if (!levels_.empty() && levels_.back().value->is_array()) levels_.back().count--;
+    levels_.push_back({at, {}, 0});
+    return true;
+  }
+  bool close() {
+    levels_.pop_back();
+    if (!levels_.empty() && levels_.back().value->is_array()) levels_.back().count++;
+    return true;
+  }
+
+  std::vector<Level> levels_;
+};
+
+json parseJsonImpl(std::string_view text, const fs::path& file) {
+  DocumentBuilder builder;
+  const bool ok = json::sax_parse(text.begin(), text.end(), &builder);
+  if (ok && !builder.fault) return std::move(builder.root);
+  const std::string name = bounds::shown(file.string(), 200);
+  if (!builder.fault) throw SceneError(name + ": cannot be read as JSON");
+  const auto& f = *builder.fault;
+  if (f.byte == 0) throw SceneError(name + ": " + f.message);
+  auto [line, col] = lineColumn(text, f.byte - 1);
+  throw SceneError(name + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " +
+                   f.message);
 }
 
 json readJsonImpl(const fs::path& file, const std::string& missing) {
-  auto text = readText(file);
-  if (!text) throw SceneError(file.string() + ": " + missing);
+  bool tooBig = false;
+  auto text = readText(file, tooBig);
+  if (tooBig) throw SceneError(tooBigMessage(file));
+  if (!text) throw SceneError(bounds::shown(file.string(), 200) + ": " + missing);
   return parseJsonImpl(*text, file);
 }
 
@@ -152,9 +237,13 @@ int integer(const json& v, const std::string& path, const std::string& field) {
     fail(path, field, "int out of range");
   return static_cast<int>(v.get<std::int64_t>());
 }
+// Numbers further out than this are no sensible position, size or force, and
+// the physics engine fails on their squares.
 float number(const json& v, const std::string& path, const std::string& field) {
   if (!v.is_number()) fail(path, field, "expected number, got " + jsonKindName(v));
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= bounds::kMaxMagnitude)) fail(path, field, "must be between -1e6 and 1e6");
+  return static_cast<float>(d);
 }
 float atLeast(float min, const json& v, const std::string& path, const std::string& field) {
   float f = number(v, path, field);
@@ -174,7 +263,7 @@ int positiveInt(const json& v, const std::string& path, const std::string& field
 Vec2 vec(const json& v, const std::string& path, const std::string& field) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
     fail(path, field, "expected [x, y], got " + (v.is_array() ? "another array" : jsonKindName(v)));
-  return {v[0].get<float>(), v[1].get<float>()};
+  return {number(v[0], path, field), number(v[1], path, field)};
 }
 Vec2 positiveSize(const json& v, const std::string& path, const std::string& field) {
   Vec2 s = vec(v, path, field);
@@ -212,8 +301,10 @@ void keysOf(const json& v, const std::string& path, const std::string& field, F 
 }
 
 template <class F>
-void elementsOf(const json& v, const std::string& path, const std::string& field, F each) {
+void elementsOf(const json& v, const std::string& path, const std::string& field, F each,
+                std::size_t most = std::numeric_limits<std::size_t>::max()) {
   if (!v.is_array()) fail(path, field, "expected array, got " + jsonKindName(v));
+  if (v.size() > most) fail(path, field, "more than " + std::to_string(most) + " entries");
   for (std::size_t i = 0; i < v.size(); ++i) each(v[i], field + "[" + std::to_string(i) + "]", i);
 }
 
@@ -386,8 +477,9 @@ using TemplateSource = std::function<const json&(const std::string& name)>;
 
 class SpecReader {
  public:
-  SpecReader(const Catalogues& cat, TemplateSource templates)
-      : cat_(cat), templates_(std::move(templates)) {}
+  // `shared`: a count of objects made that several readers add to, or null.
+  SpecReader(const Catalogues& cat, TemplateSource templates, std::size_t* shared = nullptr)
+      : cat_(cat), templates_(std::move(templates)), shared_(shared) {}
 
   // `label` names the object in errors until its name is known.
   ObjectSpec object(const json& in, const std::string& parentPath, const std::string& label,
@@ -399,8 +491,30 @@ class SpecReader {
     if (!in.is_object()) fail(path, "", "expected object, got " + jsonKindName(in));
     if (in.contains("name") && in["name"].is_string() && !in["name"].get<std::string>().empty())
       path = pathOf(in["name"].get<std::string>());
-    json j = in;
-    while (j.contains("template")) {
+    struct Nesting {
+      int& depth;
+      explicit Nesting(int& d) : depth(++d) {}
+      ~Nesting() { --depth; }
+    } nesting(depth_);
+    if (depth_ > bounds::kMaxChildDepth + 1)
+      fail(path, "", "nested deeper than " + std::to_string(bounds::kMaxChildDepth) + " children");
+    if (++made_ > bounds::kMaxObjects)
+      fail(path, "",
+           "more than " + std::to_string(bounds::kMaxObjects) +
+               " objects with children and templates");
+    if (shared_ && ++*shared_ > bounds::kMaxTemplateObjects)
+      fail(path, "",
+           "the templates hold more than " + std::to_string(bounds::kMaxTemplateObjects) +
+               " objects in all");
+    // Copied only when a template merges under it.
+    json merged;
+    const json* cur = &in;
+    for (int chain = 0; cur->contains("template"); ++chain) {
+      if (chain == bounds::kMaxTemplateChain)
+        fail(path, "template",
+             "more than " + std::to_string(bounds::kMaxTemplateChain) +
+                 " templates standing on each other");
+      const json& j = *cur;
       std::string t = name(j["template"], path, "template");
       const json* base = nullptr;
       try {
@@ -409,11 +523,13 @@ class SpecReader {
         if (!f.object.empty() || !f.field.empty()) throw;
         fail(path, "template", f.message);  // the fault of this object's "template" key
       }
-      j = mergeOver(*base, j);
+      merged = mergeOver(*base, j);
+      cur = &merged;
       // An unnamed object takes its template's name.
-      if (!in.contains("name") && j.contains("name") && j["name"].is_string())
-        path = pathOf(j["name"].get<std::string>());
+      if (!in.contains("name") && merged.contains("name") && merged["name"].is_string())
+        path = pathOf(merged["name"].get<std::string>());
     }
+    const json& j = *cur;
     ObjectSpec spec;
     if (!j.contains("name")) fail(path, "name", "required");
     spec.name = name(j["name"], path, "name");
@@ -456,21 +572,30 @@ class SpecReader {
     } else if (k == "body") {
       spec.body = readPart(bodyKeys(), v, path, k);
     } else if (k == "colliders") {
-      elementsOf(v, path, k, [&](const json& c, const std::string& f, std::size_t) {
-        spec.colliders.push_back(readPart(colliderKeys(), c, path, f));
-      });
+      elementsOf(
+          v, path, k,
+          [&](const json& c, const std::string& f, std::size_t) {
+            spec.colliders.push_back(readPart(colliderKeys(), c, path, f));
+          },
+          bounds::kMaxColliders);
     } else if (k == "audio") {
       spec.audio = audio(v, path, k);
     } else if (k == "widget") {
       spec.widget = widget(v, path, k);
     } else if (k == "onClick") {
-      elementsOf(v, path, k, [&](const json& b, const std::string& f, std::size_t) {
-        spec.bindings.push_back(binding(b, path, f));
-      });
+      elementsOf(
+          v, path, k,
+          [&](const json& b, const std::string& f, std::size_t) {
+            spec.bindings.push_back(binding(b, path, f));
+          },
+          bounds::kMaxBindings);
     } else if (k == "components") {
-      elementsOf(v, path, k, [&](const json& c, const std::string& f, std::size_t) {
-        spec.components.push_back(component(c, path, f));
-      });
+      elementsOf(
+          v, path, k,
+          [&](const json& c, const std::string& f, std::size_t) {
+            spec.components.push_back(component(c, path, f));
+          },
+          bounds::kMaxComponents);
     } else if (k == "children") {
       elementsOf(v, path, k, [&](const json& c, const std::string& f, std::size_t) {
         spec.children.push_back(object(c, path, f, false));
@@ -548,6 +673,9 @@ class SpecReader {
 
   const Catalogues& cat_;
   TemplateSource templates_;
+  std::size_t* shared_;
+  mutable std::size_t made_ = 0;
+  mutable int depth_ = 0;
 };
 
 // Sets every component field of a spec tree on a throwaway component and
@@ -772,12 +900,16 @@ const json& SceneData::expandedTemplate(const std::string& name, std::vector<std
     for (auto& s : stack) chain += s + " -> ";
     fail("", "", "template " + inQuotes(name) + " includes itself (" + chain + name + ")");
   }
+  if (stack.size() >= static_cast<std::size_t>(bounds::kMaxTemplateChain))
+    fail("", "",
+         "template " + inQuotes(name) + " stands on more than " +
+             std::to_string(bounds::kMaxTemplateChain) + " templates");
   t.state = RawTemplate::State::Checking;
   stack.push_back(name);
   TemplateSource source = [&](const std::string& n) -> const json& {
     return expandedTemplate(n, stack);
   };
-  SpecReader reader(catalogues_, source);
+  SpecReader reader(catalogues_, source, &templateObjects_);
   try {
     ObjectSpec spec = reader.object(t.raw, "", name, true);
     std::function<bool(const std::string&)> known = [&](const std::string& n) {
@@ -797,7 +929,9 @@ const json& SceneData::expandedTemplate(const std::string& name, std::vector<std
 
 SceneFile SceneData::readScene(int buildIndex) const {
   fs::path file = scenePath(buildIndex);
-  auto text = readText(file);
+  bool tooBig = false;
+  auto text = readText(file, tooBig);
+  if (tooBig) throw SceneError(tooBigMessage(file));
   if (!text)
     throw SceneError(file.string() + ": no scene with build index " + std::to_string(buildIndex) +
                      " (file not found)");

@@ -81,6 +81,7 @@ class SceneData {
   Catalogues catalogues_;
   std::map<std::string, ObjectSpec, std::less<>> templates_;
   std::map<std::string, std::unique_ptr<RawTemplate>, std::less<>> raw_;
+  std::size_t templateObjects_ = 0;  // objects made while expanding the templates
 };
 
 // Applies the data folder to the world: the layer matrix, the clip catalogue and

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/bounds.h"
+
 namespace brawl {
 
 // ---- Input
@@ -53,13 +55,20 @@ std::int64_t WallClock::realNowTicks() {
 void WallClock::advance(double seconds) {
   if (seconds <= 0) return;
   carry_ += seconds * static_cast<double>(kTicksPerSecond);
-  auto whole = static_cast<std::int64_t>(carry_);
-  elapsedTicks_ += whole;
+  auto whole = bounds::clampedTo<std::int64_t>(carry_);
+  elapsedTicks_ = bounds::addSaturated(elapsedTicks_, whole);
   carry_ -= static_cast<double>(whole);
 }
 
+// Shifts add up in scripts and saved clocks alike: at the ends of the 64-bit
+// range the clock stops rather than wrapping.
 void WallClock::shift(double seconds) {
-  offset_ += static_cast<std::int64_t>(seconds * static_cast<double>(kTicksPerSecond));
+  offset_ = bounds::addSaturated(
+      offset_, bounds::clampedTo<std::int64_t>(seconds * static_cast<double>(kTicksPerSecond)));
+}
+
+std::int64_t WallClock::now() const {
+  return bounds::addSaturated(bounds::addSaturated(start_, offset_), elapsedTicks_);
 }
 
 // ---- Adverts
@@ -127,7 +136,11 @@ constexpr std::size_t kRecordedLimit = 256;
 std::string localTime(std::int64_t ticks) {
   using namespace std::chrono;
   constexpr std::int64_t kEpochTicks = 621'355'968'000'000'000LL;
-  std::int64_t secs = (ticks - kEpochTicks) / WallClock::kTicksPerSecond;
+  // Years 1 to 9999: the calendar's arithmetic is not made for the 64-bit ends.
+  constexpr std::int64_t kSpan = 315'537'897'599LL;  // seconds from 0001-01-01 to 9999-12-31
+  std::int64_t secs = std::clamp<std::int64_t>(
+      bounds::subSaturated(ticks, kEpochTicks) / WallClock::kTicksPerSecond,
+      -kEpochTicks / WallClock::kTicksPerSecond, kSpan - kEpochTicks / WallClock::kTicksPerSecond);
   auto day = floor<days>(sys_seconds{seconds{secs}});
   year_month_day date{day};
   hh_mm_ss clock{sys_seconds{seconds{secs}} - day};

@@ -47,7 +47,7 @@ class WallClock {
   static std::int64_t realNowTicks();
 
   explicit WallClock(std::int64_t startTicks) : start_(startTicks) {}
-  std::int64_t now() const { return start_ + offset_ + elapsedTicks_; }
+  std::int64_t now() const;
   // Simulated or real time passing (unscaled).
   void advance(double seconds);
   // Moves the clock by a signed amount (the player changing the device clock).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/bounds.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
@@ -35,7 +36,7 @@ class BatchContext : public FieldContext {
     for (auto* o : batch_)
       if (o->name() == name && !o->destroyed()) return o->ref();
     if (auto* o = world_.findByName(name)) return o->ref();
-    throw FieldError("no object named \"" + name + "\"");
+    throw FieldError("no object named \"" + bounds::shown(name) + "\"");
   }
   // Clips and templates were checked with the spec.
   bool clipExists(const std::string&) const override { return true; }

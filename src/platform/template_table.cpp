@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/bounds.h"
 #include "platform/registry.h"
 #include "platform/scene_loader.h"
 
@@ -23,7 +24,7 @@ struct TableFault {
   throw TableFault{std::move(field), std::move(message)};
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) { return "\"" + bounds::shown(s) + "\""; }
 
 // The text a cell stands for inside a string.
 std::string cellText(const json& v, const std::string& cell, const std::string& field) {
@@ -66,6 +67,9 @@ class RowFiller {
       out.append(s, i, open - i);
       std::string name = s.substr(open + 1, close - open - 1);
       out += cellText(cell(name, field), name, field);
+      if (out.size() > bounds::kMaxTableText)
+        fault(field,
+              "makes a text of more than " + std::to_string(bounds::kMaxTableText) + " bytes");
       i = close + 1;
     }
     out.append(s, i, std::string::npos);
@@ -174,6 +178,9 @@ std::vector<std::pair<std::string, json>> expand(const json& table) {
     if (name.empty()) fault(field, row.label() + " makes a template without a name");
     if (!made.insert(name).second)
       fault(field, row.label() + " makes template " + inQuotes(name) + " a second time");
+    if (made.size() > bounds::kMaxTableTemplates)
+      fault(field, "the table makes more than " + std::to_string(bounds::kMaxTableTemplates) +
+                       " templates");
     json spec = json::object();
     for (auto& [k, v] : pattern.items())
       if (k != "when" && k != "each") spec[k] = row.fill(v, field + "." + k);
@@ -189,7 +196,7 @@ std::vector<std::pair<std::string, json>> expand(const json& table) {
     std::string label = "row " + std::to_string(r);
     for (auto& [k, v] : rows[r].items())
       if (v.is_string()) {
-        label += " (" + v.get<std::string>() + ")";
+        label += " (" + bounds::shown(v.get<std::string>()) + ")";
         break;
       }
     for (auto& [namePattern, pattern] : patterns.items()) {
@@ -224,7 +231,8 @@ std::vector<std::pair<std::string, json>> expandTemplateTable(const json& table,
   try {
     return expand(table);
   } catch (const TableFault& f) {
-    throw SceneError(file.string() + ": field " + inQuotes(f.field) + ": " + f.message);
+    throw SceneError(bounds::shown(file.string(), 200) + ": field \"" +
+                     bounds::shown(f.field, 160) + "\": " + bounds::oneLine(f.message));
   }
 }
 

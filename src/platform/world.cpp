@@ -181,8 +181,8 @@ Component& GameObject::addByType(const ComponentType& type) {
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> c, const ComponentType* type) {
-  if (!type) type = ComponentRegistry::global().findFor(typeid(*c));
   Component& ref = *c;
+  if (!type) type = ComponentRegistry::global().findFor(typeid(ref));
   components_.push_back(std::move(c));
   world_->registerComponent(ref, *this, type);
   ref.onCreate();

@@ -65,8 +65,10 @@ inline constexpr std::int32_t kCoinLevelWeight = 10;
 inline std::int32_t matchPayout(const PayoutInputs& in, std::int32_t levelWeight) {
   const std::int64_t share =
       std::int64_t{in.pickups} + std::int64_t{levelWeight} * levelTerm(in.levels);
-  return clamp32(std::int64_t{in.random} + 2 * std::int64_t{in.hard} * clamp32(share) +
-                 in.modeBonus);
+  // A stored hard factor may be anything: both factors held to 32 bits keep
+  // the product inside 64.
+  const std::int64_t factor = clamp32(2 * std::int64_t{in.hard});
+  return clamp32(std::int64_t{in.random} + factor * clamp32(share) + in.modeBonus);
 }
 
 // The price of the next buy at `upgradeLevel`: 10n³ + 20n² + 30Mn with

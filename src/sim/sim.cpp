@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "game/game.h"
+#include "platform/bounds.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
@@ -33,9 +35,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kEpsilon = 1e-6;
 constexpr double kMaxClockShift = 1e11;
 
-// A bad --prefs or --input file: exit 2.
+// A bad --prefs or --input file: exit 2. One line, whatever the file holds.
 struct BadInput : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit BadInput(const std::string& what) : std::runtime_error(bounds::oneLine(what)) {}
 };
 
 json readInputJson(const fs::path& file) {
@@ -55,15 +57,20 @@ struct PrefWrite {
 
 std::vector<PrefWrite> readPrefsFile(const fs::path& file) {
   json j = readInputJson(file);
-  auto bad = [&](const std::string& why) { return BadInput(file.string() + ": " + why); };
+  auto bad = [&](const std::string& why) {
+    return BadInput(bounds::shown(file.string(), 200) + ": " + why);
+  };
   if (!j.is_object())
     throw bad("expected a JSON object of stored key -> value, got " + jsonKindName(j));
   std::vector<PrefWrite> out;
-  for (auto& [name, v] : j.items()) {
+  for (auto& item : j.items()) {
+    const std::string& name = item.key();
+    const json& v = item.value();
     const keys::KeyInfo* key = keys::findKey(name);
-    if (!key) throw bad("key \"" + name + "\": not a stored key");
+    const std::string shownName = bounds::shown(name);
+    if (!key) throw bad("key \"" + shownName + "\": not a stored key");
     auto wrong = [&](const char* want) {
-      return bad("key \"" + name + "\": expected " + want + ", got " + jsonKindName(v));
+      return bad("key \"" + shownName + "\": expected " + want + ", got " + jsonKindName(v));
     };
     PrefValue value;
     switch (key->type) {
@@ -72,13 +79,16 @@ std::vector<PrefWrite> readPrefsFile(const fs::path& file) {
         bool fits = v.is_number_unsigned()
                         ? v.get<std::uint64_t>() <= INT32_MAX
                         : v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
-        if (!fits) throw bad("key \"" + name + "\": int out of range");
+        if (!fits) throw bad("key \"" + shownName + "\": int out of range");
         value.emplace<std::int32_t>(static_cast<std::int32_t>(v.get<std::int64_t>()));
         break;
       }
       case keys::KeyType::Float:
         if (!v.is_number()) throw wrong("float");
-        value.emplace<float>(v.get<float>());
+        // A double past the float's range has no float value to store.
+        if (!(std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()))
+          throw bad("key \"" + shownName + "\": float out of range");
+        value.emplace<float>(static_cast<float>(v.get<double>()));
         break;
       case keys::KeyType::String:
         if (!v.is_string()) throw wrong("string");
@@ -118,7 +128,8 @@ std::uint64_t frameAt(double seconds) {
 std::vector<Action> readInputFile(const fs::path& file) {
   json j = readInputJson(file);
   if (!j.is_array())
-    throw BadInput(file.string() + ": expected a JSON array of actions, got " + jsonKindName(j));
+    throw BadInput(bounds::shown(file.string(), 200) + ": expected a JSON array of actions, got " +
+                   jsonKindName(j));
   struct Form {
     const char* key;
     ActionKind kind;
@@ -133,10 +144,11 @@ std::vector<Action> readInputFile(const fs::path& file) {
   std::vector<Action> out;
   for (std::size_t i = 0; i < j.size(); ++i) {
     const json& e = j[i];
-    std::string text = e.dump();
-    if (text.size() > 120) text = text.substr(0, 117) + "...";
+    // The entry is shown only when it is wrong, and cut: a huge one costs once.
     auto bad = [&](const std::string& why) {
-      return BadInput(file.string() + ": entry " + std::to_string(i) + " (" + text + "): " + why);
+      std::string text = e.dump(-1, ' ', false, json::error_handler_t::replace);
+      return BadInput(bounds::shown(file.string(), 200) + ": entry " + std::to_string(i) + " (" +
+                      bounds::shown(text, 120) + "): " + why);
     };
     if (!e.is_object()) throw bad("expected an object");
     const Form* form = nullptr;
@@ -153,7 +165,7 @@ std::vector<Action> readInputFile(const fs::path& file) {
     for (auto& [k, v] : e.items())
       if (k != "at" && k != form->key && !(form->extra && k == form->extra) &&
           !(clickOn && k == "on"))
-        throw bad("unexpected key \"" + k + "\"");
+        throw bad("unexpected key \"" + bounds::shown(k) + "\"");
     if (!e.contains("at")) throw bad("missing \"at\"");
     if (form->extra && !e.contains(form->extra))
       throw bad(std::string("missing \"") + form->extra + "\"");
@@ -167,7 +179,7 @@ std::vector<Action> readInputFile(const fs::path& file) {
     switch (a.kind) {
       case ActionKind::Axis: {
         if (v != "Horizontal")
-          throw bad("unknown axis " + v.dump() + " (the axis is \"Horizontal\")");
+          throw bad("unknown axis " + bounds::shown(v.dump()) + " (the axis is \"Horizontal\")");
         const json& value = e["value"];
         if (!value.is_number() || value.get<double>() < -1 || value.get<double>() > 1)
           throw bad("\"value\" must be a number from -1 to 1");
@@ -177,7 +189,7 @@ std::vector<Action> readInputFile(const fs::path& file) {
       case ActionKind::Press:
       case ActionKind::Hold:
         if (!v.is_string() || !buttons.count(v.get<std::string>()))
-          throw bad("unknown button " + v.dump() + " (Jump, Dash or AttckHand)");
+          throw bad("unknown button " + bounds::shown(v.dump()) + " (Jump, Dash or AttckHand)");
         if (a.kind == ActionKind::Hold) {
           const json& d = e["for"];
           if (!d.is_number() || !(d.get<double>() > 0))
@@ -526,7 +538,25 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+std::string checkNumber(const std::string& text, bool zeroToo) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  const bool number = end != begin && *end == '\0' && errno == 0 && std::isfinite(v);
+  if (number && (zeroToo ? v >= 0 : v > 0)) return {};
+  return zeroToo ? "must be a number, 0 or more" : "must be a number above 0";
+}
+
 }  // namespace
+
+std::string checkNotBelowZero(const std::string& text) { return checkNumber(text, true); }
+std::string checkAboveZero(const std::string& text) { return checkNumber(text, false); }
+
+std::string usageError(const std::string& program, const std::string& what) {
+  return program + ": " + bounds::oneLine(what) + "\nUsage: " + program + " [OPTIONS] (" + program +
+         " --help lists them)\n";
+}
 
 int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   SimOptions o;
@@ -534,7 +564,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
                "brawl sim"};
   app.add_option("--scene", o.scene, "build index of the first scene (default 0)")
       ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(checkNotBelowZero, "N>=0"));
   std::string seedText = "1";
   app.add_option("--seed", seedText, "random seed, 0 or more (default 1)")->type_name("S");
   app.add_option("--seconds", o.seconds, "game-clock seconds to run at 60 frames/s (default 10)")
@@ -547,7 +577,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->type_name("FILE");
   app.add_option("--now", o.now, "wall clock at the start in 100-ns ticks (default: real clock)")
       ->type_name("TICKS")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(checkAboveZero, "N>0"));
   app.add_option(
          "--input", o.inputFile,
          "JSON array of input actions: {\"at\": s, \"axis\": \"Horizontal\", \"value\": v}, "
@@ -586,8 +616,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << app.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    err << "brawl sim: " << e.what() << "\n"
-        << "Usage: brawl sim [OPTIONS] (brawl sim --help lists them)\n";
+    err << usageError("brawl sim", e.what());
     return 2;
   }
   return run(o, out, err);

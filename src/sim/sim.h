@@ -52,6 +52,14 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
 // The same on a command line whose argv[0] is "sim"; standard output and error.
 int runSim(int argc, char** argv);
 
+// Checks of numeric options that say what is wrong in a few words (the command
+// line library's own give the whole range of a double): "" when `text` is a
+// number of that kind, else the complaint. For CLI::Validator.
+std::string checkNotBelowZero(const std::string& text);
+std::string checkAboveZero(const std::string& text);
+// One line for a bad command line: what is wrong, cut, and where the help is.
+std::string usageError(const std::string& program, const std::string& what);
+
 // The --input script on a game played elsewhere (a window): before() applies
 // the actions due at the frame about to run, after() lets held buttons go.
 // A button that is not found is skipped. A bad file throws std::runtime_error

@@ -41,6 +41,8 @@ struct ModeValue {
 
   bool isOn(std::int32_t v) const { return v == on; }
   bool isOff(std::int32_t v) const { return v == off; }
+  // Reads the key into the shared value, as an arena does when it starts.
+  std::int32_t load(const Prefs& prefs) const { return *value = keys::read(prefs, key); }
 };
 
 // clang-format off

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "state/keys.h"
+#include "platform/bounds.h"
+#include "state/modes.h"
 #include "state/shared.h"
 #include "state/weapons.h"
 
@@ -10,9 +11,8 @@ namespace brawl {
 
 void RespownWeapon::onStart() {
   auto& prefs = world().prefs();
-  state::ButtonFasterWeapons::TimeFasterWeapons = keys::read(prefs, keys::TimeFasterWeapons);
-  state::RPG47Button::RPG47 = keys::read(prefs, keys::RPG47);
-  if (state::RPG47Button::RPG47 == 1) {
+  state::kModeFasterWeapons.load(prefs);
+  if (state::kModeRPG47.isOn(state::kModeRPG47.load(prefs))) {
     min = state::kRpg47Index;
     max = state::kRpg47Index + 1;
   }
@@ -20,7 +20,9 @@ void RespownWeapon::onStart() {
 }
 
 double RespownWeapon::period() const {
-  const int seconds = TimeRespown - state::ButtonFasterWeapons::TimeFasterWeapons;
+  // The stored shortening may be anything: the difference saturates.
+  const int seconds =
+      bounds::subSaturated<int>(TimeRespown, state::ButtonFasterWeapons::TimeFasterWeapons);
   return std::max(static_cast<double>(seconds), kShortestPeriod);
 }
 

@@ -130,12 +130,13 @@ TEST(ScreenDrawing, AGreyedOutButtonLosesItsColourAndDoesNotPress) {
 
   // A greyed-out button takes no press; an enabled one does.
   fe::WindowSize window{1600, 900, 1600, 900};
+  const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;  // clang 14 lambdas cannot capture bindings
   auto mouse = [&](Uint32 type) {
     SDL_Event e{};
     e.type = type;
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = (x0 + x1) / 2;
-    e.button.y = (y0 + y1) / 2;
+    e.button.x = cx;
+    e.button.y = cy;
     menu.screen.handle(e, window);
   };
   mouse(SDL_MOUSEBUTTONDOWN);
