@@ -82,9 +82,9 @@ AutopilotSkill AutopilotSkill::at(double level) {
   const double s = std::clamp(level, 0.0, 1.0);
   AutopilotSkill k;
   k.level = s;
-  k.reaction = 0.7 - 0.6 * s;
+  k.reaction = 0.9 - 0.8 * s;
   k.aimError = 3.0 * (1.0 - s);
-  k.noise = 0.4 * (1.0 - s);
+  k.noise = 0.5 * (1.0 - s);
   k.fleeBelow = 0.15 + 0.2 * s;
   return k;
 }
@@ -165,17 +165,22 @@ void Autopilot::look(World& w) {
   wantJump_ = false;
   dashReady_ = dashLit(w);
 
-  if (u(rng_) < skill_.noise) {
-    // Something else than the plan: stand, run a random way, or hop.
-    const double r = u(rng_);
-    goal_ = r < 0.3 ? Goal::Idle : Goal::Wander;
+  const bool noisy = u(rng_) < skill_.noise;
+  const double r = u(rng_);
+  if (noisy && r >= 0.8) {
+    // Something else than the plan: run a random way, or hop.
+    goal_ = Goal::Wander;
     wanderDir_ = u(rng_) < 0.5 ? -1.0f : 1.0f;
-    wantJump_ = r > 0.7;
+    wantJump_ = r > 0.9;
     return;
   }
+  // The other plan gone wrong: straight at the nearest, whoever it is.
+  const float wornDown = noisy ? 0.0f : 8.0f * static_cast<float>(skill_.level);
 
   haveThreat_ = false;
   float best = 1e9f, nearest = 1e9f;
+  const GameObject* chosen = nullptr;
+  float chosenShare = 1.0f;
   for (const state::Combatant& c : state::kCombatants) {
     if (c.slot == self.slot || !c.living() || c.side() == self.side()) continue;
     const GameObject* o = w.findWithTag(c.bodyTag);
@@ -184,14 +189,28 @@ void Autopilot::look(World& w) {
     // Those on one's own level are nearer than they look; a skilled player
     // goes for the ones the others have worn down.
     const float share = maxHealth_ > 0 ? std::clamp(*c.health / maxHealth_, 0.0f, 1.0f) : 1.0f;
-    const float dist =
-        std::hypot(d.x, d.y * 1.5f) + 8.0f * static_cast<float>(skill_.level) * share;
+    const float dist = std::hypot(d.x, d.y * 1.5f) + wornDown * share;
     if (dist < best) {
       best = dist;
       nearest = std::hypot(d.x, d.y);
       threat_ = blur(o->position());
       haveThreat_ = true;
+      chosen = o;
+      chosenShare = share;
     }
+  }
+  // Busy with someone else: let them wear each other down first.
+  bool busy = false;
+  if (chosen && !noisy && nearest > 3.0f && chosenShare > 0.35f)
+    for (const state::Combatant& c : state::kCombatants) {
+      const GameObject* o = w.findWithTag(c.bodyTag);
+      if (c.slot == self.slot || !c.living() || !o || o == chosen) continue;
+      if (length(o->position() - chosen->position()) < 2.5f) busy = true;
+    }
+  if (noisy) {
+    goal_ = haveThreat_ ? Goal::Fight : Goal::Idle;
+    target_ = threat_;
+    return;
   }
 
   const bool armed = *self.holding;
@@ -224,7 +243,7 @@ void Autopilot::look(World& w) {
     }
   }
   if (haveThreat_) {
-    goal_ = Goal::Fight;
+    goal_ = busy && u(rng_) < skill_.level ? Goal::Wait : Goal::Fight;
     target_ = threat_;
   } else {
     goal_ = Goal::Idle;
@@ -255,6 +274,12 @@ void Autopilot::drive(World& w) {
     case Goal::Wander:
       dir = wanderDir_;
       break;
+    case Goal::Wait: {
+      // Near enough to step in, out of reach of the brawl.
+      const float ax = std::abs(d.x);
+      dir = ax > 7.0f ? sign(d.x) : ax < 5.0f ? -sign(d.x) : 0.0f;
+      break;
+    }
     case Goal::Fetch:
       dir = std::abs(d.x) > 0.3f ? sign(d.x) : 0.0f;
       jump = jump || (d.y > 1.5f && std::abs(d.x) < 5.0f);

@@ -48,7 +48,7 @@ class Autopilot {
   const AutopilotSkill& skill() const { return skill_; }
 
  private:
-  enum class Goal { Idle, Fight, Fetch, Flee, Wander };
+  enum class Goal { Idle, Fight, Fetch, Flee, Wander, Wait };
 
   void look(World& w);
   void drive(World& w);
