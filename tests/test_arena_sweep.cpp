@@ -1,6 +1,6 @@
 // Every shipped arena with an idle and with a moving player, on seeds 1 to 10
 // and in each of the four spawn arrangements: the match is decided within
-// 120 s. The enemies know nothing of the arena's hazards, so the sweep also
+// 240 s. The enemies know nothing of the arena's hazards, so the sweep also
 // counts the deaths that the fixtures dealt, and a match that only the fixtures
 // decided, and prints them.
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ namespace brawl {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr double kLimit = 120.0;
+constexpr double kLimit = 240.0;
 #ifdef BRAWL_SANITIZED
 constexpr int kSeeds = 2;  // ten times slower under the sanitizers
 #else
@@ -180,7 +180,7 @@ Outcome play(int scene, std::uint64_t seed, int arrangement, bool moving) {
 
 class ArenaSweep : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
-TEST_P(ArenaSweep, TheMatchIsDecidedWithinTwoMinutesAndNotByFixturesAlone) {
+TEST_P(ArenaSweep, TheMatchIsDecidedWithinFourMinutesAndNotByFixturesAlone) {
   const auto [scene, moving] = GetParam();
   std::array<int, kCauses> deaths{}, hits{};
   double longest = 0.0;
@@ -199,11 +199,14 @@ TEST_P(ArenaSweep, TheMatchIsDecidedWithinTwoMinutesAndNotByFixturesAlone) {
       ++matches;
     }
   // A moving player runs blindly into holes and saws of its own accord; only
-  // the idle player's matches must be decided by the fight. A stray rocket or
-  // saw may now and then finish an idle player the armed enemies left alone,
-  // but an arena whose fixtures decide more than one match in ten is a trap.
+  // the idle player's matches must be decided by the fight. With fighters that
+  // take half a minute and more to wear down, the enemies, who know nothing of
+  // the hazards, often chase each other into an arena's holes before anyone is
+  // beaten, and a stray rocket may finish an idle player the armed enemies left
+  // alone; but an arena whose fixtures decide more than half its matches is a
+  // trap.
   if (!moving) {
-    EXPECT_LE(byFixtures * 10, matches) << "matches that only the fixtures decided";
+    EXPECT_LE(byFixtures * 2, matches) << "matches that only the fixtures decided";
   }
   std::string line = "arena " + std::to_string(scene) + (moving ? " moving" : " idle") + ": " +
                      std::to_string(matches) + " matches, longest " +

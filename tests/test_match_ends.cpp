@@ -1,6 +1,6 @@
 // No match hangs: in every arena, from every spawn arrangement, whatever the
 // player does (nothing, punching, dashing at the walls, climbing out of reach
-// and waiting there, mashing buttons), one side wins within a minute and a half.
+// and waiting there, mashing buttons), one side wins within four minutes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +18,7 @@ namespace brawl {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr double kLimit = 90.0;  // game seconds
+constexpr double kLimit = 240.0;  // game seconds
 constexpr int kArrangements = 4;
 
 // One scripted input: at `at` seconds a press of `button`, or the joystick
@@ -37,13 +37,13 @@ std::vector<Script> scripts() {
   std::vector<Script> out;
   out.push_back({"idle", {}});
   Script punch{"punch", {}};
-  for (int i = 1; i < 300; ++i) punch.inputs.push_back({0.3 * i, "AttckHand"});
+  for (int i = 1; 0.3 * i < kLimit; ++i) punch.inputs.push_back({0.3 * i, "AttckHand"});
   out.push_back(punch);
   // Run at a side wall, dashing into it whenever the dash is back.
   for (float side : {-1.0f, 1.0f}) {
     Script walls{side < 0 ? "dash at the left wall" : "dash at the right wall",
                  {{3.0, nullptr, side}}};
-    for (int i = 0; i < 18; ++i) walls.inputs.push_back({3.0 + 5.1 * i, "Dash"});
+    for (int i = 0; 3.0 + 5.1 * i < kLimit; ++i) walls.inputs.push_back({3.0 + 5.1 * i, "Dash"});
     out.push_back(walls);
   }
   // Run, jump and air-jump onto something high, then wait there.

@@ -1,5 +1,6 @@
 // brawl: the game in a window; `brawl sim ...` runs it headless (see sim.h);
-// `brawl replay FILE` shows a replay recorded with `brawl --record FILE`.
+// `brawl replay FILE` shows a replay recorded with `brawl --record FILE`;
+// `brawl balance ...` plays many matches of the autopilot (see balance.h).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
@@ -8,11 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/window.h"
 #include "game/game.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "sim/autopilot.h"
+#include "sim/balance.h"
 #include "sim/replay.h"
 #include "sim/sim.h"
 
@@ -121,10 +125,12 @@ int replay(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) return brawl::runSim(argc - 1, argv + 1);
   if (argc >= 2 && std::strcmp(argv[1], "replay") == 0) return replay(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "balance") == 0)
+    return brawl::runBalance(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
   CLI::App app{
       "Brawl: a 2D arena fighting game. `brawl sim --help` for the headless simulator, "
-      "`brawl replay --help` for replays.",
+      "`brawl replay --help` for replays, `brawl balance --help` for the balance runner.",
       "brawl"};
   brawl::GameConfig config;
   brawl::WindowOptions window;
@@ -146,6 +152,15 @@ int main(int argc, char** argv) {
   app.add_option("--record", recordFile,
                  "write a replay of the run to FILE (brawl replay FILE, brawl sim --replay FILE)")
       ->type_name("FILE");
+  std::string autopilotSkill;
+  auto* pilotOption =
+      app.add_option("--autopilot", autopilotSkill,
+                     "the player's fighter plays itself (a demo): SKILL low, middle (default), "
+                     "high or 0 to 1")
+          ->type_name("[SKILL]")
+          ->expected(0, 1)
+          ->default_str("middle");
+  pilotOption->excludes(app.get_option("--input"));
   if (auto code = parse(app, argc, argv)) return *code;
   if (!dataDir.empty()) config.prefsDir = dataDir;
   if (!screenshot.empty()) window.screenshot = screenshot;
@@ -159,6 +174,17 @@ int main(int argc, char** argv) {
     }
     window.scriptBefore = [script](brawl::World& w) { script->before(w); };
     window.scriptAfter = [script](brawl::World& w) { script->after(w); };
+  }
+  if (pilotOption->count()) {
+    auto skill = brawl::parseSkill(autopilotSkill.empty() ? "middle" : autopilotSkill);
+    if (!skill) {
+      std::cerr << brawl::usageError(
+          "brawl", "--autopilot: must be low, middle, high or a number from 0 to 1");
+      return 2;
+    }
+    auto pilot = std::make_shared<brawl::Autopilot>(*skill, config.seed);
+    window.scriptBefore = [pilot](brawl::World& w) { pilot->before(w); };
+    window.scriptAfter = [pilot](brawl::World& w) { pilot->after(w); };
   }
 
   std::unique_ptr<brawl::ReplayRecorder> recorder;

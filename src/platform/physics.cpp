@@ -107,6 +107,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::uint64_t nextSerial = 1;
   std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: a and b collide
   std::uint32_t oneWayLayers = 0;
+  float stepSeconds = 0.0f;  // the step being run
   std::vector<Began> began;
 
   explicit Impl(Vec2 gravity) : world(toB2(gravity)) {
@@ -169,7 +170,10 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     float top = platform->GetAABB(0).upperBound.y;
     float bottom = visitor->GetAABB(0).lowerBound.y;
     b2Vec2 v = visitor->GetBody()->GetLinearVelocity() - platform->GetBody()->GetLinearVelocity();
-    if (bottom < top - kTolerance || v.y > 1e-3f) contact->SetEnabled(false);
+    // A fast fall can carry the feet deeper than the tolerance in the one step
+    // before the contact begins: what counts is where they were a step ago.
+    const float fallen = std::max(0.0f, -v.y) * stepSeconds;
+    if (bottom < top - kTolerance - fallen || v.y > 1e-3f) contact->SetEnabled(false);
   }
 
   void BeginContact(b2Contact* contact) override {
@@ -508,6 +512,7 @@ void Physics::setGravityScale(BodyId id, float scale) {
 
 void Physics::step(float dt) {
   impl_->pairMovedProxies();
+  impl_->stepSeconds = dt;
   impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
   impl_->snapRestingVelocities();
 }

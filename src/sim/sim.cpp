@@ -19,6 +19,7 @@
 #include "platform/bounds.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "sim/autopilot.h"
 #include "sim/replay.h"
 #include "state/keys.h"
 #include "state/shared.h"
@@ -426,8 +427,9 @@ struct SimOptions {
   std::uint64_t seed = 1;
   double seconds = 10.0;
   std::string dataDir, prefsFile, inputFile, dump, replayFile;
-  std::int64_t now = 0;  // 0: the real clock
-  double trace = 0;      // seconds of game time between trace samples; 0: no trace
+  std::int64_t now = 0;             // 0: the real clock
+  double trace = 0;                 // seconds of game time between trace samples; 0: no trace
+  std::optional<double> autopilot;  // the autopilot's skill; none: no autopilot
 };
 
 int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
@@ -491,6 +493,8 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
                         [&events](std::uint64_t, const char* kind, const std::string& op) {
                           events.add({{"kind", kind}, {"op", op}});
                         });
+    std::optional<Autopilot> pilot;
+    if (o.autopilot) pilot.emplace(*o.autopilot, o.seed);
     double nextSample = o.trace;  // game time of the next trace sample
     auto sample = [&] {
       if (!trace || w.time().time + kEpsilon < nextSample) return;
@@ -518,7 +522,9 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
       events.frame = frame;
       script.before(w);
+      if (pilot) pilot->before(w);
       w.frame(kFrame);
+      if (pilot) pilot->after(w);
       script.after(w);
       sample();
     }
@@ -617,6 +623,11 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->excludes("--input");
   app.add_option("--dump", o.dump, "write the final state as JSON to FILE (- for standard output)")
       ->type_name("FILE");
+  std::string skillText;
+  app.add_option("--autopilot", skillText,
+                 "the player's fighter plays itself at SKILL: low, middle, high or 0 to 1")
+      ->type_name("SKILL")
+      ->excludes("--replay");
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -629,6 +640,12 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       throw CLI::ValidationError("--seconds", "must be a number of seconds, 0 or more");
     if (app.count("--trace") && !(std::isfinite(o.trace) && o.trace > 0))
       throw CLI::ValidationError("--trace", "must be a number of seconds above 0");
+    if (app.count("--autopilot")) {
+      o.autopilot = parseSkill(skillText);
+      if (!o.autopilot)
+        throw CLI::ValidationError("--autopilot",
+                                   "must be low, middle, high or a number from 0 to 1");
+    }
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;

@@ -210,9 +210,11 @@ class WindowTest : public ::testing::Test {
 TEST_F(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
   if (!openDisplay()) return;
 
+  // Before "Fight!" ends the countdown: a fighter caught in a hit flash would
+  // show less of its colour.
   fs::path shot = tmp.path / "arena.png";
   pid_t pid = spawn({BRAWL_EXE, "--scene", "1", "--seed", "1", "--screenshot", shot.string(),
-                     "--after", "5", "--data-dir", (tmp.path / "data").string()},
+                     "--after", "3.5", "--data-dir", (tmp.path / "data").string()},
                     env, tmp.path / "out.txt", tmp.path / "err.txt");
   auto code = waitFor(pid, std::chrono::seconds(240));
   ASSERT_TRUE(code.has_value()) << "the game did not exit after its screenshot";

@@ -1,0 +1,54 @@
+// `brawl balance`: many headless matches of the autopilot against the computer
+// fighters, over arenas, seeds, spawn layouts, modes and skills, run in
+// parallel worker processes (the game's shared state is one per process), and
+// a table of how they went: per arena and mode the win rate, the median and
+// p10 / p90 seconds of fighting to the decision, the deaths by cause and the
+// stalls (20 s without any fighter's health changing); then the same per spawn
+// layout and per skill, and which enemy slot died first. `--json` prints every
+// figure and every match instead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace brawl {
+
+// What killed a fighter: a hit of the player, of a computer fighter, a
+// fixture (saw, turret, launcher), or a fall (out of the arena, into a hole).
+enum class DeathCause { Player, Enemy, Fixture, Fall };
+inline constexpr int kDeathCauses = 4;
+inline constexpr std::array<const char*, kDeathCauses> kDeathCauseNames{"player", "enemy",
+                                                                        "fixture", "fall"};
+
+struct BalanceMatch {
+  int arena = 1;  // build index 1 to 10
+  std::uint64_t seed = 1;
+  int layout = 0;  // spawn arrangement 0 (A) to 3 (D)
+  std::string mode = "ffa";
+  double skill = 0.5;
+  int level = 0;         // the player's XP level
+  double limit = 300.0;  // seconds of fighting before the match counts as undecided
+};
+
+struct BalanceResult {
+  bool decided = false;
+  bool won = false;
+  double fight = 0.0;  // seconds from the fighters' release to the decision (or the limit)
+  std::array<int, kDeathCauses> deaths{};
+  int firstDeath = -1;   // the slot that died first, -1: nobody
+  int playerDeath = -1;  // what killed the player (a DeathCause), -1: it lived
+  bool stalled = false;
+};
+
+// One match, in this process (it resets the shared state before and after).
+// Throws std::runtime_error when the scene data does not load.
+BalanceResult playBalanceMatch(const BalanceMatch& m);
+
+// `args` are the options after "balance". Returns the exit code: 0 done,
+// 1 a match failed, 2 bad usage.
+int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace brawl

@@ -1,0 +1,129 @@
+// The autopilot and `brawl balance`: the skill's words and numbers, a run that
+// the seed and skill make the same every time and that the autopilot plays
+// through the controls alone, one balance match counted right, and the
+// balance runner's usage errors and its JSON.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/autopilot.h"
+#include "sim/balance.h"
+#include "sim/sim.h"
+#include "sim_fixture.h"
+
+namespace brawl {
+namespace {
+
+using nlohmann::json;
+using testing::TempFolder;
+
+TEST(Autopilot, SkillIsAWordOrANumberFromZeroToOne) {
+  struct Case {
+    const char* text;
+    std::optional<double> want;
+  };
+  const Case cases[] = {{"low", 0.2}, {"middle", 0.5}, {"high", 0.85}, {"0", 0.0},
+                        {"1", 1.0},   {"0.3", 0.3},    {"-0.1", {}},   {"1.5", {}},
+                        {"nan", {}},  {"", {}},        {"medium", {}}, {"0.5x", {}}};
+  for (const Case& c : cases) EXPECT_EQ(parseSkill(c.text), c.want) << c.text;
+  // More skill: quicker looks, better guesses, fewer random moves.
+  const auto low = AutopilotSkill::at(0.2), high = AutopilotSkill::at(0.85);
+  EXPECT_GT(low.reaction, high.reaction);
+  EXPECT_GT(low.aimError, high.aimError);
+  EXPECT_GT(low.noise, high.noise);
+}
+
+json autopilotRun(const TempFolder& dir, const std::string& seed, const std::string& skill) {
+  return testing::simDump(
+      dir, {"--scene", "1", "--seconds", "20", "--seed", seed, "--now", "1", "--autopilot", skill});
+}
+
+TEST(Autopilot, PlaysThePlayersFighterTheSameWayForTheSameSeedAndSkill) {
+  TempFolder dir;
+  const json a = autopilotRun(dir, "3", "middle");
+  const json b = autopilotRun(dir, "3", "middle");
+  EXPECT_EQ(a, b);
+  // The same arena without it: the player stands where it was put.
+  const json idle =
+      testing::simDump(dir, {"--scene", "1", "--seconds", "20", "--seed", "3", "--now", "1"});
+  const json& moved = testing::objectNamed(a, "Player");
+  const json& stood = testing::objectNamed(idle, "Player");
+  EXPECT_NE(moved["x"], stood["x"]);
+  // It fought: someone lost health to it or it lost some.
+  EXPECT_NE(a["shared"], idle["shared"]);
+  // Another skill plays another way.
+  EXPECT_NE(a, autopilotRun(dir, "3", "high"));
+}
+
+TEST(Autopilot, SimRejectsABadSkill) {
+  std::ostringstream out, err;
+  EXPECT_EQ(runSim({"--scene", "1", "--autopilot", "2"}, out, err), 2);
+  EXPECT_NE(err.str().find("--autopilot"), std::string::npos) << err.str();
+}
+
+TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {
+  BalanceMatch m;
+  m.arena = 1;
+  m.seed = 2;
+  m.skill = 0.85;
+  const BalanceResult r = playBalanceMatch(m);
+  ASSERT_TRUE(r.decided);
+  EXPECT_GT(r.fight, 0.0);
+  EXPECT_LT(r.fight, m.limit);
+  int deaths = 0;
+  for (int d : r.deaths) deaths += d;
+  // A win takes three deaths, a loss the player's at least.
+  if (r.won) {
+    EXPECT_GE(deaths, 3);
+    EXPECT_EQ(r.playerDeath, -1);
+  } else {
+    EXPECT_GE(deaths, 1);
+    EXPECT_GE(r.playerDeath, 0);
+  }
+  EXPECT_GE(r.firstDeath, 0);
+  // The seed and the skill decide everything.
+  const BalanceResult again = playBalanceMatch(m);
+  EXPECT_EQ(again.won, r.won);
+  EXPECT_EQ(again.fight, r.fight);
+  EXPECT_EQ(again.deaths, r.deaths);
+}
+
+TEST(Balance, BadArgumentsPrintUsageAndExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--arenas", "0"}, {"--arenas", "3-1"}, {"--layouts", "E"}, {"--modes", "chess"},
+      {"--skills", "2"}, {"--seeds", "0"},    {"-j", "0"},        {"--limit", "-5"},
+      {"--level", "x"},  {"--bogus"},         {"extra"}};
+  for (const auto& args : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runBalance(args, out, err), 2) << args[0];
+    EXPECT_NE(err.str().find("Usage: brawl balance"), std::string::npos) << err.str();
+    EXPECT_TRUE(out.str().empty());
+  }
+}
+
+TEST(Balance, JsonHasEveryMatchAndTheGroups) {
+  std::ostringstream out, err;
+  ASSERT_EQ(runBalance({"--arenas", "2", "--layouts", "A,C", "--seeds", "1", "--skills", "high",
+                        "-j", "2", "--json"},
+                       out, err),
+            0)
+      << err.str();
+  const json j = json::parse(out.str());
+  ASSERT_EQ(j["matches"].size(), 2u);
+  EXPECT_EQ(j["matches"][0]["layout"], "A");
+  EXPECT_EQ(j["matches"][1]["layout"], "C");
+  const json& all = j["groups"]["ffa"]["all"];
+  EXPECT_EQ(all["matches"], 2);
+  int wins = 0;
+  for (const json& m : j["matches"]) wins += m["won"].get<bool>();
+  EXPECT_EQ(all["wins"], wins);
+  // The progress bar went to standard error and ended full.
+  EXPECT_NE(err.str().find("2/2 matches"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace brawl
