@@ -108,6 +108,14 @@ std::string readFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The process id an X server wrote into its lock file (-1: none yet).
+pid_t lockOwner(const fs::path& lock) {
+  std::ifstream in(lock);
+  long pid = -1;
+  if (!(in >> pid)) return -1;
+  return static_cast<pid_t>(pid);
+}
+
 // A virtual X display of our own, gone with the object.
 class VirtualDisplay {
  public:
@@ -119,9 +127,11 @@ class VirtualDisplay {
       pid_t pid =
           spawn({xvfb, ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
                 environment({}, {}), logDir / "xvfb.out", logDir / "xvfb.err");
-      // Ready once its socket appears; gone at once when the number was taken.
+      // Ready once its socket appears and its lock names it: another test may
+      // have started a server on the same number a moment before, and ours then
+      // exits while that one's socket is there.
       for (int i = 0; i < 500; ++i) {
-        if (fs::exists(socket)) {
+        if (fs::exists(socket) && lockOwner(lock) == pid) {
           pid_ = pid;
           display_ = n;
           break;
