@@ -22,6 +22,21 @@ namespace {
 
 using testing::Canvas, testing::Rgb;
 
+// A 50x50 picture composed at (100, 20) and its shapes drawn straight at
+// (20, 20), to compare pixel by pixel.
+template <class Paint>
+void composeBesideStraight(Canvas& canvas, fe::CachedPicture& picture, Paint& paint) {
+  fe::Gfx frame(canvas.renderer());
+  picture.compose(frame, 100, 20);
+  frame.flush();
+  fe::Gfx straight(canvas.renderer());
+  SDL_Rect vp{20, 20, 50, 50};
+  SDL_RenderSetViewport(canvas.renderer(), &vp);
+  paint(straight);
+  straight.flush();
+  SDL_RenderSetViewport(canvas.renderer(), nullptr);
+}
+
 TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
   Canvas canvas(64, 64);
   fe::Gfx g(canvas.renderer());
@@ -107,15 +122,7 @@ TEST(CachedPictures, DrawnAgainOnlyForANewKeyOrSizeAndComposedAsDrawnStraight) {
   EXPECT_NE(picture.version(), first);
 
   // The picture at (100, 20) and the same shapes drawn straight at (20, 20).
-  fe::Gfx frame(canvas.renderer());
-  picture.compose(frame, 100, 20);
-  frame.flush();
-  fe::Gfx straight(canvas.renderer());
-  SDL_Rect vp{20, 20, 50, 50};
-  SDL_RenderSetViewport(canvas.renderer(), &vp);
-  paint(straight);
-  straight.flush();
-  SDL_RenderSetViewport(canvas.renderer(), nullptr);
+  composeBesideStraight(canvas, picture, paint);
   for (auto [x, y] : {std::pair{5, 5}, {25, 25}, {25, 16}, {45, 40}})
     EXPECT_TRUE(testing::near(canvas.at(100 + x, 20 + y), canvas.at(20 + x, 20 + y), 2))
         << "at " << x << ", " << y;
@@ -133,15 +140,7 @@ TEST(CachedPictures, OneColourPicturesComeOutAsTheirOverlappingShapesDrawnStraig
   };
   fe::CachedPicture picture;
   ASSERT_TRUE(picture.redrawInk(canvas.renderer(), 1, 50, 50, ink, paint));
-  fe::Gfx frame(canvas.renderer());
-  picture.compose(frame, 100, 20);
-  frame.flush();
-  fe::Gfx straight(canvas.renderer());
-  SDL_Rect vp{20, 20, 50, 50};
-  SDL_RenderSetViewport(canvas.renderer(), &vp);
-  paint(straight);
-  straight.flush();
-  SDL_RenderSetViewport(canvas.renderer(), nullptr);
+  composeBesideStraight(canvas, picture, paint);
   for (auto [x, y] : {std::pair{10, 25}, {26, 25}, {40, 25}, {26, 45}})
     EXPECT_TRUE(testing::near(canvas.at(100 + x, 20 + y), canvas.at(20 + x, 20 + y), 3))
         << "at " << x << ", " << y;
