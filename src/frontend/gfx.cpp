@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace brawl::fe {
 
@@ -355,9 +357,74 @@ bool Gfx::changed() {
           std::memcmp(now_.v.data(), last_.v.data(), now_.v.size() * sizeof(SDL_Vertex)) != 0);
 }
 
+namespace {
+// Renderers made on a surface of their own, and that surface.
+std::vector<std::pair<SDL_Renderer*, SDL_Surface*>>& surfaceRenderers() {
+  static std::vector<std::pair<SDL_Renderer*, SDL_Surface*>> all;
+  return all;
+}
+}  // namespace
+
+void Gfx::fillInto(SDL_Renderer* r, SDL_Surface* s) {
+  auto& all = surfaceRenderers();
+  std::erase_if(all, [r](const auto& e) { return e.first == r; });
+  if (s) all.emplace_back(r, s);
+}
+
+SDL_Surface* Gfx::straightSurface() {
+  // BRAWL_SDL_TRIANGLES=1 leaves every triangle to SDL (to compare the two).
+  static const bool sdlOnly = [] {
+    const char* v = std::getenv("BRAWL_SDL_TRIANGLES");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
+  if (!ownFill_ || sdlOnly) return nullptr;
+  if (software_ < 0) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && info.name &&
+                std::strcmp(info.name, "software") == 0;
+  }
+  if (!software_ || SDL_GetRenderTarget(r_)) return nullptr;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(r_, &sx, &sy);
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(r_, &mode);
+  if (sx != 1.0f || sy != 1.0f || mode != SDL_BLENDMODE_BLEND) return nullptr;
+  SDL_Surface* s = nullptr;
+  for (const auto& [renderer, surface] : surfaceRenderers())
+    if (renderer == r_) s = surface;
+  // The window's surface is the one SDL's software renderer draws into.
+  if (!s)
+    if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+  return TriangleFill::fits(s) ? s : nullptr;
+}
+
+bool Gfx::fillStraight(const Recording& r, const Command& c) {
+  SDL_Surface* s = straightSurface();
+  if (!s) return false;
+  SDL_RenderFlush(r_);  // what SDL still holds comes first
+  SDL_Rect vp{}, clip{};
+  SDL_RenderGetViewport(r_, &vp);
+  clip = vp;
+  if (SDL_RenderIsClipEnabled(r_)) {
+    SDL_Rect cr{};
+    SDL_RenderGetClipRect(r_, &cr);
+    cr.x += vp.x;
+    cr.y += vp.y;
+    if (!SDL_IntersectRect(&vp, &cr, &clip)) return true;
+  }
+  const bool lock = SDL_MUSTLOCK(s);
+  if (lock && SDL_LockSurface(s) != 0) return false;
+  fill_.fill(s, clip, SDL_Point{vp.x, vp.y}, r.v.data() + c.firstVertex, c.vertices,
+             r.idx.data() + c.firstIndex, c.indices);
+  if (lock) SDL_UnlockSurface(s);
+  filled_ += static_cast<std::uint64_t>(c.indices / 3);
+  return true;
+}
+
 void Gfx::play(const Recording& r) {
   for (const Command& c : r.commands) {
     if (!c.texture) {
+      if (fillStraight(r, c)) continue;
       SDL_RenderGeometry(r_, nullptr, r.v.data() + c.firstVertex, c.vertices,
                          r.idx.data() + c.firstIndex, c.indices);
       continue;

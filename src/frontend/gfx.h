@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "frontend/raster.h"
 #include "platform/types.h"
 
 namespace brawl::fe {
@@ -48,6 +49,17 @@ class Gfx {
  public:
   explicit Gfx(SDL_Renderer* r) : r_(r) {}
   SDL_Renderer* renderer() const { return r_; }
+
+  // With SDL's software renderer, triangles are filled by our own
+  // TriangleFill straight into the window's surface (or the one given here
+  // for a renderer made on a surface; nullptr forgets it), as SDL would fill
+  // them but several times faster. Drawing into a texture, at a scale or in
+  // another blend mode goes through SDL.
+  static void fillInto(SDL_Renderer* r, SDL_Surface* s);
+  // Off: every triangle goes through SDL (to compare the two).
+  void setOwnFill(bool on) { ownFill_ = on; }
+  // How many triangles it has filled itself.
+  std::uint64_t trianglesFilled() const { return filled_; }
 
   // Filled shapes get a soft rim one pixel wide, faded to nothing outwards:
   // smooth edges at the picture's own resolution.
@@ -117,9 +129,15 @@ class Gfx {
   void closeBatch();
   bool grownConvex(const P* pts, int n, float ow, RGBA col);
   void play(const Recording& r);
+  SDL_Surface* straightSurface();
+  bool fillStraight(const Recording& r, const Command& c);
   void rotate();
   SDL_Renderer* r_;
   bool recording_ = false;
+  bool ownFill_ = true;
+  int software_ = -1;  // unknown yet
+  std::uint64_t filled_ = 0;
+  TriangleFill fill_;
   Recording now_, last_;
   int batchVertex_ = 0, batchIndex_ = 0;
   std::vector<P> scratch_, scratch2_, scratch3_;
