@@ -312,11 +312,13 @@ void Gfx::outlinedPoly(const P* pts, int n, float ow, RGBA fill, RGBA outline) {
   poly(pts, n, fill);
 }
 
-void Gfx::copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod, std::uint64_t version) {
+void Gfx::copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod, std::uint64_t version,
+               const KeptPixels* pixels) {
   if (!texture || mod.a == 0) return;
   closeBatch();
   Command c;
   c.texture = texture;
+  c.pixels = pixels;
   c.dst = dst;
   c.mod = mod;
   c.version = version;
@@ -421,6 +423,36 @@ bool Gfx::fillStraight(const Recording& r, const Command& c) {
   return true;
 }
 
+bool Gfx::copyStraight(const Command& c) {
+  if (!c.pixels) return false;
+  SDL_Surface* s = straightSurface();
+  if (!s) return false;
+  // Where SDL's software renderer would put it: the corner and size truncated.
+  SDL_Rect vp{};
+  SDL_RenderGetViewport(r_, &vp);
+  const SDL_Point at{static_cast<int>(static_cast<float>(vp.x) + c.dst.x),
+                     static_cast<int>(static_cast<float>(vp.y) + c.dst.y)};
+  const SDL_Surface* src = c.pixels->surface();
+  if (static_cast<int>(c.dst.w) != src->w || static_cast<int>(c.dst.h) != src->h)
+    return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(c.texture, &mode);
+  SDL_Rect clip = vp;
+  if (SDL_RenderIsClipEnabled(r_)) {
+    SDL_Rect cr{};
+    SDL_RenderGetClipRect(r_, &cr);
+    cr.x += vp.x;
+    cr.y += vp.y;
+    if (!SDL_IntersectRect(&vp, &cr, &clip)) return true;
+  }
+  SDL_RenderFlush(r_);
+  const bool lock = SDL_MUSTLOCK(s);
+  if (lock && SDL_LockSurface(s) != 0) return false;
+  const bool done = copyPixels(s, clip, *c.pixels, at, mode, {c.mod.r, c.mod.g, c.mod.b, c.mod.a});
+  if (lock) SDL_UnlockSurface(s);
+  return done;
+}
+
 void Gfx::play(const Recording& r) {
   for (const Command& c : r.commands) {
     if (!c.texture) {
@@ -429,7 +461,7 @@ void Gfx::play(const Recording& r) {
                          r.idx.data() + c.firstIndex, c.indices);
       continue;
     }
-
+    if (copyStraight(c)) continue;
     SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
     SDL_SetTextureAlphaMod(c.texture, c.mod.a);
     SDL_RenderCopyF(r_, c.texture, nullptr, &c.dst);

@@ -86,7 +86,10 @@ class Gfx {
 
   // A texture (a label, a cached layer) at `dst`, tinted by `mod`. `version`
   // tells apart two pictures that one texture held at different times.
-  void copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod = {}, std::uint64_t version = 0);
+  // `pixels`: the same picture kept in memory (ARGB), which the software
+  // renderer's frame copies itself.
+  void copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod = {}, std::uint64_t version = 0,
+            const KeptPixels* pixels = nullptr);
 
   // Ends the current batch of triangles: call before drawing a texture and at
   // the end. Drawing straight away (the default) sends it to the renderer.
@@ -105,6 +108,7 @@ class Gfx {
  private:
   struct Command {
     SDL_Texture* texture = nullptr;  // none: a batch of triangles
+    const KeptPixels* pixels = nullptr;
     int firstVertex = 0, vertices = 0, firstIndex = 0, indices = 0;
     SDL_FRect dst{};
     RGBA mod{};
@@ -131,6 +135,7 @@ class Gfx {
   void play(const Recording& r);
   SDL_Surface* straightSurface();
   bool fillStraight(const Recording& r, const Command& c);
+  bool copyStraight(const Command& c);
   void rotate();
   SDL_Renderer* r_;
   bool recording_ = false;

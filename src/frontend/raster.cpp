@@ -255,4 +255,99 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin,
   }
 }
 
+KeptPixels::KeptPixels(SDL_Surface* argb) : s_(argb) { update(); }
+KeptPixels::~KeptPixels() { SDL_FreeSurface(s_); }
+
+void KeptPixels::update() {
+  rows_.assign(static_cast<std::size_t>(s_->h), Span{});
+  for (int y = 0; y < s_->h; ++y) {
+    const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s_->pixels) +
+                                                    static_cast<std::ptrdiff_t>(y) * s_->pitch);
+    int from = 0, to = s_->w;
+    while (from < to && (p[from] >> 24) == 0) ++from;
+    while (to > from && (p[to - 1] >> 24) == 0) --to;
+    rows_[y] = {from, to};
+  }
+}
+
+namespace {
+
+// Colours kept as SDL's window surfaces and pictures have them (red, green,
+// blue from the high byte down): two channels a multiply.
+constexpr Uint32 kRB = 0x00ff00ffu;
+
+// Untinted: colour a / 256 plus pixel (255 - a) / 256, each floored, as
+// SDL's own blit of a picture does.
+inline Uint32 overUntinted(Uint32 c, Uint32 d) {
+  const Uint32 a = c >> 24;
+  if (a == 255) return c;
+  const Uint32 keep = 255u - a;
+  const Uint32 src = (((c & kRB) * a >> 8) & kRB) | (((c & 0xff00u) * a >> 8) & 0xff00u) |
+                     ((a * 255u >> 8) << 24);
+  return src + kept(d, keep);
+}
+
+// Tinted: (colour a + pixel (255 - a)) / 255, a channel at a time, which is
+// SDL's tinted copy to within one level.
+inline Uint32 overTinted(Uint32 rb, Uint32 g, Uint32 a, Uint32 d) {
+  const Uint32 keep = 255u - a;
+  auto div = [](Uint32 v) { return ((v + 0x00010001u + ((v >> 8) & kRB)) >> 8) & kRB; };
+  const Uint32 lo = div(rb * a + (d & kRB) * keep);
+  const Uint32 hi = div((g | 0x00ff0000u) * a + ((d >> 8) & kRB) * keep);
+  return lo | hi << 8;
+}
+
+}  // namespace
+
+bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_, SDL_Point at,
+                SDL_BlendMode mode, SDL_Color mod) {
+  const SDL_Surface* src = kept_.surface();
+  if (!src || src->format->format != SDL_PIXELFORMAT_ARGB8888 || !TriangleFill::fits(dst))
+    return false;
+  const SDL_PixelFormat& pf = *dst->format;
+  if (pf.Rshift != 16 || pf.Gshift != 8 || pf.Bshift != 0) return false;
+  const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+  if (mode != SDL_BLENDMODE_BLEND && (mode != SDL_BLENDMODE_NONE || tinted)) return false;
+  SDL_Rect area{0, 0, dst->w, dst->h}, to{at.x, at.y, src->w, src->h};
+  if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&to, &area, &to)) return true;
+  const bool tintColour = mod.r != 255 || mod.g != 255 || mod.b != 255;
+  for (int y = 0; y < to.h; ++y) {
+    const int sy = to.y - at.y + y;
+    const Uint32* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                       static_cast<std::ptrdiff_t>(sy) * src->pitch);
+    // Source columns [from, end) go to the row's columns from at.x + from on.
+    int from = to.x - at.x, end = from + to.w;
+    Uint32* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) +
+                                           static_cast<std::ptrdiff_t>(to.y + y) * dst->pitch) +
+                 to.x;
+    if (mode == SDL_BLENDMODE_NONE) {
+      std::copy(sp + from, sp + end, dp);
+      continue;
+    }
+    const KeptPixels::Span span = kept_.rows()[static_cast<std::size_t>(sy)];
+    const int first = from;
+    from = std::max(from, span.from);
+    end = std::min(end, span.to);
+    if (!tinted) {
+      for (int i = from; i < end; ++i) {
+        const Uint32 c = sp[i];
+        if (c >> 24) dp[i - first] = overUntinted(c, dp[i - first]);
+      }
+      continue;
+    }
+    for (int i = from; i < end; ++i) {
+      const Uint32 c = sp[i];
+      const Uint32 a = by255((c >> 24) * mod.a);
+      if (a == 0) continue;
+      Uint32 rb = c & kRB, g = (c >> 8) & 0xFFu;
+      if (tintColour) {
+        rb = by255((rb >> 16) * mod.r) << 16 | by255((rb & 0xFFu) * mod.b);
+        g = by255(g * mod.g);
+      }
+      dp[i - first] = overTinted(rb, g, a, dp[i - first]);
+    }
+  }
+  return true;
+}
+
 }  // namespace brawl::fe
