@@ -382,8 +382,8 @@ SDL_Surface* Gfx::straightSurface() {
   if (!ownFill_ || sdlOnly) return nullptr;
   if (software_ < 0) {
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(r_, &info) == 0 && info.name &&
-                std::strcmp(info.name, "software") == 0;
+    software_ =
+        SDL_GetRendererInfo(r_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
   }
   if (!software_ || SDL_GetRenderTarget(r_)) return nullptr;
   float sx = 0, sy = 0;
@@ -400,57 +400,80 @@ SDL_Surface* Gfx::straightSurface() {
   return TriangleFill::fits(s) ? s : nullptr;
 }
 
-bool Gfx::fillStraight(const Recording& r, const Command& c) {
-  SDL_Surface* s = straightSurface();
-  if (!s) return false;
-  SDL_RenderFlush(r_);  // what SDL still holds comes first
-  SDL_Rect vp{}, clip{};
-  SDL_RenderGetViewport(r_, &vp);
-  clip = vp;
+Gfx::Straight Gfx::straightTarget() {
+  Straight t;
+  if (into_) {
+    t.s = into_;
+    t.vp = t.clip = {0, 0, into_->w, into_->h};
+    return t;
+  }
+  t.s = straightSurface();
+  if (!t.s) return t;
+  SDL_RenderGetViewport(r_, &t.vp);
+  t.clip = t.vp;
   if (SDL_RenderIsClipEnabled(r_)) {
     SDL_Rect cr{};
     SDL_RenderGetClipRect(r_, &cr);
-    cr.x += vp.x;
-    cr.y += vp.y;
-    if (!SDL_IntersectRect(&vp, &cr, &clip)) return true;
+    cr.x += t.vp.x;
+    cr.y += t.vp.y;
+    t.empty = !SDL_IntersectRect(&t.vp, &cr, &t.clip);
   }
-  const bool lock = SDL_MUSTLOCK(s);
-  if (lock && SDL_LockSurface(s) != 0) return false;
-  fill_.fill(s, clip, SDL_Point{vp.x, vp.y}, r.v.data() + c.firstVertex, c.vertices,
+  SDL_RenderFlush(r_);  // what SDL still holds comes first
+  return t;
+}
+
+bool Gfx::fillStraight(const Recording& r, const Command& c) {
+  Straight t = straightTarget();
+  if (!t.s) return false;
+  if (t.empty) return true;
+  const bool lock = SDL_MUSTLOCK(t.s);
+  if (lock && SDL_LockSurface(t.s) != 0) return false;
+  fill_.fill(t.s, t.clip, SDL_Point{t.vp.x, t.vp.y}, r.v.data() + c.firstVertex, c.vertices,
              r.idx.data() + c.firstIndex, c.indices);
-  if (lock) SDL_UnlockSurface(s);
+  if (lock) SDL_UnlockSurface(t.s);
   filled_ += static_cast<std::uint64_t>(c.indices / 3);
   return true;
 }
 
 bool Gfx::copyStraight(const Command& c) {
   if (!c.pixels) return false;
-  SDL_Surface* s = straightSurface();
-  if (!s) return false;
-  // Where SDL's software renderer would put it: the corner and size truncated.
-  SDL_Rect vp{};
-  SDL_RenderGetViewport(r_, &vp);
-  const SDL_Point at{static_cast<int>(static_cast<float>(vp.x) + c.dst.x),
-                     static_cast<int>(static_cast<float>(vp.y) + c.dst.y)};
   const SDL_Surface* src = c.pixels->surface();
-  if (static_cast<int>(c.dst.w) != src->w || static_cast<int>(c.dst.h) != src->h)
-    return false;
+  if (static_cast<int>(c.dst.w) != src->w || static_cast<int>(c.dst.h) != src->h) return false;
+  Straight t = straightTarget();
+  if (!t.s) return false;
+  if (t.empty) return true;
+  // Where SDL's software renderer would put it: the corner and size truncated.
+  const SDL_Point at{static_cast<int>(static_cast<float>(t.vp.x) + c.dst.x),
+                     static_cast<int>(static_cast<float>(t.vp.y) + c.dst.y)};
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   SDL_GetTextureBlendMode(c.texture, &mode);
-  SDL_Rect clip = vp;
-  if (SDL_RenderIsClipEnabled(r_)) {
-    SDL_Rect cr{};
-    SDL_RenderGetClipRect(r_, &cr);
-    cr.x += vp.x;
-    cr.y += vp.y;
-    if (!SDL_IntersectRect(&vp, &cr, &clip)) return true;
-  }
-  SDL_RenderFlush(r_);
-  const bool lock = SDL_MUSTLOCK(s);
-  if (lock && SDL_LockSurface(s) != 0) return false;
-  const bool done = copyPixels(s, clip, *c.pixels, at, mode, {c.mod.r, c.mod.g, c.mod.b, c.mod.a});
-  if (lock) SDL_UnlockSurface(s);
+  const bool lock = SDL_MUSTLOCK(t.s);
+  if (lock && SDL_LockSurface(t.s) != 0) return false;
+  const bool done =
+      copyPixels(t.s, t.clip, *c.pixels, at, mode, {c.mod.r, c.mod.g, c.mod.b, c.mod.a});
+  if (lock) SDL_UnlockSurface(t.s);
   return done;
+}
+
+bool Gfx::submitInto(SDL_Surface* s) {
+  closeBatch();
+  bool can = TriangleFill::fits(s);
+  for (const Command& c : now_.commands) {
+    if (!c.texture) continue;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(c.texture, &mode);
+    const bool tinted = c.mod.r != 255 || c.mod.g != 255 || c.mod.b != 255 || c.mod.a != 255;
+    can = can && c.pixels && static_cast<int>(c.dst.w) == c.pixels->surface()->w &&
+          static_cast<int>(c.dst.h) == c.pixels->surface()->h &&
+          (mode == SDL_BLENDMODE_BLEND || (mode == SDL_BLENDMODE_NONE && !tinted));
+  }
+  if (can) {
+    into_ = s;
+    play(now_);
+    into_ = nullptr;
+  }
+  rotate();
+  return can;
 }
 
 void Gfx::play(const Recording& r) {

@@ -104,6 +104,10 @@ class Gfx {
   void submit();
   // Drops what was recorded without drawing it (the picture shown is the same).
   void discard();
+  // Draws what was recorded straight into `s` (a picture's pixels) with our
+  // own fill and copies; false, drawing nothing, when some of it needs SDL
+  // (a texture without kept pixels). Either way the recording is dropped.
+  bool submitInto(SDL_Surface* s);
 
  private:
   struct Command {
@@ -136,6 +140,14 @@ class Gfx {
   SDL_Surface* straightSurface();
   bool fillStraight(const Recording& r, const Command& c);
   bool copyStraight(const Command& c);
+  // The surface, viewport and clip our own fill and copies draw into now.
+  struct Straight {
+    SDL_Surface* s = nullptr;
+    SDL_Rect vp{}, clip{};
+    bool empty = false;  // nothing to draw: the clip is empty
+  };
+  Straight straightTarget();
+  SDL_Surface* into_ = nullptr;  // submitInto's
   void rotate();
   SDL_Renderer* r_;
   bool recording_ = false;

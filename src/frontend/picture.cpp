@@ -64,6 +64,11 @@ bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA
     w_ = w;
     h_ = h;
   }
+  if (softwareRenderer(r) && paintInMemory(r, w, h, clear, draw, rows)) {
+    key_ = key;
+    version_ = nextVersion();
+    return true;
+  }
   if (rows) {
     std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
@@ -102,6 +107,38 @@ bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA
   key_ = key;
   version_ = nextVersion();
   return true;
+}
+
+// With SDL's software renderer a picture is painted in memory by our own
+// fill and copies and then handed to its texture; false when something in it
+// needs SDL.
+bool CachedPicture::paintInMemory(SDL_Renderer* r, int w, int h, RGBA clear,
+                                  const std::function<void(Gfx&)>& draw,
+                                  const std::vector<RGBA>* rows) {
+  if (pixels_ && (pixels_->surface()->w != w || pixels_->surface()->h != h)) pixels_.reset();
+  if (!pixels_) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    pixels_ = std::make_unique<KeptPixels>(s);
+  }
+  SDL_Surface* s = pixels_->surface();
+  auto argb = [](RGBA c) {
+    return Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b};
+  };
+  for (int y = 0; y < h; ++y) {
+    RGBA c =
+        rows ? (*rows)[static_cast<std::size_t>(std::min(y, static_cast<int>(rows->size()) - 1))]
+             : clear;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::fill_n(row, w, argb(c));
+  }
+  Gfx g(r);
+  g.setRecording(true);
+  draw(g);
+  if (!g.submitInto(s)) return false;
+  pixels_->update();
+  return SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch) == 0;
 }
 
 bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,

@@ -78,6 +78,8 @@ class CachedPicture {
  private:
   bool paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
              const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows = nullptr);
+  bool paintInMemory(SDL_Renderer* r, int w, int h, RGBA clear,
+                     const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows);
   SDL_Texture* texture_ = nullptr;
   // Its pixels read back, with SDL's software renderer only: frames copy
   // them themselves, faster than SDL blits the texture.

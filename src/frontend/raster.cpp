@@ -127,8 +127,8 @@ bool TriangleFill::fits(const SDL_Surface* s) {
   return f.Amask == 0 || (f.Ashift % 8 == 0 && f.Amask == (0xFFu << f.Ashift));
 }
 
-void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin,
-                        const SDL_Vertex* v, int vertices, const int* idx, int indices) {
+void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, const SDL_Vertex* v,
+                        int vertices, const int* idx, int indices) {
   SDL_Rect area{0, 0, s->w, s->h};
   if (!SDL_IntersectRect(&area, &clip, &area)) return;
   const SDL_PixelFormat& pf = *s->format;
@@ -165,8 +165,9 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin,
         if (a.color.a == 255) {
           const Uint32 solid = f.opaque(a.color.r, a.color.g, a.color.b);
           for (int y = r.y; y < r.y + r.h; ++y)
-            std::fill_n(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch) + r.x,
-                        r.w, solid);
+            std::fill_n(
+                reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch) + r.x,
+                r.w, solid);
         } else {
           blendRect(s, r, f, a.color);
         }
@@ -282,8 +283,8 @@ inline Uint32 overUntinted(Uint32 c, Uint32 d) {
   const Uint32 a = c >> 24;
   if (a == 255) return c;
   const Uint32 keep = 255u - a;
-  const Uint32 src = (((c & kRB) * a >> 8) & kRB) | (((c & 0xff00u) * a >> 8) & 0xff00u) |
-                     ((a * 255u >> 8) << 24);
+  const Uint32 src =
+      (((c & kRB) * a >> 8) & kRB) | (((c & 0xff00u) * a >> 8) & 0xff00u) | ((a * 255u >> 8) << 24);
   return src + kept(d, keep);
 }
 
@@ -313,8 +314,8 @@ bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_,
   const bool tintColour = mod.r != 255 || mod.g != 255 || mod.b != 255;
   for (int y = 0; y < to.h; ++y) {
     const int sy = to.y - at.y + y;
-    const Uint32* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
-                                                       static_cast<std::ptrdiff_t>(sy) * src->pitch);
+    const Uint32* sp = reinterpret_cast<const Uint32*>(
+        static_cast<const Uint8*>(src->pixels) + static_cast<std::ptrdiff_t>(sy) * src->pitch);
     // Source columns [from, end) go to the row's columns from at.x + from on.
     int from = to.x - at.x, end = from + to.w;
     Uint32* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) +

@@ -323,7 +323,8 @@ const TextImage* TextRenderer::image(const std::string& text, const TextStyle& s
       c.image.h = s->h;
       SDL_RendererInfo info;
       if (c.image.texture && SDL_GetRendererInfo(r_, &info) == 0 && info.name &&
-          std::string_view(info.name) == "software" && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+          std::string_view(info.name) == "software" &&
+          s->format->format == SDL_PIXELFORMAT_ARGB8888)
         c.image.pixels = new KeptPixels(s);
       else
         SDL_FreeSurface(s);

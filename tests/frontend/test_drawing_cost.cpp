@@ -77,8 +77,8 @@ TEST(TriangleFill, FillsAsSdlsSoftwareRendererDoes) {
   for (int y = 0; y < 110; ++y)
     for (int x = 0; x < 120; ++x) {
       Rgb sdl = canvas.at(x, y), ours = canvas.at(x + 130, y);
-      int d = std::max({std::abs(sdl.r - ours.r), std::abs(sdl.g - ours.g),
-                        std::abs(sdl.b - ours.b)});
+      int d =
+          std::max({std::abs(sdl.r - ours.r), std::abs(sdl.g - ours.g), std::abs(sdl.b - ours.b)});
       worst = std::max(worst, d);
       differing += d > 2;
     }
