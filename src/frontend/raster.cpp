@@ -23,27 +23,35 @@ I64 halfPixels(float p, int origin) {
 }
 
 struct Edge {
-  I64 w;     // the edge function at the row's first pixel centre
-  I64 step;  // its change a pixel to the right
-  I64 down;  // its change a row down
-  I64 bias;  // 0 on a top or left edge, -1 elsewhere: shared edges are filled once
+  I64 w;               // the edge function at the row's first pixel centre
+  I64 step;            // its change a pixel to the right
+  I64 down;            // its change a row down
+  I64 bias;            // 0 on a top or left edge, -1 elsewhere: shared edges are filled once
+  double inverse = 0;  // 1 / |step|, to guess the span's end without dividing
 };
 
-// Whether the first pixel `i` from 0 to `last` at which e.w + i e.step +
-// e.bias >= 0 narrows [lo, hi]; false when none.
+// Narrows [lo, hi] to the pixels `i` from 0 to `last` at which
+// e.w + i e.step + e.bias >= 0; false when there are none. The bound is
+// guessed in floating point and then made exact.
 bool clampSpan(const Edge& e, int last, int& lo, int& hi) {
   const I64 w = e.w + e.bias;
   if (e.step == 0) return w >= 0;
   if (e.step > 0) {
     if (w < 0) {
-      const I64 first = (-w + e.step - 1) / e.step;
+      // The first i with w + i step >= 0.
+      I64 first = static_cast<I64>(static_cast<double>(-w) * e.inverse);
+      while (w + first * e.step < 0) ++first;
+      while (first > 0 && w + (first - 1) * e.step >= 0) --first;
       if (first > last) return false;
       lo = std::max(lo, static_cast<int>(first));
     }
     return true;
   }
   if (w < 0) return false;
-  const I64 final = w / -e.step;
+  // The last i with w + i step >= 0.
+  I64 final = static_cast<I64>(static_cast<double>(w) * e.inverse);
+  while (w + final * e.step < 0) --final;
+  while (w + (final + 1) * e.step >= 0) ++final;
   if (final < last) hi = std::min(hi, static_cast<int>(final));
   return true;
 }
@@ -204,6 +212,8 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
                   topLeft(a, b) ? 0 : -1};
     };
     Edge e[3] = {edge(d1, d2), edge(d2, d0), edge(d0, d1)};
+    for (Edge& k : e)
+      if (k.step != 0) k.inverse = 1.0 / static_cast<double>(k.step > 0 ? k.step : -k.step);
 
     const SDL_Color c0 = v[i0].color, c1 = v[i1].color, c2 = v[i2].color;
     const bool uniform = c0.r == c1.r && c1.r == c2.r && c0.g == c1.g && c1.g == c2.g &&
