@@ -44,5 +44,10 @@ struct WindowOptions {
 // (built without HarfBuzz) or the screenshot cannot be written (one line
 // each). No sound device is not an error: the game is silent.
 int runWindow(World& world, const WindowOptions& options);
+// The same with the world made while SDL starts: `world` is called once SDL's
+// video and text are up (say on a future of a world being made on another
+// thread) and gives the world, or null when it cannot be made (having said
+// why), and then the exit code is 1. It is not called when SDL cannot start.
+int runWindow(const std::function<World*()>& world, const WindowOptions& options);
 
 }  // namespace brawl
