@@ -29,7 +29,24 @@ namespace {
 int play(const brawl::GameConfig& config, brawl::WindowOptions& window,
          const std::function<void(brawl::World&)>& ready = {},
          const std::function<void(brawl::World&)>& done = {}) {
-  auto making = std::async(std::launch::async, [&config] { return brawl::makeGame(config); });
+  // The stored window is read as soon as the preferences are open, so that the
+  // window opens while the scenes are read.
+  std::promise<brawl::StoredWindow> stored;
+  std::future<brawl::StoredWindow> storedWindow = stored.get_future();
+  brawl::GameConfig game = config;
+  bool opened = false;  // on the making thread only
+  game.prefsOpened = [&](const brawl::Prefs& prefs) {
+    stored.set_value(brawl::storedWindow(prefs));
+    opened = true;
+  };
+  auto making = std::async(std::launch::async, [&] {
+    try {
+      return brawl::makeGame(game);
+    } catch (...) {
+      if (!opened) stored.set_exception(std::current_exception());
+      throw;
+    }
+  });
   std::unique_ptr<brawl::World> world;
   bool failed = false;
   auto take = [&]() -> brawl::World* {
@@ -46,7 +63,15 @@ int play(const brawl::GameConfig& config, brawl::WindowOptions& window,
   };
   int code = 1;
   try {
-    code = brawl::runWindow(take, window);
+    code = brawl::runWindow({[&]() -> std::optional<brawl::StoredWindow> {
+                               try {
+                                 return storedWindow.get();
+                               } catch (...) {
+                                 return std::nullopt;  // said by take()
+                               }
+                             },
+                             take},
+                            window);
   } catch (const std::exception& e) {
     // A scene that fails to load mid-game: the same one line as at start-up.
     std::cerr << e.what() << "\n";

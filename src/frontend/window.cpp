@@ -404,26 +404,36 @@ class WindowApp {
 
 }  // namespace
 
-int runWindow(const std::function<World*()>& makeWorld, const WindowOptions& given) {
+StoredWindow storedWindow(const Prefs& prefs) {
+  return {keys::read(prefs, keys::WindowWidth), keys::read(prefs, keys::WindowHeight),
+          keys::read(prefs, keys::Fullscreen) != 0};
+}
+
+int runWindow(const WorldInMaking& making, const WindowOptions& given) {
   Sdl sdl;
   fe::FontFiles fonts;
   if (auto failed = startSdl(sdl, fonts)) return *failed;
-  World* world = makeWorld();
-  if (!world) return 1;
   // The player's stored window, unless a screenshot asks for its own.
   WindowOptions options = given;
   if (!options.screenshot) {
-    options.width = keys::read(world->prefs(), keys::WindowWidth);
-    options.height = keys::read(world->prefs(), keys::WindowHeight);
-    options.fullscreen = options.fullscreen || keys::read(world->prefs(), keys::Fullscreen) != 0;
+    std::optional<StoredWindow> stored = making.stored();
+    if (!stored) return 1;
+    options.width = stored->width;
+    options.height = stored->height;
+    options.fullscreen = options.fullscreen || stored->fullscreen;
   }
+  // The window and its renderer open while the world's scenes are read.
   if (auto failed = openWindow(sdl, options)) return *failed;
+  World* world = making.world();
+  if (!world) return 1;
   WindowServices services(*world, options.advertSeconds);
   return WindowApp(*world, options, sdl, fonts, services).run();
 }
 
 int runWindow(World& world, const WindowOptions& options) {
-  return runWindow([&world] { return &world; }, options);
+  return runWindow({[&world] { return std::optional(storedWindow(world.prefs())); },
+                    [&world] { return &world; }},
+                   options);
 }
 
 }  // namespace brawl
