@@ -49,9 +49,10 @@ class Hud {
   // Whether a transition's panels are shut over the whole canvas now, so that
   // only they and the widgets drawn after them show.
   bool shut(World& world);
-  // The widgets into `g`; those beneath shut transition panels (see shut())
-  // into `under` instead, or nowhere when it is null.
-  void draw(Gfx& g, Gfx* under, TextRenderer& text, World& world, const View& v, const UiState& ui);
+  // The widgets into `shown`; those beneath shut transition panels (see
+  // shut()) into `under` instead, or nowhere when it is null.
+  void draw(Gfx& shown, Gfx* under, TextRenderer& text, World& world, const View& v,
+            const UiState& ui);
   void draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
     draw(g, &g, text, world, v, ui);
   }
