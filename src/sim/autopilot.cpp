@@ -94,8 +94,8 @@ AutopilotSkill AutopilotSkill::at(double level) {
   k.fleeBelow = 0.03 + 0.6 * (1.0 - s) * (1.0 - s);
   k.patience = std::clamp((s - 0.2) / 0.5, 0.0, 1.0);
   k.notice = std::clamp(2.5 * s - 0.4, 0.0, 1.0);
-  k.slip = 0.25 * (1.0 - s) * (1.0 - s);
-  k.fumble = 0.6 * (1.0 - s) * (1.0 - s);
+  k.slip = 0.3 * std::pow(1.0 - s, 3.0);
+  k.fumble = 0.8 * std::pow(1.0 - s, 3.0);
   return k;
 }
 
@@ -289,6 +289,9 @@ void Autopilot::drive(World& w) {
       // Near enough to step in, out of reach of the brawl.
       const float ax = std::abs(d.x);
       dir = ax > 7.0f ? sign(d.x) : ax < 5.0f ? -sign(d.x) : 0.0f;
+      // No hurry: it steps back on its feet, not in mid-air over what may be
+      // a platform moving away.
+      if (!grounded) dir = 0.0f;
       break;
     }
     case Goal::Fetch:
