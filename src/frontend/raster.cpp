@@ -270,15 +270,26 @@ KeptPixels::KeptPixels(SDL_Surface* argb) : s_(argb) { update(); }
 KeptPixels::~KeptPixels() { SDL_FreeSurface(s_); }
 
 void KeptPixels::update() {
-  rows_.assign(static_cast<std::size_t>(s_->h), Span{});
+  runs_.clear();
+  rowStart_.assign(static_cast<std::size_t>(s_->h) + 1, 0);
   for (int y = 0; y < s_->h; ++y) {
+    rowStart_[static_cast<std::size_t>(y)] = runs_.size();
     const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s_->pixels) +
                                                     static_cast<std::ptrdiff_t>(y) * s_->pitch);
-    int from = 0, to = s_->w;
-    while (from < to && (p[from] >> 24) == 0) ++from;
-    while (to > from && (p[to - 1] >> 24) == 0) --to;
-    rows_[y] = {from, to};
+    // 0 clear, 1 see-through, 2 opaque.
+    auto kind = [p](int x) {
+      const Uint32 a = p[x] >> 24;
+      return a == 0 ? 0 : a == 255 ? 2 : 1;
+    };
+    for (int x = 0; x < s_->w;) {
+      const int k = kind(x);
+      int end = x + 1;
+      while (end < s_->w && kind(end) == k) ++end;
+      if (k != 0) runs_.push_back({x, end, k == 2});
+      x = end;
+    }
   }
+  rowStart_.back() = runs_.size();
 }
 
 namespace {
@@ -287,11 +298,10 @@ namespace {
 // blue from the high byte down): two channels a multiply.
 constexpr Uint32 kRB = 0x00ff00ffu;
 
-// Untinted: colour a / 256 plus pixel (255 - a) / 256, each floored, as
-// SDL's own blit of a picture does.
-inline Uint32 overUntinted(Uint32 c, Uint32 d) {
+// Untinted, alpha from 1 to 254: colour a / 256 plus pixel (255 - a) / 256,
+// each floored, as SDL's own blit of a picture does.
+inline Uint32 overSeeThrough(Uint32 c, Uint32 d) {
   const Uint32 a = c >> 24;
-  if (a == 255) return c;
   const Uint32 keep = 255u - a;
   const Uint32 src =
       (((c & kRB) * a >> 8) & kRB) | (((c & 0xff00u) * a >> 8) & 0xff00u) | ((a * 255u >> 8) << 24);
@@ -335,27 +345,29 @@ bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_,
       std::copy(sp + from, sp + end, dp);
       continue;
     }
-    const KeptPixels::Span span = kept_.rows()[static_cast<std::size_t>(sy)];
-    const int first = from;
-    from = std::max(from, span.from);
-    end = std::min(end, span.to);
-    if (!tinted) {
-      for (int i = from; i < end; ++i) {
+    Uint32* const d = dp - from;  // indexed by source column
+    for (const KeptPixels::Run* run = kept_.runsBegin(sy); run != kept_.runsEnd(sy); ++run) {
+      const int lo = std::max(from, run->from), hi = std::min(end, run->to);
+      if (lo >= hi) continue;
+      if (!tinted) {
+        if (run->opaque) {
+          std::copy(sp + lo, sp + hi, d + lo);
+        } else {
+          for (int i = lo; i < hi; ++i) d[i] = overSeeThrough(sp[i], d[i]);
+        }
+        continue;
+      }
+      // A clear result (the alpha tinted down to 0) leaves the pixel as it is.
+      for (int i = lo; i < hi; ++i) {
         const Uint32 c = sp[i];
-        if (c >> 24) dp[i - first] = overUntinted(c, dp[i - first]);
+        const Uint32 a = by255((c >> 24) * mod.a);
+        Uint32 rb = c & kRB, g = (c >> 8) & 0xFFu;
+        if (tintColour) {
+          rb = by255((rb >> 16) * mod.r) << 16 | by255((rb & 0xFFu) * mod.b);
+          g = by255(g * mod.g);
+        }
+        d[i] = overTinted(rb, g, a, d[i]);
       }
-      continue;
-    }
-    for (int i = from; i < end; ++i) {
-      const Uint32 c = sp[i];
-      const Uint32 a = by255((c >> 24) * mod.a);
-      if (a == 0) continue;
-      Uint32 rb = c & kRB, g = (c >> 8) & 0xFFu;
-      if (tintColour) {
-        rb = by255((rb >> 16) * mod.r) << 16 | by255((rb & 0xFFu) * mod.b);
-        g = by255(g * mod.g);
-      }
-      dp[i - first] = overTinted(rb, g, a, dp[i - first]);
     }
   }
   return true;

@@ -29,8 +29,9 @@ class TriangleFill {
   std::vector<Corner> corners_;
 };
 
-// A picture's pixels kept in memory (32-bit ARGB, straight alpha), with the
-// columns of each row that are not clear, so that a copy skips the rest.
+// A picture's pixels kept in memory (32-bit ARGB, straight alpha), with each
+// row's runs of pixels that are not clear, told opaque or see-through, so
+// that a copy skips the clear ones and copies the opaque ones as they are.
 class KeptPixels {
  public:
   // Takes `argb`, which must be SDL_PIXELFORMAT_ARGB8888.
@@ -41,14 +42,22 @@ class KeptPixels {
   SDL_Surface* surface() const { return s_; }
   // After its pixels changed.
   void update();
-  struct Span {
+  struct Run {
     int from = 0, to = 0;  // [from, to)
+    bool opaque = false;
   };
-  const std::vector<Span>& rows() const { return rows_; }
+  // Row y's runs, left to right.
+  const Run* runsBegin(int y) const {
+    return runs_.data() + rowStart_[static_cast<std::size_t>(y)];
+  }
+  const Run* runsEnd(int y) const {
+    return runs_.data() + rowStart_[static_cast<std::size_t>(y) + 1];
+  }
 
  private:
   SDL_Surface* s_;
-  std::vector<Span> rows_;
+  std::vector<Run> runs_;
+  std::vector<std::size_t> rowStart_;
 };
 
 // A kept picture put into a surface that TriangleFill fits, as SDL's
