@@ -333,6 +333,17 @@ bool Gfx::Command::operator==(const Command& o) const {
          mod.g == o.mod.g && mod.b == o.mod.b && mod.a == o.mod.a && version == o.version;
 }
 
+bool Gfx::startsCovered(int w, int h) const {
+  if (now_.commands.empty()) return false;
+  const Command& c = now_.commands.front();
+  if (!c.texture || c.mod.r != 255 || c.mod.g != 255 || c.mod.b != 255 || c.mod.a != 255)
+    return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  if (SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+  return c.dst.x == 0 && c.dst.y == 0 && c.dst.w >= static_cast<float>(w) &&
+         c.dst.h >= static_cast<float>(h);
+}
+
 void Gfx::closeBatch() {
   if (now_.idx.size() > static_cast<std::size_t>(batchIndex_)) {
     Command c;

@@ -100,6 +100,9 @@ class Gfx {
   // Whether what was recorded since the last submit() or discard() differs
   // from what was recorded before that.
   bool changed();
+  // Whether what was recorded starts by copying an opaque picture over all
+  // of [0, w) x [0, h): then nothing drawn there before it shows.
+  bool startsCovered(int w, int h) const;
   // Sends what was recorded to the renderer.
   void submit();
   // Drops what was recorded without drawing it (the picture shown is the same).
