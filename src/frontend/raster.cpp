@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brawl::fe {
 
 namespace {
@@ -318,6 +322,33 @@ inline Uint32 overTinted(Uint32 rb, Uint32 g, Uint32 a, Uint32 d) {
   return lo | hi << 8;
 }
 
+// overSeeThrough over the pixels [0, n) of a run in which each is see-through.
+void blendRun(const Uint32* src, Uint32* dst, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, a channel to 16 bits: the same floored sums.
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255),
+                opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  auto half = [&](__m128i c, __m128i cs, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(cs, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    // The colour's alpha byte counts as 255 in its own share.
+    const __m128i cs = _mm_or_si128(c, opaque);
+    const __m128i lo =
+        half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(cs, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi =
+        half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(cs, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = overSeeThrough(src[i], dst[i]);
+}
+
 }  // namespace
 
 bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_, SDL_Point at,
@@ -353,7 +384,7 @@ bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_,
         if (run->opaque) {
           std::copy(sp + lo, sp + hi, d + lo);
         } else {
-          for (int i = lo; i < hi; ++i) d[i] = overSeeThrough(sp[i], d[i]);
+          blendRun(sp + lo, d + lo, hi - lo);
         }
         continue;
       }

@@ -13,6 +13,7 @@
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
 #include "frontend/picture.h"
+#include "frontend/raster.h"
 #include "frontend/screen.h"
 #include "frontend/sound_cache.h"
 #include "frontend_fixture.h"
@@ -87,6 +88,58 @@ TEST(TriangleFill, FillsAsSdlsSoftwareRendererDoes) {
   for (auto [x, y] : {std::pair{245, 100}, {245, 50}, {230, 107}, {217, 13}})
     EXPECT_TRUE(testing::near(canvas.at(x, y), Rgb{90, 140, 200}, 0)) << "at " << x << ", " << y;
   EXPECT_FALSE(testing::near(canvas.at(228, 15), Rgb{90, 140, 200}, 20)) << "the clipped circle";
+}
+
+// A kept picture blended into a frame by our own copy against SDL's blit of
+// the same pixels: rows of clear, opaque and see-through runs of every
+// length, so that runs split at any column and a row ends anywhere.
+TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
+  constexpr int kW = 37, kH = 24;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int y = 0; y < kH; ++y) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+    for (int x = 0; x < kW;) {
+      const int run = 1 + static_cast<int>(next() >> 28) % (y + 1);
+      const Uint32 kind = next() >> 30;
+      for (int i = 0; i < run && x < kW; ++i, ++x) {
+        const Uint32 a = kind == 0 ? 0 : kind == 1 ? 255 : 1 + (next() >> 24) % 254;
+        row[x] = a << 24 | (next() >> 8);
+      }
+    }
+  }
+  fe::KeptPixels kept(picture);
+  auto frame = [&] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW + 8, kH + 8, 32, SDL_PIXELFORMAT_RGB888);
+    std::uint32_t ground = 777;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+            (ground = ground * 1664525u + 1013904223u) >> 8;
+    return s;
+  };
+  SDL_Surface* ours = frame();
+  SDL_Surface* sdl = frame();
+  const SDL_Rect clip{0, 0, ours->w, ours->h};
+  ASSERT_TRUE(fe::copyPixels(ours, clip, kept, SDL_Point{5, 3}, SDL_BLENDMODE_BLEND,
+                             SDL_Color{255, 255, 255, 255}));
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+  SDL_Rect at{5, 3, kW, kH};
+  ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &at), 0);
+  int differing = 0;
+  for (int y = 0; y < ours->h; ++y)
+    for (int x = 0; x < ours->w; ++x) {
+      auto px = [x, y](SDL_Surface* s) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
+               0xffffffu;
+      };
+      differing += px(ours) != px(sdl);
+    }
+  EXPECT_EQ(differing, 0);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(sdl);
 }
 
 TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
