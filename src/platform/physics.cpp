@@ -583,6 +583,36 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
   return q.hit;
 }
 
+bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
+  if (from == to) return false;
+  // The same walk as lineCast's: until the first hit it visits the same
+  // colliders with the whole segment, so it answers alike.
+  struct Query {
+    const Impl* impl = nullptr;
+    const b2BroadPhase* broadPhase = nullptr;
+    std::uint32_t mask = 0;
+    bool hit = false;
+    float RayCastCallback(const b2RayCastInput& input, std::int32_t proxyId) {
+      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+      b2Fixture* f = proxy->fixture;
+      if (!impl->queryAccepts(f, mask)) return input.maxFraction;
+      b2RayCastOutput out;
+      if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+      hit = true;
+      return 0.0f;  // done
+    }
+  } q;
+  q.impl = impl_.get();
+  q.broadPhase = &impl_->world.GetContactManager().m_broadPhase;
+  q.mask = layerMask;
+  b2RayCastInput input;
+  input.p1 = toB2(from);
+  input.p2 = toB2(to);
+  input.maxFraction = 1.0f;
+  q.broadPhase->RayCast(&q, input);
+  return q.hit;
+}
+
 namespace {
 
 // A collider's shape as the sweep tests it: `shrink` smaller on every side.
@@ -671,12 +701,30 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   impl_->world.QueryAABB(&query, box);
   if (query.walls.empty()) return from + by;
 
+  // Boxes first: a wall whose box is clear of the shape's by more than the
+  // distance test's own tolerance cannot overlap it, and most are.
+  constexpr float kBoxMargin = 1e-3f;
+  std::vector<b2AABB> wallBoxes;
+  wallBoxes.reserve(query.walls.size());
+  for (b2Fixture* f : query.walls) {
+    b2AABB wb;
+    f->GetShape()->ComputeAABB(&wb, f->GetBody()->GetTransform(), 0);
+    wb.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
+    wb.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
+    wallBoxes.push_back(wb);
+  }
   auto blockedAt = [&](float t) {
     const b2Transform xf(toB2(from + by * t), b2Rot(angle));
-    for (const SweptShape& s : shapes)
-      for (b2Fixture* f : query.walls)
+    for (const SweptShape& s : shapes) {
+      b2AABB sb;
+      s.shape().ComputeAABB(&sb, xf, 0);
+      for (std::size_t w = 0; w < query.walls.size(); ++w) {
+        if (!b2TestOverlap(sb, wallBoxes[w])) continue;
+        b2Fixture* f = query.walls[w];
         if (b2TestOverlap(&s.shape(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
           return true;
+      }
+    }
     return false;
   };
   if (blockedAt(0.0f)) return from;
