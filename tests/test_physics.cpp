@@ -345,6 +345,31 @@ TEST(PhysicsQueries, LineCastSkipsDisabledCollidersAndBodies) {
   EXPECT_EQ(hit->object, ref(1));
 }
 
+// The queries look bodies up by layer: a layer change, a move, a freed id taken
+// again and a destroyed body all show in the very next query.
+TEST(PhysicsQueries, LinesFollowLayerChangesMovesAndDestruction) {
+  RayScene s;
+  s.p.setLayer(s.nearBox, 4);
+  EXPECT_EQ(s.p.lineCast({0, 0}, {10, 0}, layerBit(1)), std::nullopt);
+  EXPECT_FALSE(s.p.lineHits({0, 0}, {10, 0}, layerBit(1)));
+  ASSERT_TRUE(s.p.lineHits({0, 0}, {10, 0}, layerBit(4)));
+  EXPECT_EQ(s.p.lineCast({0, 0}, {10, 0}, layerBit(4))->object, ref(1));
+
+  s.p.setTransform(s.nearBox, {3.0f, 5.0f}, 0.0f);
+  EXPECT_FALSE(s.p.lineHits({0, 0}, {10, 0}, layerBit(4)));
+  EXPECT_EQ(s.p.lineCast({0, 0}, {10, 0})->object, ref(3));
+  EXPECT_NEAR(s.p.lineCast({3, 0}, {3, 10}, layerBit(4))->point.y, 4.5f, 1e-4f);
+
+  s.p.destroyBody(s.nearBox);
+  EXPECT_FALSE(s.p.lineHits({3, 0}, {3, 10}, layerBit(4)));
+  const BodyId again =
+      addBody(s.p, ref(7), BodyKind::Static, {1.0f, 0.0f}, boxDef({1.0f, 1.0f}), 6);
+  EXPECT_EQ(s.p.lineCast({0, 0}, {10, 0})->object, ref(7));
+  EXPECT_FALSE(s.p.lineHits({0, 0}, {10, 0}, layerBit(4)));
+  s.p.destroyBody(again);
+  EXPECT_EQ(s.p.lineCast({0, 0}, {10, 0})->object, ref(3));
+}
+
 // A box at the origin (layer 0), a circle at x = 1.5 (layer 2), a far box at
 // x = 5, and below them one body with two adjacent boxes.
 struct OverlapScene {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <deque>
 
@@ -109,6 +110,9 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::uint32_t oneWayLayers = 0;
   float stepSeconds = 0.0f;  // the step being run
   std::vector<Began> began;
+  // Bodies by layer, so that a query on a few layers looks at their bodies
+  // alone, not at every shot and item in the broad phase.
+  std::array<std::vector<BodyId>, kLayerCount> byLayer;
 
   explicit Impl(Vec2 gravity) : world(toB2(gravity)) {
     matrix.fill(kAllLayers);
@@ -169,6 +173,32 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     input.p2 = toB2(to);
     input.maxFraction = 1.0f;
     q.broadPhase->RayCast(&q, input);
+  }
+
+  // Each enabled collider of an enabled body on a layer in the mask whose box
+  // meets `box`, until `visit` returns false. The boxes are the fixtures' own
+  // (they hold the shapes where they stand), so what is passed over here
+  // cannot touch `box`.
+  template <class Visit>
+  void forEachOnLayers(std::uint32_t mask, const b2AABB& box, Visit&& visit) const {
+    for (std::uint32_t left = mask; left != 0; left &= left - 1) {
+      const auto layer = static_cast<std::size_t>(std::countr_zero(left));
+      for (BodyId id : byLayer[layer]) {
+        const Body& b = bodies[id - 1];
+        if (!b.body->IsEnabled()) continue;
+        for (const Collider& c : b.colliders) {
+          if (!c.def.enabled || !b2TestOverlap(box, c.fixture->GetAABB(0))) continue;
+          if (!visit(b, c.fixture)) return;
+        }
+      }
+    }
+  }
+
+  static b2AABB boxAround(const b2Vec2& p1, const b2Vec2& p2) {
+    b2AABB box;
+    box.lowerBound = b2Min(p1, p2);
+    box.upperBound = b2Max(p1, p2);
+    return box;
   }
 
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
@@ -358,6 +388,7 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   body.owner = owner;
   body.layer = validLayer(layer) ? layer : 0;
   body.serial = impl_->nextSerial++;
+  impl_->byLayer[static_cast<std::size_t>(body.layer)].push_back(id);
   return id;
 }
 
@@ -367,6 +398,7 @@ void Physics::destroyBody(BodyId id) {
   // Contacts that began this step must not outlive either of their bodies.
   std::erase_if(impl_->began,
                 [id](const Impl::Began& c) { return c.trigger == id || c.other == id; });
+  std::erase(impl_->byLayer[static_cast<std::size_t>(body->layer)], id);
   impl_->world.DestroyBody(body->body);
   *body = Impl::Body{};
   impl_->freeIds.push_back(id);
@@ -429,6 +461,8 @@ bool Physics::colliderTrigger(BodyId id, int collider) const {
 void Physics::setLayer(BodyId id, int layer) {
   Impl::Body* body = impl_->find(id);
   if (!body || !validLayer(layer) || body->layer == layer) return;
+  std::erase(impl_->byLayer[static_cast<std::size_t>(body->layer)], id);
+  impl_->byLayer[static_cast<std::size_t>(layer)].push_back(id);
   body->layer = layer;
   Impl::refilter(*body);
 }
@@ -579,6 +613,38 @@ std::vector<BodyId> Physics::ridersOn(BodyId support) const {
 
 std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return std::nullopt;  // Box2D rejects zero-length rays
+  // The nearest crossing among the colliders on the mask's layers. A
+  // collider's fraction does not depend on where the walk had clipped the
+  // segment, so this is what the walk through the broad phase finds, unless
+  // two colliders are met at the very same fraction: which of them the walk
+  // keeps depends on its order, so then it is asked.
+  b2RayCastInput input;
+  input.p1 = toB2(from);
+  input.p2 = toB2(to);
+  input.maxFraction = 1.0f;
+  const Impl::Body* nearest = nullptr;
+  b2Fixture* nearestFixture = nullptr;
+  b2RayCastOutput best{};
+  bool tie = false;
+  impl_->forEachOnLayers(layerMask, Impl::boxAround(input.p1, input.p2),
+                         [&](const Impl::Body& b, b2Fixture* f) {
+                           b2RayCastOutput out;
+                           if (!f->RayCast(&out, input, 0)) return true;
+                           if (nearest && out.fraction == best.fraction) tie = true;
+                           if (!nearest || out.fraction < best.fraction) {
+                             nearest = &b;
+                             nearestFixture = f;
+                             best = out;
+                             tie = false;
+                           }
+                           return true;
+                         });
+  if (!nearest) return std::nullopt;
+  if (!tie) {
+    const b2Vec2 point = (1.0f - best.fraction) * input.p1 + best.fraction * input.p2;
+    return RayHit{nearest->owner, colliderIndexOf(nearestFixture), fromB2(point),
+                  fromB2(best.normal), best.fraction};
+  }
   std::optional<RayHit> hit;
   impl_->castSegment(
       from, to, layerMask,
@@ -591,15 +657,20 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
   return hit;
 }
 
-// Until its first hit it walks as lineCast does, so it answers alike.
+// Any crossing answers it, whichever collider is looked at first.
 bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return false;
+  b2RayCastInput input;
+  input.p1 = toB2(from);
+  input.p2 = toB2(to);
+  input.maxFraction = 1.0f;
   bool hit = false;
-  impl_->castSegment(from, to, layerMask,
-                     [&](b2Fixture*, const b2RayCastOutput&, const b2RayCastInput&) {
-                       hit = true;
-                       return 0.0f;  // done
-                     });
+  impl_->forEachOnLayers(layerMask, Impl::boxAround(input.p1, input.p2),
+                         [&](const Impl::Body&, b2Fixture* f) {
+                           b2RayCastOutput out;
+                           hit = f->RayCast(&out, input, 0);
+                           return !hit;
+                         });
   return hit;
 }
 
