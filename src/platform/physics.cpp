@@ -742,32 +742,24 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
         first = false;
       }
   }
-  struct Query final : b2QueryCallback {
-    const Impl* impl = nullptr;
-    const Impl::Body* mover = nullptr;
-    std::vector<b2Fixture*> walls;
-    bool ReportFixture(b2Fixture* f) override {
-      const Impl::Body* b = impl->find(bodyIdOf(f));
-      if (!b || b == mover || f->IsSensor() || !b->body->IsEnabled()) return true;
-      if (b->body->GetType() == b2_dynamicBody || !impl->colliderLive(f)) return true;
-      if ((impl->matrix[static_cast<std::size_t>(mover->layer)] & layerBit(b->layer)) == 0)
+  // Whether any of them blocks is all that counts, so the order they come in
+  // does not matter.
+  std::vector<b2Fixture*> walls;
+  impl_->forEachOnLayers(
+      impl_->matrix[static_cast<std::size_t>(mover->layer)] & ~impl_->oneWayLayers, box,
+      [&](const Impl::Body& b, b2Fixture* f) {
+        if (&b != mover && !f->IsSensor() && b.body->GetType() != b2_dynamicBody)
+          walls.push_back(f);
         return true;
-      if ((impl->oneWayLayers & layerBit(b->layer)) != 0) return true;
-      walls.push_back(f);
-      return true;
-    }
-  } query;
-  query.impl = impl_.get();
-  query.mover = mover;
-  impl_->world.QueryAABB(&query, box);
-  if (query.walls.empty()) return from + by;
+      });
+  if (walls.empty()) return from + by;
 
   // Boxes first: a wall whose box is clear of the shape's by more than the
   // distance test's own tolerance cannot overlap it, and most are.
   constexpr float kBoxMargin = 1e-3f;
   std::vector<b2AABB> wallBoxes;
-  wallBoxes.reserve(query.walls.size());
-  for (b2Fixture* f : query.walls) {
+  wallBoxes.reserve(walls.size());
+  for (b2Fixture* f : walls) {
     b2AABB wb;
     f->GetShape()->ComputeAABB(&wb, f->GetBody()->GetTransform(), 0);
     wb.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
@@ -779,9 +771,9 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
     for (const SweptShape& s : shapes) {
       b2AABB sb;
       s.shape().ComputeAABB(&sb, xf, 0);
-      for (std::size_t w = 0; w < query.walls.size(); ++w) {
+      for (std::size_t w = 0; w < walls.size(); ++w) {
         if (!b2TestOverlap(sb, wallBoxes[w])) continue;
-        b2Fixture* f = query.walls[w];
+        b2Fixture* f = walls[w];
         if (b2TestOverlap(&s.shape(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
           return true;
       }
@@ -839,30 +831,24 @@ std::vector<ObjectRef> Physics::overlapCircle(Vec2 centre, float radius,
                                               std::uint32_t layerMask) const {
   if (!(radius >= 0.0f)) return {};
 
-  struct Callback final : b2QueryCallback {
-    const Impl* impl = nullptr;
-    std::uint32_t mask = 0;
+  struct {
     b2CircleShape circle;
     b2Transform xf;
     std::vector<BodyId> ids;
-    bool ReportFixture(b2Fixture* f) override {
-      if (!impl->queryAccepts(f, mask)) return true;
-      const BodyId id = bodyIdOf(f);
-      if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
-      if (b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) {
-        ids.push_back(id);
-      }
-      return true;
-    }
   } cb;
-  cb.impl = impl_.get();
-  cb.mask = layerMask;
   cb.circle.m_radius = radius;
   cb.xf.Set(toB2(centre), 0.0f);
   b2AABB box;
   box.lowerBound = toB2(centre - Vec2{radius, radius});
   box.upperBound = toB2(centre + Vec2{radius, radius});
-  impl_->world.QueryAABB(&cb, box);
+  // Sorted below, so the order they are met in does not matter.
+  impl_->forEachOnLayers(layerMask, box, [&](const Impl::Body&, b2Fixture* f) {
+    const BodyId id = bodyIdOf(f);
+    if (std::find(cb.ids.begin(), cb.ids.end(), id) != cb.ids.end()) return true;
+    if (b2TestOverlap(&cb.circle, 0, f->GetShape(), 0, cb.xf, f->GetBody()->GetTransform()))
+      cb.ids.push_back(id);
+    return true;
+  });
 
   std::sort(cb.ids.begin(), cb.ids.end(),
             [this](BodyId a, BodyId b) { return impl_->find(a)->serial < impl_->find(b)->serial; });
