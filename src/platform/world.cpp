@@ -165,6 +165,13 @@ Body& GameObject::addBody(const BodyDef& def, const std::vector<ColliderDef>& co
   if (body_) ph.destroyBody(body_->id());
   BodyId id = ph.createBody(ref_, def, position(), rotation(), layer_);
   for (auto& c : colliders) ph.addCollider(id, c);
+  if (!body_) {
+    auto& bodied = world_->bodied_;
+    bodied.insert(
+        std::upper_bound(bodied.begin(), bodied.end(), created_,
+                         [](std::uint64_t n, const GameObject* o) { return n < o->created_; }),
+        this);
+  }
   body_.emplace(world_, id);
   world_->refreshBodyEnabled(*this);
   return *body_;
@@ -240,6 +247,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
   GameObject& o = *slot.object;
   o.world_ = this;
   o.ref_ = ObjectRef{index, slot.generation};
+  o.created_ = objectsMade_++;
   o.name_ = std::move(name);
   order_.push_back(o.ref_);
   byTag_[0].push_back(o.ref_);
@@ -317,6 +325,7 @@ void World::killObject(GameObject& o) {
   if (o.body_) {
     physics_->destroyBody(o.body_->id());
     o.body_.reset();
+    std::erase(bodied_, &o);
   }
   auto& tagged = byTag_[o.tag_];
   tagged.erase(std::remove(tagged.begin(), tagged.end(), o.ref_), tagged.end());
@@ -500,9 +509,8 @@ void World::refreshBodyEnabled(GameObject& o) {
 
 void World::carryRiders() {
   std::vector<BodyId> carried;
-  for (auto r : order_) {
-    GameObject* o = get(r);
-    if (!o || !o->body_ || o->parent() || !o->transformDirty_) continue;
+  for (GameObject* o : bodied_) {
+    if (o->parent() || !o->transformDirty_) continue;
     const BodyId id = o->body_->id();
     if (physics_->kind(id) != BodyKind::Kinematic) continue;
     const Vec2 delta = o->position() - physics_->position(id);
@@ -519,9 +527,7 @@ void World::carryRiders() {
 
 void World::syncBodiesIn() {
   carryRiders();
-  for (auto r : order_) {
-    GameObject* o = get(r);
-    if (!o || !o->body_) continue;
+  for (GameObject* o : bodied_) {
     if (o->transformDirty_ || o->parent()) {
       physics_->setTransform(o->body_->id(), o->position(), o->rotation());
       o->transformDirty_ = false;
@@ -530,9 +536,8 @@ void World::syncBodiesIn() {
 }
 
 void World::syncBodiesOut() {
-  for (auto r : order_) {
-    GameObject* o = get(r);
-    if (!o || !o->body_ || o->parent()) continue;
+  for (GameObject* o : bodied_) {
+    if (o->parent()) continue;
     BodyId id = o->body_->id();
     if (physics_->kind(id) == BodyKind::Static) continue;
     o->localPos_ = physics_->position(id);

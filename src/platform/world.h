@@ -214,6 +214,7 @@ class GameObject {
   friend class Spawner;
   World* world_ = nullptr;
   ObjectRef ref_;
+  std::uint64_t created_ = 0;  // the world's count of objects made when it was made
   std::string name_;
   int tag_ = 0;
   int layer_ = 0;
@@ -415,6 +416,10 @@ class World {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<ObjectRef> order_;  // creation order (dead entries skipped, compacted)
+  std::uint64_t objectsMade_ = 0;
+  // The live objects that have a body, in creation order: the passes that
+  // carry poses to and from the physics look at them alone.
+  std::vector<GameObject*> bodied_;
   std::vector<Component*> components_;
   std::vector<Component*> toStart_;
   std::unordered_map<std::uint64_t, Component*> bySerial_;
