@@ -252,6 +252,31 @@ TEST_F(WorldTest, FindByTagSkipsHiddenAndFollowsTagChanges) {
   EXPECT_EQ(w.findWithTag("NoSuchTag"), nullptr);
 }
 
+// Dead entries linger in the lists until they are a good share of them: finds
+// never return the dead, keep creation order, and see objects made in freed slots.
+TEST_F(WorldTest, FindsSkipTheDestroyedAcrossManyDeaths) {
+  World w;
+  std::vector<ObjectRef> kept;
+  for (int round = 0; round < 40; ++round) {
+    for (int i = 0; i < 5; ++i) {
+      GameObject& o = w.create("shot");
+      o.setTag("Player");
+      if (i == 2 && round % 10 == 0) {
+        kept.push_back(o.ref());
+        continue;
+      }
+      w.destroy(o);
+    }
+    w.frame(kDt);
+    std::vector<ObjectRef> found;
+    for (GameObject* o : w.findAllWithTag("Player")) found.push_back(o->ref());
+    EXPECT_EQ(found, kept);
+    ASSERT_NE(w.findWithTag("Player"), nullptr);
+    EXPECT_EQ(w.findWithTag("Player")->ref(), kept.front());
+    EXPECT_EQ(w.objects().size(), kept.size());
+  }
+}
+
 TEST_F(WorldTest, DisabledAndHiddenComponentsDoNotStep) {
   World w;
   auto& o = w.create("a");

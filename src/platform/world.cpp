@@ -327,8 +327,7 @@ void World::killObject(GameObject& o) {
     o.body_.reset();
     std::erase(bodied_, &o);
   }
-  auto& tagged = byTag_[o.tag_];
-  tagged.erase(std::remove(tagged.begin(), tagged.end(), o.ref_), tagged.end());
+  ++staleRefs_;  // its entries in the creation and tag lists now read as none
   if (auto* p = get(o.parent_)) {
     auto& c = p->children_;
     c.erase(std::remove(c.begin(), c.end(), o.ref_), c.end());
@@ -355,16 +354,18 @@ void World::destroy(GameObject& o, double delay) {
 }
 
 void World::endOfFrameRemoval() {
-  std::vector<ObjectRef> due;
-  for (auto& pd : pendingDestroys_)
-    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon) due.push_back(pd.object);
-  pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                        [&](const PendingDestroy& pd) {
-                                          return !get(pd.object) ||
-                                                 std::find(due.begin(), due.end(), pd.object) !=
-                                                     due.end();
-                                        }),
-                         pendingDestroys_.end());
+  // One pass: the due ones in the order they were asked for, and the rest
+  // kept while their objects live (each object is in the queue once).
+  std::vector<ObjectRef>& due = dueNow_;
+  due.clear();
+  std::size_t kept = 0;
+  for (const PendingDestroy& pd : pendingDestroys_) {
+    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon)
+      due.push_back(pd.object);
+    else if (get(pd.object))
+      pendingDestroys_[kept++] = pd;
+  }
+  pendingDestroys_.resize(kept);
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
   timers_->sweep();
@@ -377,10 +378,14 @@ void World::endOfFrameRemoval() {
   toStart_.erase(
       std::remove_if(toStart_.begin(), toStart_.end(), [](Component* c) { return !c->alive_; }),
       toStart_.end());
-  order_.erase(
-      std::remove_if(order_.begin(), order_.end(), [&](ObjectRef r) { return get(r) == nullptr; }),
-      order_.end());
   graveyard_.clear();
+  // Dead references are skipped wherever the lists are read, so they are
+  // dropped only once they are a good share of them.
+  if (staleRefs_ * 2 <= order_.size()) return;
+  staleRefs_ = 0;
+  auto gone = [&](ObjectRef r) { return get(r) == nullptr; };
+  std::erase_if(order_, gone);
+  for (auto& [tag, tagged] : byTag_) std::erase_if(tagged, gone);
 }
 
 // ------------------------------------------------------------------ finding

@@ -430,6 +430,8 @@ class World {
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::uint64_t deaths_ = 0;          // objects and components killed since the last sweep
+  std::size_t staleRefs_ = 0;         // objects killed since the lists were last compacted
+  std::vector<ObjectRef> dueNow_;     // the removals of this frame, kept between frames
   std::vector<Component*> snapshot_;  // the components a pass runs, kept between frames
   std::vector<std::string> tagNames_;
   std::unordered_map<std::string, int> tagIds_;
