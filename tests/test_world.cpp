@@ -277,6 +277,33 @@ TEST_F(WorldTest, FindsSkipTheDestroyedAcrossManyDeaths) {
   }
 }
 
+// Shown in the hierarchy follows every parent up the chain: hiding or showing
+// one, moving a child under another parent, and making a child under a hidden one.
+TEST_F(WorldTest, ShownInHierarchyFollowsParentsAndMoves) {
+  World w;
+  auto& root = w.create("root");
+  auto& mid = w.create("mid", &root);
+  auto& leaf = w.create("leaf", &mid);
+  auto& other = w.create("other");
+  root.setActive(false);
+  EXPECT_FALSE(mid.activeInHierarchy());
+  EXPECT_FALSE(leaf.activeInHierarchy());
+  EXPECT_TRUE(leaf.activeSelf());
+  auto& late = w.create("late", &leaf);
+  EXPECT_FALSE(late.activeInHierarchy());
+  leaf.setParent(&other);
+  EXPECT_TRUE(leaf.activeInHierarchy());
+  EXPECT_TRUE(late.activeInHierarchy());
+  mid.setActive(false);
+  root.setActive(true);
+  EXPECT_TRUE(root.activeInHierarchy());
+  EXPECT_FALSE(mid.activeInHierarchy());
+  late.setParent(&mid);
+  EXPECT_FALSE(late.activeInHierarchy());
+  late.setParent(nullptr);
+  EXPECT_TRUE(late.activeInHierarchy());
+}
+
 TEST_F(WorldTest, DisabledAndHiddenComponentsDoNotStep) {
   World w;
   auto& o = w.create("a");

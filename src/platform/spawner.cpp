@@ -63,6 +63,7 @@ GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, const std
   o.localRot_ = at ? at->rotation : spec.rotation;
   o.localScale_ = spec.scale;
   o.active_ = spec.shown;
+  o.activeInHierarchy_ = spec.shown && (!parent || parent->activeInHierarchy());  // no children yet
   o.keep_ = spec.keep;
   if (spec.sprite) o.sprite_ = *spec.sprite;
   if (spec.animator) o.animator_.emplace();

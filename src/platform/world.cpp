@@ -75,15 +75,10 @@ void GameObject::setLayer(int layer) {
   if (body_) world_->physics().setLayer(body_->id(), layer_);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent())
-    if (!o->active_) return false;
-  return true;
-}
-
 void GameObject::setActive(bool on) {
   if (active_ == on) return;
   active_ = on;
+  world_->refreshActive(*this);
   world_->refreshBodyEnabled(*this);
 }
 
@@ -98,6 +93,7 @@ void GameObject::setParent(GameObject* p) {
   }
   parent_ = p ? p->ref_ : ObjectRef{};
   if (p) p->children_.push_back(ref_);
+  world_->refreshActive(*this);
   setPosition(wp);
   setRotation(wr);
 }
@@ -254,6 +250,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
   if (parent) {
     o.parent_ = parent->ref_;
     parent->children_.push_back(o.ref_);
+    o.activeInHierarchy_ = parent->activeInHierarchy_;
   }
   return o;
 }
@@ -505,6 +502,13 @@ GameObject* World::findButton(std::string_view op, std::string_view name) const 
 }
 
 // ------------------------------------------------------------------ physics glue
+
+void World::refreshActive(GameObject& o) {
+  const GameObject* p = o.parent();
+  o.activeInHierarchy_ = o.active_ && (!p || p->activeInHierarchy_);
+  for (auto r : o.children_)
+    if (auto* c = get(r)) refreshActive(*c);
+}
 
 void World::refreshBodyEnabled(GameObject& o) {
   if (o.body_) physics_->setBodyEnabled(o.body_->id(), o.activeInHierarchy());

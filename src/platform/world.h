@@ -148,7 +148,8 @@ class GameObject {
   void setLayer(int layer);
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Shown, and so is every parent (kept up to date as they change).
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool on);
 
   ObjectRef ref() const { return ref_; }
@@ -219,6 +220,7 @@ class GameObject {
   int tag_ = 0;
   int layer_ = 0;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool keep_ = false;
   bool destroyed_ = false;
   ObjectRef parent_;
@@ -410,6 +412,9 @@ class World {
   void syncBodiesOut();
   void dispatchTriggers();
   void refreshBodyEnabled(GameObject& o);
+  // After a change of shown or parent: the object's and its children's
+  // activeInHierarchy again.
+  void refreshActive(GameObject& o);
 
   GameTime time_;
   double fixedAccumulator_ = 0.0;
