@@ -177,10 +177,13 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
 
   // Each enabled collider of an enabled body on a layer in the mask whose box
   // meets `box`, until `visit` returns false. The boxes are the fixtures' own
-  // (they hold the shapes where they stand), so what is passed over here
-  // cannot touch `box`.
+  // (they hold the shapes where they stand), taken with the broad phase's own
+  // margin, so what is passed over here is what no exact test would find.
   template <class Visit>
-  void forEachOnLayers(std::uint32_t mask, const b2AABB& box, Visit&& visit) const {
+  void forEachOnLayers(std::uint32_t mask, b2AABB box, Visit&& visit) const {
+    const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+    box.lowerBound -= margin;
+    box.upperBound += margin;
     for (std::uint32_t left = mask; left != 0; left &= left - 1) {
       const auto layer = static_cast<std::size_t>(std::countr_zero(left));
       for (BodyId id : byLayer[layer]) {
