@@ -660,8 +660,14 @@ TEST(PhysicsSweep, PassesWhatTheFighterPassesAnyway) {
   EXPECT_EQ(p.sweep(mover, {0.0f, 0.995f}, {8.0f, 0.0f}), (Vec2{8.0f, 0.995f}))
       << "triggers, moving bodies, jump-through and ignored layers, disabled colliders";
 
-  // A kinematic block is a wall like a static one.
-  addBody(p, ref(7), BodyKind::Kinematic, {10.0f, 1.0f}, boxDef({0.5f, 2.0f}));
+  // A kinematic block is a wall like a static one; switched to moving it is
+  // passed, and back again it stops the mover once more.
+  const BodyId block = addBody(p, ref(7), BodyKind::Kinematic, {10.0f, 1.0f}, boxDef({0.5f, 2.0f}));
+  EXPECT_LT(p.sweep(mover, {8.0f, 0.995f}, {4.0f, 0.0f}).x, 10.0f - 0.25f - 0.45f + 1e-4f);
+  p.setKind(block, BodyKind::Dynamic);
+  EXPECT_EQ(p.sweep(mover, {8.0f, 0.995f}, {4.0f, 0.0f}), (Vec2{12.0f, 0.995f}));
+  p.setKind(block, BodyKind::Kinematic);
+  p.setKind(block, BodyKind::Kinematic);
   EXPECT_LT(p.sweep(mover, {8.0f, 0.995f}, {4.0f, 0.0f}).x, 10.0f - 0.25f - 0.45f + 1e-4f);
 
   // Nothing to stop: no such body, or a body without a solid collider.

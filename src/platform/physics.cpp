@@ -112,7 +112,20 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::vector<Began> began;
   // Bodies by layer, so that a query on a few layers looks at their bodies
   // alone, not at every shot and item in the broad phase.
-  std::array<std::vector<BodyId>, kLayerCount> byLayer;
+  using LayerLists = std::array<std::vector<BodyId>, kLayerCount>;
+  LayerLists byLayer;
+  LayerLists fixedByLayer;  // the static and kinematic ones alone: what a sweep can meet
+
+  void list(BodyId id, const Body& b) {
+    const auto layer = static_cast<std::size_t>(b.layer);
+    byLayer[layer].push_back(id);
+    if (b.body->GetType() != b2_dynamicBody) fixedByLayer[layer].push_back(id);
+  }
+  void unlist(BodyId id, const Body& b) {
+    const auto layer = static_cast<std::size_t>(b.layer);
+    std::erase(byLayer[layer], id);
+    std::erase(fixedByLayer[layer], id);
+  }
 
   explicit Impl(Vec2 gravity) : world(toB2(gravity)) {
     matrix.fill(kAllLayers);
@@ -180,13 +193,14 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   // (they hold the shapes where they stand), taken with the broad phase's own
   // margin, so what is passed over here is what no exact test would find.
   template <class Visit>
-  void forEachOnLayers(std::uint32_t mask, b2AABB box, Visit&& visit) const {
+  void forEachOnLayers(const LayerLists& lists, std::uint32_t mask, b2AABB box,
+                       Visit&& visit) const {
     const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
     box.lowerBound -= margin;
     box.upperBound += margin;
     for (std::uint32_t left = mask; left != 0; left &= left - 1) {
       const auto layer = static_cast<std::size_t>(std::countr_zero(left));
-      for (BodyId id : byLayer[layer]) {
+      for (BodyId id : lists[layer]) {
         const Body& b = bodies[id - 1];
         if (!b.body->IsEnabled()) continue;
         for (const Collider& c : b.colliders) {
@@ -391,7 +405,7 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   body.owner = owner;
   body.layer = validLayer(layer) ? layer : 0;
   body.serial = impl_->nextSerial++;
-  impl_->byLayer[static_cast<std::size_t>(body.layer)].push_back(id);
+  impl_->list(id, body);
   return id;
 }
 
@@ -401,7 +415,7 @@ void Physics::destroyBody(BodyId id) {
   // Contacts that began this step must not outlive either of their bodies.
   std::erase_if(impl_->began,
                 [id](const Impl::Began& c) { return c.trigger == id || c.other == id; });
-  std::erase(impl_->byLayer[static_cast<std::size_t>(body->layer)], id);
+  impl_->unlist(id, *body);
   impl_->world.DestroyBody(body->body);
   *body = Impl::Body{};
   impl_->freeIds.push_back(id);
@@ -464,9 +478,9 @@ bool Physics::colliderTrigger(BodyId id, int collider) const {
 void Physics::setLayer(BodyId id, int layer) {
   Impl::Body* body = impl_->find(id);
   if (!body || !validLayer(layer) || body->layer == layer) return;
-  std::erase(impl_->byLayer[static_cast<std::size_t>(body->layer)], id);
-  impl_->byLayer[static_cast<std::size_t>(layer)].push_back(id);
+  impl_->unlist(id, *body);
   body->layer = layer;
+  impl_->list(id, *body);
   Impl::refilter(*body);
 }
 
@@ -513,7 +527,11 @@ BodyKind Physics::kind(BodyId id) const {
 }
 
 void Physics::setKind(BodyId id, BodyKind kind) {
-  if (Impl::Body* b = impl_->find(id)) b->body->SetType(toB2(kind));
+  Impl::Body* b = impl_->find(id);
+  if (!b || b->body->GetType() == toB2(kind)) return;  // Box2D too leaves it be
+  impl_->unlist(id, *b);
+  b->body->SetType(toB2(kind));
+  impl_->list(id, *b);
 }
 
 void Physics::setTransform(BodyId id, Vec2 position, float rotationDeg) {
@@ -629,7 +647,7 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
   b2Fixture* nearestFixture = nullptr;
   b2RayCastOutput best{};
   bool tie = false;
-  impl_->forEachOnLayers(layerMask, Impl::boxAround(input.p1, input.p2),
+  impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
                          [&](const Impl::Body& b, b2Fixture* f) {
                            b2RayCastOutput out;
                            if (!f->RayCast(&out, input, 0)) return true;
@@ -668,7 +686,7 @@ bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   input.p2 = toB2(to);
   input.maxFraction = 1.0f;
   bool hit = false;
-  impl_->forEachOnLayers(layerMask, Impl::boxAround(input.p1, input.p2),
+  impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
                          [&](const Impl::Body&, b2Fixture* f) {
                            b2RayCastOutput out;
                            hit = f->RayCast(&out, input, 0);
@@ -749,6 +767,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   // does not matter.
   std::vector<b2Fixture*> walls;
   impl_->forEachOnLayers(
+      impl_->fixedByLayer,
       impl_->matrix[static_cast<std::size_t>(mover->layer)] & ~impl_->oneWayLayers, box,
       [&](const Impl::Body& b, b2Fixture* f) {
         if (&b != mover && !f->IsSensor() && b.body->GetType() != b2_dynamicBody)
@@ -845,7 +864,7 @@ std::vector<ObjectRef> Physics::overlapCircle(Vec2 centre, float radius,
   box.lowerBound = toB2(centre - Vec2{radius, radius});
   box.upperBound = toB2(centre + Vec2{radius, radius});
   // Sorted below, so the order they are met in does not matter.
-  impl_->forEachOnLayers(layerMask, box, [&](const Impl::Body&, b2Fixture* f) {
+  impl_->forEachOnLayers(impl_->byLayer, layerMask, box, [&](const Impl::Body&, b2Fixture* f) {
     const BodyId id = bodyIdOf(f);
     if (std::find(cb.ids.begin(), cb.ids.end(), id) != cb.ids.end()) return true;
     if (b2TestOverlap(&cb.circle, 0, f->GetShape(), 0, cb.xf, f->GetBody()->GetTransform()))
