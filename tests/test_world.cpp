@@ -304,6 +304,23 @@ TEST_F(WorldTest, ShownInHierarchyFollowsParentsAndMoves) {
   EXPECT_TRUE(late.activeInHierarchy());
 }
 
+// A step defined by a base in between, or only for one pass, is still called:
+// the passes skip only the steps a type leaves as they are.
+struct LateOnly : Component {
+  int lates = 0;
+  void onLate() override { ++lates; }
+};
+struct CountsFramesByBase : Counter {};
+TEST_F(WorldTest, StepsInheritedFromABaseStillRun) {
+  World w;
+  auto& o = w.create("a");
+  auto& inherited = o.add<CountsFramesByBase>();
+  auto& late = o.add<LateOnly>();
+  run(w, 0.5);
+  EXPECT_EQ(inherited.frames, 30);
+  EXPECT_EQ(late.lates, 30);
+}
+
 TEST_F(WorldTest, DisabledAndHiddenComponentsDoNotStep) {
   World w;
   auto& o = w.create("a");

@@ -156,7 +156,7 @@ class ComponentRegistry {
   TypeBuilder<T> add(std::string name) {
     auto t = std::make_unique<ComponentType>();
     t->name = name;
-    t->create = [] { return std::make_unique<T>(); };
+    t->create = [] { return std::unique_ptr<Component>(T::template make<T>()); };
     auto& ref = *t;
     byTypeId_[std::type_index(typeid(T))] = &ref;
     types_[std::move(name)] = std::move(t);

@@ -572,10 +572,16 @@ void World::dispatchTriggers() {
   }
 }
 
+void World::takeSnapshot(std::uint8_t pass) {
+  snapshot_.clear();
+  for (Component* c : components_)
+    if (c->passes_ & pass) snapshot_.push_back(c);
+}
+
 void World::fixedStep() {
   // Components added while these run wait for the next pass.
   std::vector<Component*>& snapshot = snapshot_;
-  snapshot.assign(components_.begin(), components_.end());
+  takeSnapshot(Component::kFixedPass);
   for (auto* c : snapshot)
     if (c->alive_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->onFixed();
   syncBodiesIn();
@@ -625,11 +631,11 @@ void World::frame(double unscaledDelta) {
     return c->alive_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy();
   };
   std::vector<Component*>& snapshot = snapshot_;
-  snapshot.assign(components_.begin(), components_.end());
+  takeSnapshot(Component::kFramePass);
   for (auto* c : snapshot)
     if (runnable(c)) c->onFrame();
   timers_->run();
-  snapshot.assign(components_.begin(), components_.end());
+  takeSnapshot(Component::kLatePass);
   for (auto* c : snapshot)
     if (runnable(c)) c->onLate();
 

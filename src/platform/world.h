@@ -100,9 +100,25 @@ class Component {
   template <class F>
   auto guarded(F f);
 
+  // A new component of type T that the world's passes call only for the
+  // steps T defines: most components have no fixed, frame or late step.
+  template <class T>
+  static std::unique_ptr<T> make() {
+    auto c = std::make_unique<T>();
+    using Step = void (Component::*)();
+    std::uint8_t passes = 0;
+    if (!std::is_same_v<decltype(&T::onFixed), Step>) passes |= kFixedPass;
+    if (!std::is_same_v<decltype(&T::onFrame), Step>) passes |= kFramePass;
+    if (!std::is_same_v<decltype(&T::onLate), Step>) passes |= kLatePass;
+    static_cast<Component&>(*c).passes_ = passes;
+    return c;
+  }
+
  private:
   friend class World;
   friend class GameObject;
+  static constexpr std::uint8_t kFixedPass = 1, kFramePass = 2, kLatePass = 4;
+  std::uint8_t passes_ = kFixedPass | kFramePass | kLatePass;
   GameObject* object_ = nullptr;
   World* world_ = nullptr;
   const ComponentType* type_ = nullptr;
@@ -204,7 +220,7 @@ class GameObject {
   Component* getByType(std::string_view typeName) const;
   template <class T>
   T& add() {
-    return static_cast<T&>(addComponent(std::make_unique<T>(), nullptr));
+    return static_cast<T&>(addComponent(Component::make<T>(), nullptr));
   }
   Component& addByType(const ComponentType& type);
   Component& addComponent(std::unique_ptr<Component> c, const ComponentType* type);
@@ -400,6 +416,8 @@ class World {
 
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
   void startPending();
+  // The components that have the pass's step, into snapshot_.
+  void takeSnapshot(std::uint8_t pass);
   void fixedStep();
   void endOfFrameRemoval();
   void doSceneChange(int index);
