@@ -28,13 +28,21 @@ struct Sprite {
 // set them, so the front end can start a one-shot pose.
 class Animator {
  public:
-  void setBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+  // Set every frame by name: the name is copied only the first time.
+  void setBool(std::string_view name, bool value) {
+    if (auto it = bools_.find(name); it != bools_.end())
+      it->second = value;
+    else
+      bools_.emplace(std::string(name), value);
+  }
   bool getBool(std::string_view name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
   }
   void setTrigger(std::string_view name, std::uint64_t frame) {
-    auto& t = triggers_[std::string(name)];
+    auto it = triggers_.find(name);
+    if (it == triggers_.end()) it = triggers_.emplace(std::string(name), Trigger{}).first;
+    Trigger& t = it->second;
     t.count++;
     t.lastFrame = frame;
   }
