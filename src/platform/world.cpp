@@ -19,8 +19,16 @@ namespace {
 
 Vec2 rotate(Vec2 v, float deg) {
   if (deg == 0.0f) return v;
-  double r = deg * std::numbers::pi / 180.0;
-  double c = std::cos(r), s = std::sin(r);
+  // A parent's angle comes again for each child and each query of a frame:
+  // the last one's cosine and sine are kept.
+  thread_local float lastDeg = 0.0f;
+  thread_local double c = 1.0, s = 0.0;
+  if (deg != lastDeg) {
+    const double r = deg * std::numbers::pi / 180.0;
+    c = std::cos(r);
+    s = std::sin(r);
+    lastDeg = deg;
+  }
   return {static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c)};
 }
 }  // namespace
