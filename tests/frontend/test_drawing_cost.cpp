@@ -92,7 +92,10 @@ TEST(TriangleFill, FillsAsSdlsSoftwareRendererDoes) {
 
 // A kept picture blended into a frame by our own copy against SDL's blit of
 // the same pixels: rows of clear, opaque and see-through runs of every
-// length, so that runs split at any column and a row ends anywhere.
+// length, so that runs split at any column and a row ends anywhere; untinted
+// (exactly as SDL's), tinted in alpha, colour or both (within a level of
+// SDL's). Copied a column at a time (each run one pixel long) it comes out
+// the same to the bit as copied whole, four pixels at a time.
 TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
   constexpr int kW = 37, kH = 24;
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -120,26 +123,50 @@ TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
             (ground = ground * 1664525u + 1013904223u) >> 8;
     return s;
   };
-  SDL_Surface* ours = frame();
-  SDL_Surface* sdl = frame();
-  const SDL_Rect clip{0, 0, ours->w, ours->h};
-  ASSERT_TRUE(fe::copyPixels(ours, clip, kept, SDL_Point{5, 3}, SDL_BLENDMODE_BLEND,
-                             SDL_Color{255, 255, 255, 255}));
-  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
-  SDL_Rect at{5, 3, kW, kH};
-  ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &at), 0);
-  int differing = 0;
-  for (int y = 0; y < ours->h; ++y)
-    for (int x = 0; x < ours->w; ++x) {
-      auto px = [x, y](SDL_Surface* s) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
-               0xffffffu;
-      };
-      differing += px(ours) != px(sdl);
-    }
-  EXPECT_EQ(differing, 0);
-  SDL_FreeSurface(ours);
-  SDL_FreeSurface(sdl);
+  auto px = [](SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xffffffu;
+  };
+  const struct {
+    SDL_Color mod;
+    int levels;  // how far from SDL's a channel may be
+  } cases[] = {
+      {{255, 255, 255, 255}, 0}, {{255, 255, 255, 140}, 1}, {{255, 255, 255, 1}, 1},
+      {{200, 90, 30, 255}, 1},   {{10, 250, 128, 77}, 1},   {{0, 0, 0, 255}, 1},
+  };
+  const SDL_Point at{5, 3};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.mod.r, c.mod.g, c.mod.b, c.mod.a}));
+    SDL_Surface* ours = frame();
+    SDL_Surface* sdl = frame();
+    SDL_Surface* columns = frame();
+    const SDL_Rect clip{0, 0, ours->w, ours->h};
+    ASSERT_TRUE(fe::copyPixels(ours, clip, kept, at, SDL_BLENDMODE_BLEND, c.mod));
+    for (int x = 0; x < columns->w; ++x)
+      ASSERT_TRUE(fe::copyPixels(columns, SDL_Rect{x, 0, 1, columns->h}, kept, at,
+                                 SDL_BLENDMODE_BLEND, c.mod));
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(picture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetSurfaceAlphaMod(picture, c.mod.a);
+    SDL_Rect to{at.x, at.y, kW, kH};
+    ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &to), 0);
+    int differing = 0, unlikeColumns = 0, worst = 0;
+    for (int y = 0; y < ours->h; ++y)
+      for (int x = 0; x < ours->w; ++x) {
+        const Uint32 o = px(ours, x, y), s = px(sdl, x, y);
+        int d = 0;
+        for (int shift : {0, 8, 16})
+          d = std::max(d, std::abs(static_cast<int>((o >> shift) & 0xFFu) -
+                                   static_cast<int>((s >> shift) & 0xFFu)));
+        worst = std::max(worst, d);
+        differing += d > c.levels;
+        unlikeColumns += o != px(columns, x, y);
+      }
+    EXPECT_EQ(differing, 0) << "worst " << worst;
+    EXPECT_EQ(unlikeColumns, 0);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdl);
+    SDL_FreeSurface(columns);
+  }
 }
 
 TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
