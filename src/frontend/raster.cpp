@@ -91,6 +91,26 @@ inline Uint32 kept(Uint32 d, Uint32 keep) {
          ((((d >> 8) & 0x00ff00ffu) * keep) & 0xff00ff00u);
 }
 
+// One colour's `share` put over the pixels [0, n) of a row, each keeping
+// `keep` / 256 of itself.
+void blendSpan(Uint32* p, int n, Uint32 share, Uint32 keep) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, a channel to 16 bits: the same floored products,
+  // and sums that stay under 256.
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(keep));
+  const __m128i add = _mm_set1_epi32(static_cast<int>(share));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                     _mm_add_epi8(_mm_packus_epi16(lo, hi), add));
+  }
+#endif
+  for (; i < n; ++i) p[i] = share + kept(p[i], keep);
+}
+
 inline void blend(Uint32& px, const Format& f, int cr, int cg, int cb, int ca) {
   if (ca == 0) return;
   if (ca == 255) {
@@ -240,7 +260,7 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
           if (c0.a == 255)
             std::fill_n(p, n, solid);
           else
-            for (int i = 0; i < n; ++i) p[i] = share + kept(p[i], keep);
+            blendSpan(p, n, share, keep);
         } else {
           const I64 w0 = e[0].w + lo * e[0].step, w1 = e[1].w + lo * e[1].step,
                     w2 = e[2].w + lo * e[2].step;

@@ -90,6 +90,52 @@ TEST(TriangleFill, FillsAsSdlsSoftwareRendererDoes) {
   EXPECT_FALSE(testing::near(canvas.at(228, 15), Rgb{90, 140, 200}, 20)) << "the clipped circle";
 }
 
+// A see-through shape in one colour filled whole (its rows blended four
+// pixels at a time) and a column at a time (a pixel at a time) comes out the
+// same to the bit, over a ground of every colour and at every alpha.
+TEST(TriangleFill, SeeThroughRowsAsWholeAsAColumnAtATime) {
+  constexpr int kW = 61, kH = 40;
+  auto ground = [] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    std::uint32_t seed = 4242;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+            (seed = seed * 1664525u + 1013904223u) >> 8;
+    return s;
+  };
+  for (Uint8 alpha : {Uint8{1}, Uint8{77}, Uint8{128}, Uint8{200}, Uint8{254}}) {
+    SCOPED_TRACE(static_cast<int>(alpha));
+    const SDL_Color c{250, 3, 131, alpha};
+    const SDL_Vertex v[] = {{{1.5f, 2.2f}, c, {}},
+                            {{59.7f, 9.1f}, c, {}},
+                            {{22.4f, 38.8f}, c, {}},
+                            {{58.0f, 37.0f}, c, {}}};
+    const int idx[] = {0, 1, 2, 1, 3, 2};
+    SDL_Surface* whole = ground();
+    SDL_Surface* columns = ground();
+    fe::TriangleFill fill;
+    fill.fill(whole, SDL_Rect{0, 0, kW, kH}, SDL_Point{0, 0}, v, 4, idx, 6);
+    for (int x = 0; x < kW; ++x)
+      fill.fill(columns, SDL_Rect{x, 0, 1, kH}, SDL_Point{0, 0}, v, 4, idx, 6);
+    SDL_Surface* untouched = ground();
+    int differing = 0, blended = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        auto px = [x, y](SDL_Surface* s) {
+          return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+        };
+        differing += px(whole) != px(columns);
+        blended += (px(whole) & 0xffffffu) != (px(untouched) & 0xffffffu);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(blended, kW * kH / 2);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(columns);
+    SDL_FreeSurface(untouched);
+  }
+}
+
 // A kept picture blended into a frame by our own copy against SDL's blit of
 // the same pixels: rows of clear, opaque and see-through runs of every
 // length, so that runs split at any column and a row ends anywhere; untinted
