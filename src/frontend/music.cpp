@@ -91,6 +91,11 @@ struct Track {
   std::size_t n;
   int rate;
   Track(std::size_t frames, int rate_) : l(frames, 0.0f), r(frames, 0.0f), n(frames), rate(rate_) {}
+  // Gives back its memory once it has been used.
+  void release() {
+    std::vector<float>().swap(l);
+    std::vector<float>().swap(r);
+  }
   std::size_t at(double seconds) const {
     return static_cast<std::size_t>(std::llround(seconds * rate)) % n;
   }
@@ -377,7 +382,13 @@ void echo(Track& send, Track& dry, float wet) {
 
 // ---- the two arrangements
 
-std::vector<float> render(bool full, int rate) {
+// The loop mixed, and the gain that brings it to its level.
+struct Mixed {
+  Track dry;
+  float gain;
+};
+
+Mixed render(bool full, int rate) {
   auto n = static_cast<std::size_t>(std::llround(kLoopSeconds * rate));
   Mix m(n, rate);
   Noise noise;
@@ -438,17 +449,24 @@ std::vector<float> render(bool full, int rate) {
       lead(m, barStart(note.bar) + note.beat * kBeat, note.length * kBeat, note.midi, 0.19f);
 
   reverb(m.reverb, m.dry, 0.55f);
+  m.reverb.release();
   echo(m.echo, m.dry, 0.3f);
+  m.echo.release();
 
-  // Level: a steady loudness for both arrangements, a soft ceiling for peaks.
+  // Level: a steady loudness for both arrangements.
   double sum = 0;
   for (std::size_t i = 0; i < n; ++i) sum += m.dry.l[i] * m.dry.l[i] + m.dry.r[i] * m.dry.r[i];
   double rms = std::sqrt(sum / (2.0 * static_cast<double>(n)));
-  auto gain = static_cast<float>(rms > 1e-9 ? 0.16 / rms : 1.0);
-  std::vector<float> out(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    out[2 * i] = std::tanh(m.dry.l[i] * gain * 1.2f) / 1.2f;
-    out[2 * i + 1] = std::tanh(m.dry.r[i] * gain * 1.2f) / 1.2f;
+  return {std::move(m.dry), static_cast<float>(rms > 1e-9 ? 0.16 / rms : 1.0)};
+}
+
+// Interleaved, levelled with a soft ceiling for peaks, each sample as `put` makes it.
+template <class Sample, class Put>
+std::vector<Sample> interleave(const Mixed& m, Put put) {
+  std::vector<Sample> out(2 * m.dry.n);
+  for (std::size_t i = 0; i < m.dry.n; ++i) {
+    out[2 * i] = put(std::tanh(m.dry.l[i] * m.gain * 1.2f) / 1.2f);
+    out[2 * i + 1] = put(std::tanh(m.dry.r[i] * m.gain * 1.2f) / 1.2f);
   }
   return out;
 }
@@ -456,7 +474,16 @@ std::vector<float> render(bool full, int rate) {
 }  // namespace
 
 std::vector<float> composeMusic(const std::string& clip, int rate) {
-  return render(clip != "music_break", rate);
+  return interleave<float>(render(clip != "music_break", rate), [](float v) { return v; });
+}
+
+std::vector<std::int16_t> composeMusic16(const std::string& clip, int rate) {
+  // One arrangement at a time: each takes tens of megabytes while it is made.
+  static std::mutex composing;
+  std::lock_guard lock(composing);
+  return interleave<std::int16_t>(render(clip != "music_break", rate), [](float v) {
+    return static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+  });
 }
 
 // ------------------------------------------------------------------ the bus
@@ -481,17 +508,9 @@ MusicBus::Samples MusicBus::samplesFor(const std::string& clip) {
              .emplace(clip, std::async(std::launch::async,
                                        [clip, rate] {
                                          yieldToGame();
-                                         auto pcm = std::make_shared<std::vector<std::int16_t>>(
-                                             cachedSamples<std::int16_t>(
-                                                 soundCacheDir(), clip, rate, [&] {
-                                                   std::vector<float> f = composeMusic(clip, rate);
-                                                   std::vector<std::int16_t> s(f.size());
-                                                   for (std::size_t i = 0; i < f.size(); ++i)
-                                                     s[i] = static_cast<std::int16_t>(
-                                                         std::clamp(f[i], -1.0f, 1.0f) * 32767.0f);
-                                                   return s;
-                                                 }));
-                                         return Samples(std::move(pcm));
+                                         return keptSamples(soundCacheDir(), clip, rate, [&] {
+                                           return composeMusic16(clip, rate);
+                                         });
                                        })
                                 .share())
              .first;
@@ -545,8 +564,8 @@ void MusicBus::mix(std::int16_t* out, int frames) {
       else if (layer.gain > layer.target)
         layer.gain = std::max(layer.target, layer.gain - step);
       if (layer.gain <= 0.0f) continue;
-      const std::vector<std::int16_t>& s = *layer.samples;
-      std::size_t frameCount = s.size() / 2;
+      const std::int16_t* s = layer.samples->data();
+      std::size_t frameCount = layer.samples->size() / 2;
       std::size_t i = static_cast<std::size_t>(position_ % frameCount) * 2;
       const float k = layer.gain / 32767.0f;
       l += static_cast<float>(s[i]) * k;
