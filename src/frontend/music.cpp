@@ -90,7 +90,9 @@ struct Track {
   std::vector<float> l, r;
   std::size_t n;
   int rate;
-  Track(std::size_t frames, int rate_) : l(frames, 0.0f), r(frames, 0.0f), n(frames), rate(rate_) {}
+  // Only the sides asked for are held; the others take nothing added to them.
+  Track(std::size_t frames, int rate_, bool left = true, bool right = true)
+      : l(left ? frames : 0, 0.0f), r(right ? frames : 0, 0.0f), n(frames), rate(rate_) {}
   // Gives back its memory once it has been used.
   void release() {
     std::vector<float>().swap(l);
@@ -102,8 +104,8 @@ struct Track {
   // `i` is below two loops: no note is longer than the loop.
   void add(std::size_t i, float v, Pan pan) {
     if (i >= n) i -= n;
-    l[i] += v * pan.l;
-    r[i] += v * pan.r;
+    if (!l.empty()) l[i] += v * pan.l;
+    if (!r.empty()) r[i] += v * pan.r;
   }
 };
 
@@ -184,7 +186,6 @@ struct Noise : dsp::Noise {
 
 struct Mix {
   Track dry, reverb, echo;
-  explicit Mix(std::size_t n, int rate) : dry(n, rate), reverb(n, rate), echo(n, rate) {}
   void out(std::size_t i, float v, Pan pan, float toReverb, float toEcho) {
     dry.add(i, v, pan);
     if (toReverb > 0) reverb.add(i, v * toReverb, pan);
@@ -334,6 +335,7 @@ void reverb(Track& send, Track& dry, float wet) {
   for (int side = 0; side < 2; ++side) {
     std::vector<float>& in = side ? send.r : send.l;
     std::vector<float>& out = side ? dry.r : dry.l;
+    if (in.empty() || out.empty()) continue;
     std::vector<std::vector<float>> combs, alls;
     for (int c : combLen) combs.emplace_back(static_cast<std::size_t>((c + 23 * side) * k), 0.0f);
     for (int a : allLen) alls.emplace_back(static_cast<std::size_t>((a + 23 * side) * k), 0.0f);
@@ -361,8 +363,9 @@ void reverb(Track& send, Track& dry, float wet) {
   }
 }
 
-// A dotted-eighth echo, crossing from side to side.
-void echo(Track& send, Track& dry, float wet) {
+// A dotted-eighth echo, crossing from side to side; the send becomes what
+// the echo adds to the dry track.
+void echo(Track& send, float wet) {
   auto delay = static_cast<std::size_t>(0.75 * kBeat * send.rate);
   std::vector<float> dl(delay, 0.0f), dr(delay, 0.0f);
   std::size_t j = 0;
@@ -373,8 +376,8 @@ void echo(Track& send, Track& dry, float wet) {
       dr[j] = send.r[i] + yl * 0.38f;
       if (++j == delay) j = 0;
       if (pass == 1) {
-        dry.l[i] += yl * wet;
-        dry.r[i] += yr * wet;
+        send.l[i] = yl * wet;
+        send.r[i] = yr * wet;
       }
     }
   }
@@ -388,17 +391,18 @@ struct Mixed {
   float gain;
 };
 
-Mixed render(bool full, int rate) {
-  auto n = static_cast<std::size_t>(std::llround(kLoopSeconds * rate));
-  Mix m(n, rate);
+// The score played into `m`; with `echoed` only the instruments that send
+// to the echo (the arpeggio and the tune).
+void play(Mix& m, bool full, bool echoed = false) {
   Noise noise;
   for (int bar = 0; bar < kBars; ++bar) {
     const Chord& ch = kChords[bar];
     double t0 = barStart(bar);
     auto beat = [&](double b) { return t0 + b * kBeat; };
     // Pad under everything; brighter in the break, where it carries the music.
-    for (int note : ch.voicing)
-      if (note) pad(m, t0, 4 * kBeat, note, full ? 0.028f : 0.05f, full ? 900.0f : 1500.0f);
+    if (!echoed)
+      for (int note : ch.voicing)
+        if (note) pad(m, t0, 4 * kBeat, note, full ? 0.028f : 0.05f, full ? 900.0f : 1500.0f);
     // Arpeggio: the whole break, the second phrase of the full band.
     if (!full || bar >= 8) {
       static const int order[8] = {0, 1, 2, 1, 3, 2, 1, 2};
@@ -409,6 +413,7 @@ Mixed render(bool full, int rate) {
               Pan(s % 2 ? 0.45f : -0.45f));
       }
     }
+    if (echoed) continue;
     if (full) {
       // Drums.
       kick(m, beat(0), 0.9f);
@@ -447,17 +452,35 @@ Mixed render(bool full, int rate) {
   if (full)
     for (const Note& note : kLead)
       lead(m, barStart(note.bar) + note.beat * kBeat, note.length * kBeat, note.midi, 0.19f);
+}
 
-  reverb(m.reverb, m.dry, 0.55f);
-  m.reverb.release();
-  echo(m.echo, m.dry, 0.3f);
-  m.echo.release();
+Mixed render(bool full, int rate) {
+  auto n = static_cast<std::size_t>(std::llround(kLoopSeconds * rate));
+  // The score is played three times, for the echo's send and then for each
+  // side's dry track and reverb send, so that only a few tracks are held at
+  // once; each sample comes out as from one pass with all of them.
+  Mix sends{Track(n, rate, false, false), Track(n, rate, false, false), Track(n, rate)};
+  play(sends, full, true);
+  echo(sends.echo, 0.3f);
+  Track dry(n, rate, false, false);
+  for (int side = 0; side < 2; ++side) {
+    Mix m{Track(n, rate, side == 0, side == 1), Track(n, rate, side == 0, side == 1),
+          Track(n, rate, false, false)};
+    play(m, full);
+    reverb(m.reverb, m.dry, 0.55f);
+    m.reverb.release();
+    std::vector<float>& out = side ? m.dry.r : m.dry.l;
+    std::vector<float>& echoes = side ? sends.echo.r : sends.echo.l;
+    for (std::size_t i = 0; i < n; ++i) out[i] += echoes[i];
+    std::vector<float>().swap(echoes);
+    (side ? dry.r : dry.l) = std::move(out);
+  }
 
   // Level: a steady loudness for both arrangements.
   double sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += m.dry.l[i] * m.dry.l[i] + m.dry.r[i] * m.dry.r[i];
+  for (std::size_t i = 0; i < n; ++i) sum += dry.l[i] * dry.l[i] + dry.r[i] * dry.r[i];
   double rms = std::sqrt(sum / (2.0 * static_cast<double>(n)));
-  return {std::move(m.dry), static_cast<float>(rms > 1e-9 ? 0.16 / rms : 1.0)};
+  return {std::move(dry), static_cast<float>(rms > 1e-9 ? 0.16 / rms : 1.0)};
 }
 
 // Interleaved, levelled with a soft ceiling for peaks, each sample as `put` makes it.
