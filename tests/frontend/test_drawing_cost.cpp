@@ -5,6 +5,9 @@
 // generator version, and the frame statistics' percentiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "frontend/picture.h"
 #include "frontend/raster.h"
 #include "frontend/screen.h"
+#include "frontend/sound.h"
 #include "frontend/sound_cache.h"
 #include "frontend_fixture.h"
 
@@ -433,6 +437,50 @@ TEST(SoundCache, KeptSamplesAreTheCacheFileMapped) {
   EXPECT_EQ(samples(*held), made);
   EXPECT_FALSE(held->mapped());
   EXPECT_EQ(making, 3);
+}
+
+// A clip for a 16-bit device is its cache file mapped too: the clip's
+// samples (as SDL converts them) on both sides of a stereo device, the same when read back; for
+// a device of another format it is converted and held.
+TEST(SoundCache, ClipsForA16BitDeviceAreTheirCacheFileMapped) {
+  testing::TempFolder dir("brawl-sounds-");
+  const std::string before = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+  setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
+  constexpr int kFreq = 22050;
+  const fe::DevicePcm made = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
+  const std::vector<float> mono = fe::cachedSamples<float>(fe::soundCacheDir(), "punch", kFreq, [] {
+    ADD_FAILURE() << "the clip was made again";
+    return std::vector<float>{};
+  });
+  ASSERT_FALSE(mono.empty());
+  ASSERT_TRUE(made.kept);
+#if defined(__unix__) || defined(__APPLE__)
+  EXPECT_TRUE(made.kept->mapped());
+#endif
+  ASSERT_EQ(made.bytes(), mono.size() * 2 * sizeof(std::int16_t));
+  const auto* s = made.kept->data();
+  int differing = 0;
+  for (std::size_t i = 0; i < mono.size(); ++i) {
+    const auto want = static_cast<std::int16_t>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
+    // SDL converts through floats: a sample may come out one step off.
+    differing += std::abs(s[2 * i] - want) > 1 || s[2 * i + 1] != s[2 * i];
+  }
+  EXPECT_EQ(differing, 0);
+  const fe::DevicePcm again = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
+  ASSERT_EQ(again.bytes(), made.bytes());
+  EXPECT_EQ(std::memcmp(again.data(), made.data(), made.bytes()), 0);
+
+  const fe::DevicePcm floats = fe::devicePcm("punch", kFreq, AUDIO_F32SYS, 1);
+  EXPECT_FALSE(floats.kept);
+  ASSERT_EQ(floats.bytes(), mono.size() * sizeof(float));
+  std::vector<float> played(mono.size());
+  std::memcpy(played.data(), floats.data(), floats.bytes());
+  for (std::size_t i = 0; i < mono.size(); i += 97)
+    ASSERT_NEAR(played[i], std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f / 32768.0f, 1e-4f) << i;
+  if (before.empty())
+    unsetenv("XDG_CACHE_HOME");
+  else
+    setenv("XDG_CACHE_HOME", before.c_str(), 1);
 }
 
 TEST(FrameStats, NearestRankPercentiles) {
