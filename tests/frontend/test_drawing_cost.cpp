@@ -1,8 +1,9 @@
 // What keeps drawing cheap, read back from SDL's software renderer: a frame
 // that shows nothing new is not drawn again but one whose text changed is,
 // pictures kept in textures are drawn again only for a new key and look as
-// drawn straight, made sounds come back from the cache only for the same
-// generator version, and the frame statistics' percentiles.
+// drawn straight (their texture holding the very pixels our copies put in),
+// made sounds come back from the cache only for the same generator version
+// and are played from it mapped, and the frame statistics' percentiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
