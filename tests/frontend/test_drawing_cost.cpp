@@ -1,10 +1,14 @@
 // What keeps drawing cheap, read back from SDL's software renderer: a frame
 // that shows nothing new is not drawn again but one whose text changed is,
 // pictures kept in textures are drawn again only for a new key and look as
-// drawn straight, made sounds come back from the cache only for the same
-// generator version, and the frame statistics' percentiles.
+// drawn straight (their texture holding the very pixels our copies put in),
+// made sounds come back from the cache only for the same generator version
+// and are played from it mapped, and the frame statistics' percentiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "frontend/picture.h"
 #include "frontend/raster.h"
 #include "frontend/screen.h"
+#include "frontend/sound.h"
 #include "frontend/sound_cache.h"
 #include "frontend_fixture.h"
 
@@ -337,6 +342,64 @@ TEST(CachedPictures, OneColourPicturesComeOutAsTheirOverlappingShapesDrawnStraig
         << "at " << x << ", " << y;
 }
 
+// With the software renderer a picture's pixels are kept once, as its
+// texture's own: SDL blitting the texture puts in exactly what our own copy
+// does, for a picture painted by our fill and for one whose drawing needs SDL
+// (a copy of a texture with no kept pixels), which is drawn through SDL and
+// read back, and looks as drawn straight where it is opaque.
+TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
+  Canvas canvas(200, 100);
+  SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      static_cast<Uint32*>(stripes->pixels)[y * stripes->pitch / 4 + x] =
+          (y + x) % 3 ? 0xff20a0e0u : 0xffe0d040u;
+  SDL_Texture* tile = SDL_CreateTextureFromSurface(canvas.renderer(), stripes);
+  SDL_FreeSurface(stripes);
+  ASSERT_NE(tile, nullptr);
+  auto ours = [](fe::Gfx& g) {
+    g.rect(4, 4, 30, 20, fe::RGBA{200, 40, 40, 255});
+    g.circle({30, 30}, 14.5f, fe::RGBA{20, 200, 60, 170});
+  };
+  auto needsSdl = [&](fe::Gfx& g) {
+    g.copy(tile, SDL_FRect{6, 6, 32, 24}, fe::RGBA{255, 255, 255, 255}, 1);
+    g.circle({30, 30}, 14.5f, fe::RGBA{20, 200, 60, 255});
+  };
+  auto sameEverywhere = [&](int dx) {
+    int differing = 0;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 20; x < 70; ++x)
+        differing += !testing::near(canvas.at(x, y), canvas.at(x + dx, y), 0);
+    return differing;
+  };
+  for (bool sdl : {false, true}) {
+    SCOPED_TRACE(sdl ? "drawn through SDL" : "painted by our fill");
+    canvas.clear();
+    fe::CachedPicture picture;
+    if (sdl)
+      ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, needsSdl));
+    else
+      ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, ours));
+    fe::Gfx own(canvas.renderer());
+    picture.compose(own, 20, 20);
+    own.flush();
+    fe::Gfx bySdl(canvas.renderer());
+    bySdl.setOwnFill(false);
+    picture.compose(bySdl, 100, 20);
+    bySdl.flush();
+    EXPECT_EQ(sameEverywhere(80), 0) << "pixels that differ, of 2500";
+    EXPECT_TRUE(
+        testing::near(canvas.at(20 + 10, 20 + 10), sdl ? Rgb{32, 160, 224} : Rgb{200, 40, 40}, 2));
+    if (sdl) {
+      drawIn(canvas, SDL_Rect{100, 20, 50, 50}, needsSdl);
+      for (auto [x, y] : {std::pair{7, 7}, {12, 9}, {30, 30}, {30, 40}, {40, 10}})
+        EXPECT_TRUE(testing::near(canvas.at(20 + x, 20 + y), canvas.at(100 + x, 20 + y), 3))
+            << "at " << x << ", " << y;
+    }
+  }
+  SDL_DestroyTexture(tile);
+}
+
 // An opaque convex outline is one grown polygon: it covers what a capsule
 // along each of its edges covered, rounded corners included.
 TEST(Outlines, AConvexOutlineCoversWhatItsEdgeCapsulesDid) {
@@ -403,6 +466,95 @@ TEST(SoundCache, MadeOnceAndKeptByClipRateAndGeneratorVersion) {
   // Without a cache folder the samples are only made.
   fe::cachedSamples<float>(std::nullopt, "punch", 44100, make);
   EXPECT_EQ(made, 1);
+}
+
+// Music is played from its cache file, mapped: made and stored once, the
+// same samples read back on the next start, and a file cut short or of
+// another kind made again. Without a cache folder the samples are held.
+TEST(SoundCache, KeptSamplesAreTheCacheFileMapped) {
+  testing::TempFolder dir("brawl-sounds-");
+  const std::vector<std::int16_t> made{1200, -32768, 32767, 0, -7, 99};
+  int making = 0;
+  auto make = [&] {
+    ++making;
+    return made;
+  };
+  auto samples = [](const fe::KeptSamples& k) {
+    return std::vector<std::int16_t>(k.data(), k.data() + k.size());
+  };
+  auto first = fe::keptSamples(dir.path(), "music_main", 22050, make);
+  EXPECT_EQ(samples(*first), made);
+  auto again = fe::keptSamples(dir.path(), "music_main", 22050, make);
+  EXPECT_EQ(samples(*again), made);
+  EXPECT_EQ(making, 1) << "read back, not made again";
+#if defined(__unix__) || defined(__APPLE__)
+  EXPECT_TRUE(again->mapped());
+#endif
+
+  const std::filesystem::path file =
+      fe::soundCacheFile(dir.path(), "music_main", 22050, fe::kSoundGeneratorVersion, 2);
+  const std::uintmax_t whole = std::filesystem::file_size(file);
+  std::filesystem::resize_file(file, whole - 2);
+  EXPECT_FALSE(fe::KeptSamples::map(file)) << "cut short";
+  first.reset();
+  again.reset();
+  EXPECT_EQ(samples(*fe::keptSamples(dir.path(), "music_main", 22050, make)), made);
+  EXPECT_EQ(making, 2);
+  EXPECT_EQ(std::filesystem::file_size(file), whole) << "stored whole again";
+  // The float file of a clip is not one of 16-bit samples.
+  fe::cachedSamples<float>(dir.path(), "music_main", 22050, [] {
+    return std::vector<float>{0.5f, 0.25f, 0.125f};
+  });
+  EXPECT_FALSE(fe::KeptSamples::map(fe::soundCacheFile(dir.path(), "music_main", 22050)));
+
+  auto held = fe::keptSamples(std::nullopt, "music_main", 22050, make);
+  EXPECT_EQ(samples(*held), made);
+  EXPECT_FALSE(held->mapped());
+  EXPECT_EQ(making, 3);
+}
+
+// A clip for a 16-bit device is its cache file mapped too: the clip's
+// samples (as SDL converts them) on both sides of a stereo device, the same when read back; for
+// a device of another format it is converted and held.
+TEST(SoundCache, ClipsForA16BitDeviceAreTheirCacheFileMapped) {
+  testing::TempFolder dir("brawl-sounds-");
+  const std::string before = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+  setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
+  constexpr int kFreq = 22050;
+  const fe::DevicePcm made = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
+  const std::vector<float> mono = fe::cachedSamples<float>(fe::soundCacheDir(), "punch", kFreq, [] {
+    ADD_FAILURE() << "the clip was made again";
+    return std::vector<float>{};
+  });
+  ASSERT_FALSE(mono.empty());
+  ASSERT_TRUE(made.kept);
+#if defined(__unix__) || defined(__APPLE__)
+  EXPECT_TRUE(made.kept->mapped());
+#endif
+  ASSERT_EQ(made.bytes(), mono.size() * 2 * sizeof(std::int16_t));
+  const auto* s = made.kept->data();
+  int differing = 0;
+  for (std::size_t i = 0; i < mono.size(); ++i) {
+    const auto want = static_cast<std::int16_t>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
+    // SDL converts through floats: a sample may come out one step off.
+    differing += std::abs(s[2 * i] - want) > 1 || s[2 * i + 1] != s[2 * i];
+  }
+  EXPECT_EQ(differing, 0);
+  const fe::DevicePcm again = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
+  ASSERT_EQ(again.bytes(), made.bytes());
+  EXPECT_EQ(std::memcmp(again.data(), made.data(), made.bytes()), 0);
+
+  const fe::DevicePcm floats = fe::devicePcm("punch", kFreq, AUDIO_F32SYS, 1);
+  EXPECT_FALSE(floats.kept);
+  ASSERT_EQ(floats.bytes(), mono.size() * sizeof(float));
+  std::vector<float> played(mono.size());
+  std::memcpy(played.data(), floats.data(), floats.bytes());
+  for (std::size_t i = 0; i < mono.size(); i += 97)
+    ASSERT_NEAR(played[i], std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f / 32768.0f, 1e-4f) << i;
+  if (before.empty())
+    unsetenv("XDG_CACHE_HOME");
+  else
+    setenv("XDG_CACHE_HOME", before.c_str(), 1);
 }
 
 TEST(FrameStats, NearestRankPercentiles) {
