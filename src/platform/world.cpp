@@ -316,8 +316,9 @@ void World::killObject(GameObject& o) {
     physics_->destroyBody(o.body_->id());
     o.body_.reset();
   }
-  auto& tagged = byTag_[o.tag_];
-  tagged.erase(std::remove(tagged.begin(), tagged.end(), o.ref_), tagged.end());
+  // Its entry in the tag list goes at the end of the frame, with the others
+  // (lookups pass over dead entries): one sweep, not one per object.
+  deadTags_.push_back(o.tag_);
   if (auto* p = get(o.parent_)) {
     auto& c = p->children_;
     c.erase(std::remove(c.begin(), c.end(), o.ref_), c.end());
@@ -332,28 +333,34 @@ void World::destroyNow(GameObject& o) { killObject(o); }
 
 void World::destroy(GameObject& o, double delay) {
   double due = delay <= 0 ? -1.0 : time_.time + delay;
-  for (auto& pd : pendingDestroys_) {
-    if (pd.object == o.ref_) {
-      // Asked again (often every frame): the earliest removal stands, so the
-      // queue never grows.
-      if (due < pd.due) pd.due = due;
-      return;
-    }
+  auto it = pendingAt_.find(o.ref_.index);
+  if (it != pendingAt_.end() && pendingDestroys_[it->second].object == o.ref_) {
+    // Asked again (often every frame): the earliest removal stands, so the
+    // queue never grows.
+    auto& pd = pendingDestroys_[it->second];
+    if (due < pd.due) pd.due = due;
+    return;
   }
+  pendingAt_[o.ref_.index] = pendingDestroys_.size();
   pendingDestroys_.push_back({o.ref_, due});
+}
+
+void World::indexPendingDestroys() {
+  pendingAt_.clear();
+  for (std::size_t i = 0; i < pendingDestroys_.size(); ++i)
+    pendingAt_[pendingDestroys_[i].object.index] = i;
 }
 
 void World::endOfFrameRemoval() {
   std::vector<ObjectRef> due;
-  for (auto& pd : pendingDestroys_)
-    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon) due.push_back(pd.object);
-  pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                        [&](const PendingDestroy& pd) {
-                                          return !get(pd.object) ||
-                                                 std::find(due.begin(), due.end(), pd.object) !=
-                                                     due.end();
-                                        }),
-                         pendingDestroys_.end());
+  std::erase_if(pendingDestroys_, [&](const PendingDestroy& pd) {
+    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon) {
+      due.push_back(pd.object);
+      return true;
+    }
+    return !get(pd.object);
+  });
+  indexPendingDestroys();
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
   timers_->sweep();
@@ -366,6 +373,11 @@ void World::endOfFrameRemoval() {
   order_.erase(
       std::remove_if(order_.begin(), order_.end(), [&](ObjectRef r) { return get(r) == nullptr; }),
       order_.end());
+  std::sort(deadTags_.begin(), deadTags_.end());
+  deadTags_.erase(std::unique(deadTags_.begin(), deadTags_.end()), deadTags_.end());
+  for (int tag : deadTags_)
+    std::erase_if(byTag_[tag], [&](ObjectRef r) { return get(r) == nullptr; });
+  deadTags_.clear();
   graveyard_.clear();
 }
 
@@ -642,6 +654,7 @@ void World::doSceneChange(int index) {
   pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
                                         [&](const PendingDestroy& pd) { return !get(pd.object); }),
                          pendingDestroys_.end());
+  indexPendingDestroys();
   endOfFrameRemoval();
   sceneIndex_ = index;
   sceneLoads_++;

@@ -399,6 +399,7 @@ class World {
   void startPending();
   void fixedStep();
   void endOfFrameRemoval();
+  void indexPendingDestroys();
   void doSceneChange(int index);
   void killObject(GameObject& o);
   void killComponent(Component& c);
@@ -423,10 +424,12 @@ class World {
   std::unique_ptr<Spawner> spawner_;
   std::set<std::string> clipCatalogue_;
   std::vector<PendingDestroy> pendingDestroys_;
+  std::unordered_map<std::uint32_t, std::size_t> pendingAt_;  // slot -> its entry above
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::string> tagNames_;
   std::unordered_map<std::string, int> tagIds_;
   std::unordered_map<int, std::vector<ObjectRef>> byTag_;
+  std::vector<int> deadTags_;  // tags of objects killed this frame
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<WallClock> clock_;
