@@ -392,11 +392,15 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   void synchronizeApart(Body& body, const b2Transform& xf1, const b2Transform& xf2) {
     if (body.apartCount == 0) return;
     const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
+    const bool teleport = xf1.p == xf2.p && xf1.q.s == xf2.q.s && xf1.q.c == xf2.q.c;
     for (Collider& c : body.colliders) {
       if (!c.apart || c.proxy == b2_nullNode) continue;
       b2AABB a1, a2, both;
       c.shape.get().ComputeAABB(&a1, xf1, 0);
-      c.shape.get().ComputeAABB(&a2, xf2, 0);
+      if (teleport)
+        a2 = a1;
+      else
+        c.shape.get().ComputeAABB(&a2, xf2, 0);
       both.Combine(a1, a2);
       if (apartTree.MoveProxy(c.proxy, both, a2.GetCenter() - a1.GetCenter())) queueApart(id, c);
     }
@@ -493,10 +497,12 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     if (apartProxies == 0) return;
     for (Body& b : bodies) {
       if (!b.body || !b.body->IsEnabled()) continue;
+      if (b.apartCount == static_cast<int>(b.colliders.size())) continue;
       for (Collider& c : b.colliders) {
         if (!c.worldProxy) continue;
         const b2AABB& fat = broadPhase.GetFatAABB(c.worldProxy->proxyId);
-        const bool same = fat.lowerBound == c.seen.lowerBound && fat.upperBound == c.seen.upperBound;
+        const bool same =
+            fat.lowerBound == c.seen.lowerBound && fat.upperBound == c.seen.upperBound;
         if (same && !c.touched) continue;
         c.seen = fat;
         c.touched = false;
@@ -507,7 +513,9 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
             void* key = impl->apartTree.GetUserData(proxyId);
             const BodyId id = apartBodyOf(key);
             Body* ab = impl->find(id);
-            if (ab) impl->addPair(id, *ab, ab->colliders[static_cast<std::size_t>(apartIndexOf(key))], proxy);
+            if (ab)
+              impl->addPair(id, *ab, ab->colliders[static_cast<std::size_t>(apartIndexOf(key))],
+                            proxy);
             return true;
           }
         } q{this, c.worldProxy};
@@ -552,13 +560,12 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
           const b2Transform& ourXf = b.body->GetTransform();
           const b2Transform& theirXf = other->body->GetTransform();
           const bool touching =
-              oursFirst ? b2TestOverlap(&c.shape.get(), 0, theirs, p.proxy->childIndex, ourXf,
-                                        theirXf)
-                        : b2TestOverlap(theirs, p.proxy->childIndex, &c.shape.get(), 0, theirXf,
-                                        ourXf);
+              oursFirst
+                  ? b2TestOverlap(&c.shape.get(), 0, theirs, p.proxy->childIndex, ourXf, theirXf)
+                  : b2TestOverlap(theirs, p.proxy->childIndex, &c.shape.get(), 0, theirXf, ourXf);
           if (touching && !p.touching)
-            out.push_back({{id, p.body, static_cast<int>(ci), colliderIndexOf(p.proxy->fixture)},
-                           p.serial});
+            out.push_back(
+                {{id, p.body, static_cast<int>(ci), colliderIndexOf(p.proxy->fixture)}, p.serial});
           p.touching = touching;
           ++i;
         }

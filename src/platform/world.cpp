@@ -325,6 +325,7 @@ void World::killObject(GameObject& o) {
   }
   auto& slot = slots_[o.ref_.index];
   slot.generation++;  // every reference to it now reads as none
+  slot.removalAsked = false;
   graveyard_.push_back(std::move(slot.object));
   freeSlots_.push_back(o.ref_.index);
 }
@@ -332,35 +333,31 @@ void World::killObject(GameObject& o) {
 void World::destroyNow(GameObject& o) { killObject(o); }
 
 void World::destroy(GameObject& o, double delay) {
+  if (o.destroyed_) return;  // gone already
   double due = delay <= 0 ? -1.0 : time_.time + delay;
-  auto it = pendingAt_.find(o.ref_.index);
-  if (it != pendingAt_.end() && pendingDestroys_[it->second].object == o.ref_) {
+  Slot& slot = slots_[o.ref_.index];
+  if (slot.removalAsked) {
     // Asked again (often every frame): the earliest removal stands, so the
     // queue never grows.
-    auto& pd = pendingDestroys_[it->second];
-    if (due < pd.due) pd.due = due;
+    if (due < slot.removalDue) slot.removalDue = due;
     return;
   }
-  pendingAt_[o.ref_.index] = pendingDestroys_.size();
-  pendingDestroys_.push_back({o.ref_, due});
-}
-
-void World::indexPendingDestroys() {
-  pendingAt_.clear();
-  for (std::size_t i = 0; i < pendingDestroys_.size(); ++i)
-    pendingAt_[pendingDestroys_[i].object.index] = i;
+  slot.removalAsked = true;
+  slot.removalDue = due;
+  pendingDestroys_.push_back(o.ref_);
 }
 
 void World::endOfFrameRemoval() {
   std::vector<ObjectRef> due;
-  std::erase_if(pendingDestroys_, [&](const PendingDestroy& pd) {
-    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon) {
-      due.push_back(pd.object);
+  std::erase_if(pendingDestroys_, [&](ObjectRef r) {
+    if (!get(r)) return true;
+    const Slot& slot = slots_[r.index];
+    if (slot.removalDue < 0 || slot.removalDue <= time_.time + GameTime::kEpsilon) {
+      due.push_back(r);
       return true;
     }
-    return !get(pd.object);
+    return false;
   });
-  indexPendingDestroys();
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
   timers_->sweep();
@@ -651,10 +648,7 @@ void World::doSceneChange(int index) {
   sceneInfo_.reset();
   for (auto* o : objects())
     if (!o->parent() && !o->kept()) killObject(*o);
-  pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                        [&](const PendingDestroy& pd) { return !get(pd.object); }),
-                         pendingDestroys_.end());
-  indexPendingDestroys();
+  std::erase_if(pendingDestroys_, [&](ObjectRef r) { return !get(r); });
   endOfFrameRemoval();
   sceneIndex_ = index;
   sceneLoads_++;

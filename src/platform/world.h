@@ -389,17 +389,14 @@ class World {
   struct Slot {
     std::uint32_t generation = 1;
     std::unique_ptr<GameObject> object;
-  };
-  struct PendingDestroy {
-    ObjectRef object;
-    double due;
+    bool removalAsked = false;  // its object is in pendingDestroys_, due then
+    double removalDue = 0.0;
   };
 
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
   void startPending();
   void fixedStep();
   void endOfFrameRemoval();
-  void indexPendingDestroys();
   void doSceneChange(int index);
   void killObject(GameObject& o);
   void killComponent(Component& c);
@@ -423,8 +420,7 @@ class World {
   std::unique_ptr<Timers> timers_;
   std::unique_ptr<Spawner> spawner_;
   std::set<std::string> clipCatalogue_;
-  std::vector<PendingDestroy> pendingDestroys_;
-  std::unordered_map<std::uint32_t, std::size_t> pendingAt_;  // slot -> its entry above
+  std::vector<ObjectRef> pendingDestroys_;  // in the order asked
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::string> tagNames_;
   std::unordered_map<std::string, int> tagIds_;
