@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,26 +23,61 @@
 
 namespace {
 
-// Runs the window on a world made from `config`; the exit code. `ready`
-// runs on the world before the window opens, `done` after it closes.
+// Runs the window on a world made from `config`; the exit code. The world is
+// made on a thread of its own while SDL starts. `ready` runs on the world
+// before the window opens, `done` after it closes.
 int play(const brawl::GameConfig& config, brawl::WindowOptions& window,
          const std::function<void(brawl::World&)>& ready = {},
          const std::function<void(brawl::World&)>& done = {}) {
+  // The stored window is read as soon as the preferences are open, so that the
+  // window opens while the scenes are read.
+  std::promise<brawl::StoredWindow> stored;
+  std::future<brawl::StoredWindow> storedWindow = stored.get_future();
+  brawl::GameConfig game = config;
+  bool opened = false;  // on the making thread only
+  game.prefsOpened = [&](const brawl::Prefs& prefs) {
+    stored.set_value(brawl::storedWindow(prefs));
+    opened = true;
+  };
+  auto making = std::async(std::launch::async, [&] {
+    try {
+      return brawl::makeGame(game);
+    } catch (...) {
+      if (!opened) stored.set_exception(std::current_exception());
+      throw;
+    }
+  });
   std::unique_ptr<brawl::World> world;
-  try {
-    world = brawl::makeGame(config);
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
-  }
-  if (ready) ready(*world);
+  bool failed = false;
+  auto take = [&]() -> brawl::World* {
+    if (world || failed) return world.get();
+    try {
+      world = making.get();
+    } catch (const std::exception& e) {
+      std::cerr << e.what() << "\n";
+      failed = true;
+      return nullptr;
+    }
+    if (ready) ready(*world);
+    return world.get();
+  };
   int code = 1;
   try {
-    code = brawl::runWindow(*world, window);
+    code = brawl::runWindow({[&]() -> std::optional<brawl::StoredWindow> {
+                               try {
+                                 return storedWindow.get();
+                               } catch (...) {
+                                 return std::nullopt;  // said by take()
+                               }
+                             },
+                             take},
+                            window);
   } catch (const std::exception& e) {
     // A scene that fails to load mid-game: the same one line as at start-up.
     std::cerr << e.what() << "\n";
   }
+  // A world that cannot be made is the first thing to report, display or not.
+  if (!take()) return 1;
   if (done) done(*world);
   return code;
 }

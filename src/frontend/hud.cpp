@@ -151,6 +151,39 @@ Hud::Shutter Hud::shutterFor(World& world, GameObject& o) {
   return sh;
 }
 
+GameObject* Hud::firstCovering(World& world, const std::vector<GameObject*>& widgets) {
+  std::vector<std::pair<GameObject*, WidgetRect>> shut;
+  for (GameObject* o : widgets) {
+    const Widget& w = *o->widget();
+    if (w.kind != WidgetKind::Panel || w.color.a != 255) continue;
+    Shutter sh = shutterFor(world, *o);
+    if (sh.active && sh.offset.x == 0 && sh.offset.y == 0) shut.emplace_back(o, widgetRect(*o));
+  }
+  if (shut.empty()) return nullptr;
+  // The canvas cut along every panel edge: each cell must lie inside a panel.
+  const float halfW = kCanvasW / 2, halfH = kCanvasH / 2;
+  std::vector<float> xs{-halfW, halfW}, ys{-halfH, halfH};
+  for (auto& [o, r] : shut) {
+    for (float x : {r.center.x - r.size.x / 2, r.center.x + r.size.x / 2})
+      if (x > -halfW && x < halfW) xs.push_back(x);
+    for (float y : {r.center.y - r.size.y / 2, r.center.y + r.size.y / 2})
+      if (y > -halfH && y < halfH) ys.push_back(y);
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      if (xs[i + 1] - xs[i] < 1e-3f || ys[j + 1] - ys[j] < 1e-3f) continue;
+      const Vec2 mid{(xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2};
+      if (std::none_of(shut.begin(), shut.end(),
+                       [&](const auto& s) { return s.second.contains(mid); }))
+        return nullptr;
+    }
+  return shut.front().first;
+}
+
+bool Hud::shut(World& world) { return firstCovering(world, screenWidgets(world)) != nullptr; }
+
 void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now,
                    float opacity) {
   const Widget& w = *o.widget();
@@ -287,7 +320,8 @@ bool Hud::drawToggle(Gfx& g, GameObject& o, const Widget& w, const View& v, P at
   return true;
 }
 
-void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
+void Hud::draw(Gfx& shown, Gfx* under, TextRenderer& text, World& world, const View& v,
+               const UiState& ui) {
   double now = world.time().unscaledTime;
   kept_.nextFrame();
   fighters_.clear();
@@ -300,7 +334,13 @@ void Hud::draw(Gfx& g, TextRenderer& text, World& world, const View& v, const Ui
          b = v.toCanvas(v.world(o->position() + half));
     fighters_.push_back({(a + b) * 0.5f, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}});
   }
-  for (GameObject* o : screenWidgets(world)) {
+  const std::vector<GameObject*> widgets = screenWidgets(world);
+  GameObject* cover = &shown == under ? nullptr : firstCovering(world, widgets);
+  Gfx* to = cover ? under : &shown;
+  for (GameObject* o : widgets) {
+    if (o == cover) to = &shown;
+    if (!to) continue;
+    Gfx& g = *to;
     const Widget& w = *o->widget();
     WidgetRect r = widgetRect(*o);
     P c = v.canvas(r.center);

@@ -46,7 +46,16 @@ GameObject* widgetAt(World& world, Vec2 p);
 
 class Hud {
  public:
-  void draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui);
+  // Whether a transition's panels are shut over the whole canvas now, so that
+  // only they and the widgets drawn after them show.
+  bool shut(World& world);
+  // The widgets into `shown`; those beneath shut transition panels (see
+  // shut()) into `under` instead, or nowhere when it is null.
+  void draw(Gfx& shown, Gfx* under, TextRenderer& text, World& world, const View& v,
+            const UiState& ui);
+  void draw(Gfx& g, TextRenderer& text, World& world, const View& v, const UiState& ui) {
+    draw(g, &g, text, world, v, ui);
+  }
   void sceneChanged() {
     texts_.clear();
     fades_.clear();
@@ -68,6 +77,8 @@ class Hud {
     float opacity = 1.0f;
   };
   Shutter shutterFor(World& world, GameObject& o);
+  // The first of the shut panels that cover the canvas, in drawing order.
+  GameObject* firstCovering(World& world, const std::vector<GameObject*>& widgets);
   std::unordered_map<std::uint64_t, std::uint64_t> shownSince_;  // animated parent -> frame
   void drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, const UiState& ui);
   // An image's picture when it is a sprite shape, scaled to the widget;

@@ -185,11 +185,23 @@ void Screen::draw(int w, int h, double realTime) {
 bool Screen::record(int w, int h, double realTime) {
   gfx_.setRecording(true);
   View view = this->view(w, h);
-  arena_.draw(gfx_, text_, world_, view, look_);
-  beat_.draw(gfx_, view, world_);
-  gfx_.flush();
+  // Under a shut transition only what lies on top of it shows. The window's
+  // first frame draws nothing else, so it comes up at once; the frames after
+  // it paint the hidden rest too (its pictures and labels, for the opening)
+  // without showing it.
+  Gfx hidden(gfx_.renderer());
+  hidden.setRecording(true);
+  Gfx* under = &gfx_;
+  if (hud_.shut(world_)) under = recorded_ > 0 ? &hidden : nullptr;
+  ++recorded_;
+  if (under) {
+    arena_.draw(*under, text_, world_, view, look_);
+    beat_.draw(*under, view, world_);
+    under->flush();
+  }
   controls_.refreshHover(world_);
-  hud_.draw(gfx_, text_, world_, view, controls_.ui());
+  hud_.draw(gfx_, under, text_, world_, view, controls_.ui());
+  hidden.discard();
   drawModeBanner(gfx_, text_, world_, view);
   gfx_.flush();
   applyStored(&view);

@@ -118,6 +118,7 @@ class Screen {
   SceneLook look_;
   SceneCamera sceneCamera_;
   bool advertWasUp_ = false;
+  std::uint64_t recorded_ = 0;  // frames recorded
   std::function<void(World&)> scriptBefore_, scriptAfter_;
   std::function<void(World&, bool)> observe_;
   std::function<void(World&)> observeAfter_;

@@ -72,9 +72,10 @@ struct Sdl {
   }
 };
 
-// Opens SDL, the fonts, the window, its renderer and the sound device.
-// Returns the exit code when the game cannot run (after one line on stderr).
-std::optional<int> openSdl(Sdl& sdl, const WindowOptions& options, fe::FontFiles& fonts) {
+// Starts SDL's video and text and finds the fonts: what the window needs
+// that does not depend on the world. Returns the exit code when the game
+// cannot run (after one line on stderr).
+std::optional<int> startSdl(Sdl& sdl, fe::FontFiles& fonts) {
   if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY") && !envSet("SDL_VIDEODRIVER"))
     return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -83,7 +84,6 @@ std::optional<int> openSdl(Sdl& sdl, const WindowOptions& options, fe::FontFiles
   // texture: on a machine without a GPU that costs more than drawing it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controllers is fine
 
   auto found = fe::findFonts();
   if (!found) {
@@ -102,7 +102,11 @@ std::optional<int> openSdl(Sdl& sdl, const WindowOptions& options, fe::FontFiles
     return 1;
   }
   sdl.ttf = true;
+  return std::nullopt;
+}
 
+// The window and its renderer.
+std::optional<int> openWindow(Sdl& sdl, const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl.window = SDL_CreateWindow("Brawl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -116,10 +120,6 @@ std::optional<int> openSdl(Sdl& sdl, const WindowOptions& options, fe::FontFiles
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl.renderer) return noDisplay(SDL_GetError());
   SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_BLEND);
-
-  // Sound: a missing device only means silence.
-  sdl.mixer =
-      SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
   return std::nullopt;
 }
 
@@ -128,28 +128,39 @@ std::optional<int> openSdl(Sdl& sdl, const WindowOptions& options, fe::FontFiles
 // and SDL close, however the loop ends.
 class WindowServices {
  public:
-  WindowServices(World& world, bool mixerOpen, double advertSeconds) : world_(world) {
-    bool wasPaused = world.audio().pausedAll();
-    auto mixer = std::make_unique<fe::MixerAudio>(world, mixerOpen);
-    sound_ = mixer.get();
-    world.setAudio(std::move(mixer));
-    if (wasPaused) sound_->setPausedAll(true);
+  WindowServices(World& world, double advertSeconds) : world_(world) {
     world.setUrlOpener(std::make_unique<SdlUrlOpener>());
     world.adverts().setDuration(advertSeconds);
   }
   ~WindowServices() {
-    bool paused = world_.audio().pausedAll();
-    world_.setAudio(std::make_unique<Audio>());
-    world_.audio().setPausedAll(paused);
+    if (sound_) {
+      bool paused = world_.audio().pausedAll();
+      world_.setAudio(std::make_unique<Audio>());
+      world_.audio().setPausedAll(paused);
+    }
     world_.setUrlOpener(std::make_unique<UrlOpener>());
   }
   WindowServices(const WindowServices&) = delete;
   WindowServices& operator=(const WindowServices&) = delete;
-  fe::MixerAudio& sound() { return *sound_; }
+
+  // The sound device and the mixer, once the first frame is up (a missing
+  // device only means silence). The clips were being made until well after
+  // the first frame before, so nothing that could be heard is lost.
+  void startSound(Sdl& sdl) {
+    sdl.mixer =
+        SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    bool wasPaused = world_.audio().pausedAll();
+    auto mixer = std::make_unique<fe::MixerAudio>(world_, sdl.mixer);
+    sound_ = mixer.get();
+    world_.setAudio(std::move(mixer));
+    if (wasPaused) sound_->setPausedAll(true);
+  }
+  // Null until startSound().
+  fe::MixerAudio* sound() { return sound_; }
 
  private:
   World& world_;
-  fe::MixerAudio* sound_;
+  fe::MixerAudio* sound_ = nullptr;
 };
 
 // The loop: events, world steps, drawing, showing the picture, and the
@@ -157,11 +168,11 @@ class WindowServices {
 class WindowApp {
  public:
   WindowApp(World& world, const WindowOptions& options, Sdl& sdl, const fe::FontFiles& fonts,
-            fe::MixerAudio& sound)
+            WindowServices& services)
       : world_(world),
         options_(options),
         sdl_(sdl),
-        sound_(sound),
+        services_(services),
         screen_(world, sdl.renderer, fonts) {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
     if (options.recordBefore) screen_.setStepObserver(options.recordBefore, options.recordAfter);
@@ -203,6 +214,7 @@ class WindowApp {
       // Without writing the screenshot's file, which only delays the showing.
       if (firstFrameMs_ < 0) firstFrameMs_ = fe::msSinceProcessStart() - savingMs;
       screen_.endFrame();
+      if (running_ && !services_.sound()) startLate();
       Uint64 presented = SDL_GetPerformanceCounter();
       double cpu = fe::processCpuSeconds();
       cost.update = seconds(updated - frameStart);
@@ -273,7 +285,7 @@ class WindowApp {
         break;
       }
       if (bool advertUp = world_.adverts().isShowing(); advertUp != soundSuspended_) {
-        sound_.setSuspended(advertUp);
+        if (fe::MixerAudio* sound = services_.sound()) sound->setSuspended(advertUp);
         soundSuspended_ = advertUp;
       }
       screen_.step(kStep);
@@ -286,7 +298,9 @@ class WindowApp {
   // left them. Screenshots keep the size they were asked for.
   void followSettings() {
     const Prefs& prefs = world_.prefs();
-    sound_.setVolumes(keys::read(prefs, keys::MusicVolume), keys::read(prefs, keys::EffectsVolume));
+    if (fe::MixerAudio* sound = services_.sound())
+      sound->setVolumes(keys::read(prefs, keys::MusicVolume),
+                        keys::read(prefs, keys::EffectsVolume));
     if (options_.screenshot) return;
     // A change of the stored switch wins over the command line's --fullscreen.
     if (int stored = keys::read(prefs, keys::Fullscreen); stored != storedFullscreen_) {
@@ -306,11 +320,22 @@ class WindowApp {
     }
   }
 
+  // What the first frame does not need starts once it is shown: the
+  // controllers (they arrive as events) and the sound, whose threads would
+  // otherwise compete with it.
+  void startLate() {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controllers is fine
+    services_.startSound(sdl_);
+    if (soundSuspended_) services_.sound()->setSuspended(true);
+  }
+
   void playSound(double realDt) {
     followSettings();
+    fe::MixerAudio* sound = services_.sound();
+    if (!sound) return;
     const SceneCamera& cam = screen_.sceneCamera();
-    sound_.setListener(cam.center.x, cam.height * 16.0f / 9.0f * 0.5f);
-    sound_.update(realDt);
+    sound->setListener(cam.center.x, cam.height * 16.0f / 9.0f * 0.5f);
+    sound->update(realDt);
   }
 
   // The letterboxed picture, straight into the window. A frame that would
@@ -361,7 +386,7 @@ class WindowApp {
   World& world_;
   const WindowOptions& options_;
   Sdl& sdl_;
-  fe::MixerAudio& sound_;
+  WindowServices& services_;
   fe::Screen screen_;
   fe::FrameStats stats_;
   double firstFrameMs_ = -1;
@@ -379,19 +404,36 @@ class WindowApp {
 
 }  // namespace
 
-int runWindow(World& world, const WindowOptions& given) {
+StoredWindow storedWindow(const Prefs& prefs) {
+  return {keys::read(prefs, keys::WindowWidth), keys::read(prefs, keys::WindowHeight),
+          keys::read(prefs, keys::Fullscreen) != 0};
+}
+
+int runWindow(const WorldInMaking& making, const WindowOptions& given) {
+  Sdl sdl;
+  fe::FontFiles fonts;
+  if (auto failed = startSdl(sdl, fonts)) return *failed;
   // The player's stored window, unless a screenshot asks for its own.
   WindowOptions options = given;
   if (!options.screenshot) {
-    options.width = keys::read(world.prefs(), keys::WindowWidth);
-    options.height = keys::read(world.prefs(), keys::WindowHeight);
-    options.fullscreen = options.fullscreen || keys::read(world.prefs(), keys::Fullscreen) != 0;
+    std::optional<StoredWindow> stored = making.stored();
+    if (!stored) return 1;
+    options.width = stored->width;
+    options.height = stored->height;
+    options.fullscreen = options.fullscreen || stored->fullscreen;
   }
-  Sdl sdl;
-  fe::FontFiles fonts;
-  if (auto failed = openSdl(sdl, options, fonts)) return *failed;
-  WindowServices services(world, sdl.mixer, options.advertSeconds);
-  return WindowApp(world, options, sdl, fonts, services.sound()).run();
+  // The window and its renderer open while the world's scenes are read.
+  if (auto failed = openWindow(sdl, options)) return *failed;
+  World* world = making.world();
+  if (!world) return 1;
+  WindowServices services(*world, options.advertSeconds);
+  return WindowApp(*world, options, sdl, fonts, services).run();
+}
+
+int runWindow(World& world, const WindowOptions& options) {
+  return runWindow({[&world] { return std::optional(storedWindow(world.prefs())); },
+                    [&world] { return &world; }},
+                   options);
 }
 
 }  // namespace brawl

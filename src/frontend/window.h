@@ -9,6 +9,7 @@
 
 namespace brawl {
 
+class Prefs;
 class World;
 
 struct WindowOptions {
@@ -44,5 +45,24 @@ struct WindowOptions {
 // (built without HarfBuzz) or the screenshot cannot be written (one line
 // each). No sound device is not an error: the game is silent.
 int runWindow(World& world, const WindowOptions& options);
+
+// The window's size and mode as the player left them.
+struct StoredWindow {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+};
+StoredWindow storedWindow(const Prefs& prefs);
+
+// A world being made while the window opens (on another thread): `stored`
+// gives its stored window as soon as its preferences are open, `world` the
+// world once it is made. Either gives nothing when the world cannot be made
+// (`world` having said why), and the exit code is 1. They are called once
+// each, after SDL's video and text are up, `stored` only when the window's
+// size is not given (a screenshot's is), and not at all when SDL cannot start.
+struct WorldInMaking {
+  std::function<std::optional<StoredWindow>()> stored;
+  std::function<World*()> world;
+};
+int runWindow(const WorldInMaking& making, const WindowOptions& options);
 
 }  // namespace brawl

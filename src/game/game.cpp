@@ -34,6 +34,7 @@ std::unique_ptr<World> makeGame(const GameConfig& config) {
   options.clockStartTicks = config.clockStartTicks;
   std::filesystem::path dataDir = config.prefsDir ? *config.prefsDir : defaultDataDir();
   options.prefs = openSqlitePrefs(dataDir, warn);
+  if (config.prefsOpened) config.prefsOpened(*options.prefs);
   auto world = std::make_unique<World>(std::move(options));
   // Analytics stay in the player's data folder, one JSON line per event.
   World* w = world.get();

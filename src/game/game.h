@@ -12,6 +12,7 @@
 
 namespace brawl {
 
+class Prefs;
 class World;
 
 // The scene data folder: $BRAWL_DATA when set, else the installed game's
@@ -32,6 +33,9 @@ struct GameConfig {
   std::function<void(const std::string&)> warn;
   // Runs on the ready world just before the first scene loads.
   std::function<void(World&)> beforeFirstScene;
+  // Runs as soon as the preferences store is open, before the scene data is
+  // read (the window reads its stored size there and opens meanwhile).
+  std::function<void(const Prefs&)> prefsOpened;
 };
 
 // Throws SceneError when the scene data or the first scene does not load.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "frontend/text.h"
 #include "game/game.h"
@@ -70,6 +71,14 @@ class Canvas {
       for (int x = std::max(0, x0); x < std::min(w_, x1); ++x)
         if (near(pixel(x, y), colour, tolerance)) ++n;
     return n;
+  }
+  // Every pixel, row by row.
+  std::vector<Rgb> pixels() {
+    SDL_RenderFlush(renderer_);
+    std::vector<Rgb> all;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) all.push_back(pixel(x, y));
+    return all;
   }
 
  private:

@@ -100,6 +100,54 @@ TEST(ScreenDrawing, EachFighterStandsInItsSlotColourWhereItIs) {
   }
 }
 
+// The menu's opening transition stays shut for its first moments: the first
+// frame shows only the shutters and their title, and the frames under them
+// paint the menu unseen, so that it opens on the menu as it is drawn when
+// nothing covers it.
+TEST(ScreenDrawing, TheFirstFrameShowsOnlyTheShutTransitionAndTheMenuOpensAsDrawnUncovered) {
+  constexpr int kOpen = 70;  // steps: the shutters are out of the way by then
+  auto menuAt = [](bool transition, std::vector<Rgb>* first) {
+    Game game(0);
+    Canvas canvas(640, 360);
+    fe::Screen screen(*game.world, canvas.renderer(), testing::fonts());
+    screen.noticeScene();
+    for (int i = 1; i <= kOpen; ++i) {
+      screen.step(kStep);
+      if (!transition) game.world->findByName("Transition")->setActive(false);
+      canvas.clear();
+      screen.draw(canvas.w(), canvas.h(), 0);
+      if (i == 1 && first) *first = canvas.pixels();
+    }
+    return canvas.pixels();
+  };
+  std::vector<Rgb> first;
+  const std::vector<Rgb> opened = menuAt(true, &first);
+  ASSERT_EQ(first.size(), 640u * 360u);
+
+  // The upper and lower thirds are all shutter, the middle holds the title.
+  const Rgb shutter{0x0b, 0x13, 0x2b};
+  int away = 0;
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x)
+      if ((y < 120 || y >= 240) && !testing::near(first[y * 640 + x], shutter, 2)) ++away;
+  EXPECT_EQ(away, 0) << "the first frame shows something beside the shut transition";
+  const auto title = std::count_if(first.begin() + 120 * 640, first.begin() + 240 * 640, [](Rgb c) {
+    return testing::near(c, {0xff, 0xd1, 0x66}, 40);
+  });
+  EXPECT_GT(title, 2000) << "the title on the shutters is missing";
+
+  const std::vector<Rgb> uncovered = menuAt(false, nullptr);
+  ASSERT_EQ(opened.size(), uncovered.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < opened.size(); ++i)
+    if (!testing::near(opened[i], uncovered[i], 2)) ++differing;
+  EXPECT_EQ(differing, 0) << "the menu painted under the shutters differs from the menu drawn "
+                             "uncovered";
+  const auto dark = std::count_if(opened.begin(), opened.end(),
+                                  [&](Rgb c) { return testing::near(c, shutter, 2); });
+  EXPECT_LT(dark, static_cast<long>(opened.size() / 4)) << "the shutters did not open";
+}
+
 TEST(ScreenDrawing, AGreyedOutButtonLosesItsColourAndDoesNotPress) {
   MenuOnScreen menu;
   GameObject* play = menu.w.findByName("PlayButton");

@@ -268,6 +268,36 @@ TEST_F(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
   EXPECT_EQ(readFile(tmp.path / "out.txt"), "");
 }
 
+// The scene data is read while the window opens: a fault in it still ends the
+// game with the one line that names the file, and the window's own start
+// (with or without a display) does not hide it.
+TEST_F(WindowTest, BrokenSceneDataEndsTheGameWithTheFileNamedInOneLine) {
+  const fs::path data = tmp.path / "scenes";
+  fs::copy(BRAWL_DATA_DIR, data, fs::copy_options::recursive);
+  std::ofstream(data / "templates" / "Ball.json", std::ios::trunc) << "{\"name\": ";
+  const bool shown = openDisplay();
+  if (::testing::Test::HasFatalFailure()) return;
+  std::vector<std::vector<std::string>> envs;
+  envs.push_back(
+      environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS"},
+                  {{"ASAN_OPTIONS", windowAsanOptions()}, {"BRAWL_DATA", data.string()}}));
+  if (shown) {
+    envs.push_back(env);
+    envs.back().push_back("BRAWL_DATA=" + data.string());
+  }
+  for (std::size_t i = 0; i < envs.size(); ++i) {
+    const fs::path err = tmp.path / ("err" + std::to_string(i) + ".txt");
+    pid_t pid = spawn({BRAWL_EXE, "--data-dir", (tmp.path / "prefs").string()}, envs[i],
+                      tmp.path / "out.txt", err);
+    auto code = waitFor(pid, std::chrono::seconds(120));
+    ASSERT_TRUE(code.has_value()) << "the game hung on broken scene data";
+    EXPECT_EQ(*code, 1);
+    const std::string said = readFile(err);
+    EXPECT_NE(said.find("Ball.json"), std::string::npos) << said;
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), i == 0 ? 2 : 1) << said;
+  }
+}
+
 // Recorded in a real window at the display's own pace (several steps in some
 // pictures, none in others) and stopped as a player would close it, the run
 // replays headless to the very dump `brawl sim` gives for the same input and
