@@ -1099,14 +1099,7 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
 namespace {
 
 // A collider's shape as the sweep tests it: `shrink` smaller on every side.
-struct SweptShape {
-  b2PolygonShape box;
-  b2CircleShape circle;
-  bool isCircle = false;
-  const b2Shape& shape() const {
-    return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);
-  }
-};
+using SweptShape = Shape;
 
 SweptShape shrunk(const ColliderDef& d, float shrink) {
   SweptShape s;
@@ -1156,7 +1149,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
     for (const SweptShape& s : shapes)
       for (const b2Transform* xf : {&a, &b}) {
         b2AABB sb;
-        s.shape().ComputeAABB(&sb, *xf, 0);
+        s.get().ComputeAABB(&sb, *xf, 0);
         if (first)
           box = sb;
         else
@@ -1188,7 +1181,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
     const b2Transform xf(toB2(from + by * t), b2Rot(angle));
     for (const SweptShape& s : shapes)
       for (b2Fixture* f : query.walls)
-        if (b2TestOverlap(&s.shape(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+        if (b2TestOverlap(&s.get(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
           return true;
     return false;
   };
