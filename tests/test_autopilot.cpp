@@ -30,11 +30,26 @@ TEST(Autopilot, SkillIsAWordOrANumberFromZeroToOne) {
                         {"1", 1.0},   {"0.3", 0.3},    {"-0.1", {}},   {"1.5", {}},
                         {"nan", {}},  {"", {}},        {"medium", {}}, {"0.5x", {}}};
   for (const Case& c : cases) EXPECT_EQ(parseSkill(c.text), c.want) << c.text;
-  // More skill: quicker looks, better guesses, fewer random moves.
-  const auto low = AutopilotSkill::at(0.2), high = AutopilotSkill::at(0.85);
+  // More skill: quicker looks, better guesses, fewer random moves, more
+  // waiting and arming, less panic, fewer missteps; each share a chance.
+  const auto low = AutopilotSkill::at(0.2), mid = AutopilotSkill::at(0.5),
+             high = AutopilotSkill::at(0.85);
   EXPECT_GT(low.reaction, high.reaction);
   EXPECT_GT(low.aimError, high.aimError);
   EXPECT_GT(low.noise, high.noise);
+  EXPECT_GT(low.fleeBelow, high.fleeBelow);
+  EXPECT_GT(low.slip, high.slip);
+  EXPECT_GT(low.fumble, high.fumble);
+  EXPECT_LT(low.patience, mid.patience);
+  EXPECT_LT(mid.patience, high.patience);
+  EXPECT_LT(low.notice, mid.notice);
+  for (double s : {0.0, 0.2, 0.5, 0.85, 1.0}) {
+    const auto k = AutopilotSkill::at(s);
+    for (double chance : {k.noise, k.fleeBelow, k.patience, k.notice, k.slip, k.fumble}) {
+      EXPECT_GE(chance, 0.0) << s;
+      EXPECT_LE(chance, 1.0) << s;
+    }
+  }
 }
 
 json autopilotRun(const TempFolder& dir, const std::string& seed, const std::string& skill) {

@@ -62,7 +62,7 @@ void setBodyCollider(GameObject& fighter, bool on) {
 
 bool groundBelow(const GameObject& o, float depth, int ground) {
   const Vec2 from = o.position();
-  return o.world().physics().lineCast(from, from - Vec2{0.0f, depth}, maskBits(ground)).has_value();
+  return o.world().physics().lineHits(from, from - Vec2{0.0f, depth}, maskBits(ground));
 }
 
 GameObject* spawnEffect(World& w, const TemplateRef& effect, Vec2 position, float rotationDeg) {

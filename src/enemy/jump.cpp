@@ -25,10 +25,7 @@ bool EnemyJumpSlot<Slot>::ISHittingWall() const {
   const GameObject* from = world().get(PoaintJump);
   const GameObject* to = world().get(PoaintJump2);
   if (!from || !to) return false;
-  return world()
-      .physics()
-      .lineCast(from->position(), to->position(), maskBits(IsGround))
-      .has_value();
+  return world().physics().lineHits(from->position(), to->position(), maskBits(IsGround));
 }
 
 template <int Slot>
@@ -36,7 +33,7 @@ bool EnemyJumpSlot<Slot>::OSNearEdge() const {
   const GameObject* from = world().get(PoaintJump);
   if (!from) return false;
   const Vec2 p = from->position();
-  return !world().physics().lineCast(p, p + Vec2{0.0f, -kLedgeProbe}, maskBits(IsGround));
+  return !world().physics().lineHits(p, p + Vec2{0.0f, -kLedgeProbe}, maskBits(IsGround));
 }
 
 template <int Slot>
@@ -100,10 +97,7 @@ template <int Slot>
 bool EnemyJumpSlot<Slot>::lineOfFireBlocked() const {
   const GameObject* opponent = world().get(Shared::Aim::Enemy);
   if (!Shared::AttckFire::StopRunToEnemy || !opponent) return false;
-  return world()
-      .physics()
-      .lineCast(object().position(), opponent->position(), maskBits(IsGround))
-      .has_value();
+  return world().physics().lineHits(object().position(), opponent->position(), maskBits(IsGround));
 }
 
 template <int Slot>

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace brawl::fe {
 
@@ -310,11 +312,13 @@ void Gfx::outlinedPoly(const P* pts, int n, float ow, RGBA fill, RGBA outline) {
   poly(pts, n, fill);
 }
 
-void Gfx::copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod, std::uint64_t version) {
+void Gfx::copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod, std::uint64_t version,
+               const KeptPixels* pixels) {
   if (!texture || mod.a == 0) return;
   closeBatch();
   Command c;
   c.texture = texture;
+  c.pixels = pixels;
   c.dst = dst;
   c.mod = mod;
   c.version = version;
@@ -327,6 +331,17 @@ bool Gfx::Command::operator==(const Command& o) const {
          firstIndex == o.firstIndex && indices == o.indices && dst.x == o.dst.x &&
          dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && mod.r == o.mod.r &&
          mod.g == o.mod.g && mod.b == o.mod.b && mod.a == o.mod.a && version == o.version;
+}
+
+bool Gfx::startsCovered(int w, int h) const {
+  if (now_.commands.empty()) return false;
+  const Command& c = now_.commands.front();
+  if (!c.texture || c.mod.r != 255 || c.mod.g != 255 || c.mod.b != 255 || c.mod.a != 255)
+    return false;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  if (SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+  return c.dst.x == 0 && c.dst.y == 0 && c.dst.w >= static_cast<float>(w) &&
+         c.dst.h >= static_cast<float>(h);
 }
 
 void Gfx::closeBatch() {
@@ -355,14 +370,132 @@ bool Gfx::changed() {
           std::memcmp(now_.v.data(), last_.v.data(), now_.v.size() * sizeof(SDL_Vertex)) != 0);
 }
 
+namespace {
+// Renderers made on a surface of their own, and that surface.
+std::vector<std::pair<SDL_Renderer*, SDL_Surface*>>& surfaceRenderers() {
+  static std::vector<std::pair<SDL_Renderer*, SDL_Surface*>> all;
+  return all;
+}
+}  // namespace
+
+void Gfx::fillInto(SDL_Renderer* r, SDL_Surface* s) {
+  auto& all = surfaceRenderers();
+  std::erase_if(all, [r](const auto& e) { return e.first == r; });
+  if (s) all.emplace_back(r, s);
+}
+
+SDL_Surface* Gfx::straightSurface() {
+  // BRAWL_SDL_TRIANGLES=1 leaves every triangle to SDL (to compare the two).
+  static const bool sdlOnly = [] {
+    const char* v = std::getenv("BRAWL_SDL_TRIANGLES");
+    return v && *v && std::strcmp(v, "0") != 0;
+  }();
+  if (!ownFill_ || sdlOnly) return nullptr;
+  if (software_ < 0) {
+    SDL_RendererInfo info;
+    software_ =
+        SDL_GetRendererInfo(r_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+  }
+  if (!software_ || SDL_GetRenderTarget(r_)) return nullptr;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(r_, &sx, &sy);
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(r_, &mode);
+  if (sx != 1.0f || sy != 1.0f || mode != SDL_BLENDMODE_BLEND) return nullptr;
+  SDL_Surface* s = nullptr;
+  for (const auto& [renderer, surface] : surfaceRenderers())
+    if (renderer == r_) s = surface;
+  // The window's surface is the one SDL's software renderer draws into.
+  if (!s)
+    if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+  return TriangleFill::fits(s) ? s : nullptr;
+}
+
+Gfx::Straight Gfx::straightTarget() {
+  Straight t;
+  if (into_) {
+    t.s = into_;
+    t.vp = t.clip = {0, 0, into_->w, into_->h};
+    return t;
+  }
+  t.s = straightSurface();
+  if (!t.s) return t;
+  SDL_RenderGetViewport(r_, &t.vp);
+  t.clip = t.vp;
+  if (SDL_RenderIsClipEnabled(r_)) {
+    SDL_Rect cr{};
+    SDL_RenderGetClipRect(r_, &cr);
+    cr.x += t.vp.x;
+    cr.y += t.vp.y;
+    t.empty = !SDL_IntersectRect(&t.vp, &cr, &t.clip);
+  }
+  SDL_RenderFlush(r_);  // what SDL still holds comes first
+  return t;
+}
+
+bool Gfx::fillStraight(const Recording& r, const Command& c) {
+  Straight t = straightTarget();
+  if (!t.s) return false;
+  if (t.empty) return true;
+  const bool lock = SDL_MUSTLOCK(t.s);
+  if (lock && SDL_LockSurface(t.s) != 0) return false;
+  fill_.fill(t.s, t.clip, SDL_Point{t.vp.x, t.vp.y}, r.v.data() + c.firstVertex, c.vertices,
+             r.idx.data() + c.firstIndex, c.indices);
+  if (lock) SDL_UnlockSurface(t.s);
+  filled_ += static_cast<std::uint64_t>(c.indices / 3);
+  return true;
+}
+
+bool Gfx::copyStraight(const Command& c) {
+  if (!c.pixels) return false;
+  const SDL_Surface* src = c.pixels->surface();
+  if (static_cast<int>(c.dst.w) != src->w || static_cast<int>(c.dst.h) != src->h) return false;
+  Straight t = straightTarget();
+  if (!t.s) return false;
+  if (t.empty) return true;
+  // Where SDL's software renderer would put it: the corner and size truncated.
+  const SDL_Point at{static_cast<int>(static_cast<float>(t.vp.x) + c.dst.x),
+                     static_cast<int>(static_cast<float>(t.vp.y) + c.dst.y)};
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(c.texture, &mode);
+  const bool lock = SDL_MUSTLOCK(t.s);
+  if (lock && SDL_LockSurface(t.s) != 0) return false;
+  const bool done =
+      copyPixels(t.s, t.clip, *c.pixels, at, mode, {c.mod.r, c.mod.g, c.mod.b, c.mod.a});
+  if (lock) SDL_UnlockSurface(t.s);
+  return done;
+}
+
+bool Gfx::submitInto(SDL_Surface* s) {
+  closeBatch();
+  bool can = TriangleFill::fits(s);
+  for (const Command& c : now_.commands) {
+    if (!c.texture) continue;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(c.texture, &mode);
+    const bool tinted = c.mod.r != 255 || c.mod.g != 255 || c.mod.b != 255 || c.mod.a != 255;
+    can = can && c.pixels && static_cast<int>(c.dst.w) == c.pixels->surface()->w &&
+          static_cast<int>(c.dst.h) == c.pixels->surface()->h &&
+          (mode == SDL_BLENDMODE_BLEND || (mode == SDL_BLENDMODE_NONE && !tinted));
+  }
+  if (can) {
+    into_ = s;
+    play(now_);
+    into_ = nullptr;
+  }
+  rotate();
+  return can;
+}
+
 void Gfx::play(const Recording& r) {
   for (const Command& c : r.commands) {
     if (!c.texture) {
+      if (fillStraight(r, c)) continue;
       SDL_RenderGeometry(r_, nullptr, r.v.data() + c.firstVertex, c.vertices,
                          r.idx.data() + c.firstIndex, c.indices);
       continue;
     }
-
+    if (copyStraight(c)) continue;
     SDL_SetTextureColorMod(c.texture, c.mod.r, c.mod.g, c.mod.b);
     SDL_SetTextureAlphaMod(c.texture, c.mod.a);
     SDL_RenderCopyF(r_, c.texture, nullptr, &c.dst);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "frontend/raster.h"
 #include "platform/types.h"
 
 namespace brawl::fe {
@@ -49,6 +50,17 @@ class Gfx {
   explicit Gfx(SDL_Renderer* r) : r_(r) {}
   SDL_Renderer* renderer() const { return r_; }
 
+  // With SDL's software renderer, triangles are filled by our own
+  // TriangleFill straight into the window's surface (or the one given here
+  // for a renderer made on a surface; nullptr forgets it), as SDL would fill
+  // them but several times faster. Drawing into a texture, at a scale or in
+  // another blend mode goes through SDL.
+  static void fillInto(SDL_Renderer* r, SDL_Surface* s);
+  // Off: every triangle goes through SDL (to compare the two).
+  void setOwnFill(bool on) { ownFill_ = on; }
+  // How many triangles it has filled itself.
+  std::uint64_t trianglesFilled() const { return filled_; }
+
   // Filled shapes get a soft rim one pixel wide, faded to nothing outwards:
   // smooth edges at the picture's own resolution.
   void tri(P a, P b, P c, RGBA ca, RGBA cb, RGBA cc);
@@ -74,7 +86,10 @@ class Gfx {
 
   // A texture (a label, a cached layer) at `dst`, tinted by `mod`. `version`
   // tells apart two pictures that one texture held at different times.
-  void copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod = {}, std::uint64_t version = 0);
+  // `pixels`: the same picture kept in memory (ARGB), which the software
+  // renderer's frame copies itself.
+  void copy(SDL_Texture* texture, const SDL_FRect& dst, RGBA mod = {}, std::uint64_t version = 0,
+            const KeptPixels* pixels = nullptr);
 
   // Ends the current batch of triangles: call before drawing a texture and at
   // the end. Drawing straight away (the default) sends it to the renderer.
@@ -85,14 +100,22 @@ class Gfx {
   // Whether what was recorded since the last submit() or discard() differs
   // from what was recorded before that.
   bool changed();
+  // Whether what was recorded starts by copying an opaque picture over all
+  // of [0, w) x [0, h): then nothing drawn there before it shows.
+  bool startsCovered(int w, int h) const;
   // Sends what was recorded to the renderer.
   void submit();
   // Drops what was recorded without drawing it (the picture shown is the same).
   void discard();
+  // Draws what was recorded straight into `s` (a picture's pixels) with our
+  // own fill and copies; false, drawing nothing, when some of it needs SDL
+  // (a texture without kept pixels). Either way the recording is dropped.
+  bool submitInto(SDL_Surface* s);
 
  private:
   struct Command {
     SDL_Texture* texture = nullptr;  // none: a batch of triangles
+    const KeptPixels* pixels = nullptr;
     int firstVertex = 0, vertices = 0, firstIndex = 0, indices = 0;
     SDL_FRect dst{};
     RGBA mod{};
@@ -117,9 +140,24 @@ class Gfx {
   void closeBatch();
   bool grownConvex(const P* pts, int n, float ow, RGBA col);
   void play(const Recording& r);
+  SDL_Surface* straightSurface();
+  bool fillStraight(const Recording& r, const Command& c);
+  bool copyStraight(const Command& c);
+  // The surface, viewport and clip our own fill and copies draw into now.
+  struct Straight {
+    SDL_Surface* s = nullptr;
+    SDL_Rect vp{}, clip{};
+    bool empty = false;  // nothing to draw: the clip is empty
+  };
+  Straight straightTarget();
+  SDL_Surface* into_ = nullptr;  // submitInto's
   void rotate();
   SDL_Renderer* r_;
   bool recording_ = false;
+  bool ownFill_ = true;
+  int software_ = -1;  // unknown yet
+  std::uint64_t filled_ = 0;
+  TriangleFill fill_;
   Recording now_, last_;
   int batchVertex_ = 0, batchIndex_ = 0;
   std::vector<P> scratch_, scratch2_, scratch3_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -21,6 +22,10 @@ SDL_BlendMode premultiplied() {
                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
+bool softwareRenderer(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+}
 }  // namespace
 
 CachedPicture::~CachedPicture() {
@@ -29,6 +34,7 @@ CachedPicture::~CachedPicture() {
 
 CachedPicture::CachedPicture(CachedPicture&& o) noexcept
     : texture_(std::exchange(o.texture_, nullptr)),
+      pixels_(std::move(o.pixels_)),
       key_(o.key_),
       version_(o.version_),
       w_(o.w_),
@@ -38,6 +44,7 @@ CachedPicture& CachedPicture::operator=(CachedPicture&& o) noexcept {
   if (this != &o) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = std::exchange(o.texture_, nullptr);
+    pixels_ = std::move(o.pixels_);
     key_ = o.key_;
     version_ = o.version_;
     w_ = o.w_;
@@ -56,6 +63,11 @@ bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     w_ = w;
     h_ = h;
+  }
+  if (softwareRenderer(r) && paintInMemory(r, w, h, clear, draw, rows)) {
+    key_ = key;
+    version_ = nextVersion();
+    return true;
   }
   if (rows) {
     std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -78,10 +90,55 @@ bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA
   Gfx g(r);
   draw(g);
   g.flush();
+  if (pixels_ && (pixels_->surface()->w != w || pixels_->surface()->h != h)) pixels_.reset();
+  if (softwareRenderer(r)) {
+    if (!pixels_)
+      if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888))
+        pixels_ = std::make_unique<KeptPixels>(s);
+    if (pixels_) {
+      SDL_Surface* s = pixels_->surface();
+      if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0)
+        pixels_->update();
+      else
+        pixels_.reset();
+    }
+  }
   SDL_SetRenderTarget(r, before);
   key_ = key;
   version_ = nextVersion();
   return true;
+}
+
+// With SDL's software renderer a picture is painted in memory by our own
+// fill and copies and then handed to its texture; false when something in it
+// needs SDL.
+bool CachedPicture::paintInMemory(SDL_Renderer* r, int w, int h, RGBA clear,
+                                  const std::function<void(Gfx&)>& draw,
+                                  const std::vector<RGBA>* rows) {
+  if (pixels_ && (pixels_->surface()->w != w || pixels_->surface()->h != h)) pixels_.reset();
+  if (!pixels_) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    pixels_ = std::make_unique<KeptPixels>(s);
+  }
+  SDL_Surface* s = pixels_->surface();
+  auto argb = [](RGBA c) {
+    return Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b};
+  };
+  for (int y = 0; y < h; ++y) {
+    RGBA c =
+        rows ? (*rows)[static_cast<std::size_t>(std::min(y, static_cast<int>(rows->size()) - 1))]
+             : clear;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
+    std::fill_n(row, w, argb(c));
+  }
+  Gfx g(r);
+  g.setRecording(true);
+  draw(g);
+  if (!g.submitInto(s)) return false;
+  pixels_->update();
+  return SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch) == 0;
 }
 
 bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
@@ -117,7 +174,7 @@ bool CachedPicture::redrawOnRows(SDL_Renderer* r, std::uint64_t key, int w, int 
 void CachedPicture::compose(Gfx& frame, float x, float y, std::uint8_t opacity) const {
   if (!texture_) return;
   frame.copy(texture_, SDL_FRect{x, y, static_cast<float>(w_), static_cast<float>(h_)},
-             RGBA{255, 255, 255, opacity}, version_);
+             RGBA{255, 255, 255, opacity}, version_, pixels_.get());
 }
 
 void KeptShapes::put(Gfx& g, P c, float reach, RGBA col, std::uint64_t shape,

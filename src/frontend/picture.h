@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -77,7 +78,12 @@ class CachedPicture {
  private:
   bool paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
              const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows = nullptr);
+  bool paintInMemory(SDL_Renderer* r, int w, int h, RGBA clear,
+                     const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows);
   SDL_Texture* texture_ = nullptr;
+  // Its pixels read back, with SDL's software renderer only: frames copy
+  // them themselves, faster than SDL blits the texture.
+  std::unique_ptr<KeptPixels> pixels_;
   std::uint64_t key_ = 0, version_ = 0;
   int w_ = 0, h_ = 0;
 };

@@ -61,6 +61,7 @@ class Screen {
   // the one recorded before. Then submit() draws it or discard() drops it.
   bool record(int w, int h, double realTime);
   void submit() { gfx_.submit(); }
+  bool startsCovered(int w, int h) const { return gfx_.startsCovered(w, h); }
   void discard() { gfx_.discard(); }
   // Where world and canvas points land in a picture of w x h pixels.
   View view(int w, int h) const;

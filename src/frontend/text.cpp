@@ -97,7 +97,10 @@ bool isArabic(char32_t c) {
 TextRenderer::TextRenderer(SDL_Renderer* r, FontFiles files) : r_(r), files_(std::move(files)) {}
 
 TextRenderer::~TextRenderer() {
-  for (auto& [k, c] : cache_) SDL_DestroyTexture(c.image.texture);
+  for (auto& [k, c] : cache_) {
+    SDL_DestroyTexture(c.image.texture);
+    delete c.image.pixels;
+  }
   for (auto& [k, f] : fonts_) TTF_CloseFont(f.font);
 }
 
@@ -318,7 +321,13 @@ const TextImage* TextRenderer::image(const std::string& text, const TextStyle& s
       c.image.texture = SDL_CreateTextureFromSurface(r_, s);
       c.image.w = s->w;
       c.image.h = s->h;
-      SDL_FreeSurface(s);
+      SDL_RendererInfo info;
+      if (c.image.texture && SDL_GetRendererInfo(r_, &info) == 0 && info.name &&
+          std::string_view(info.name) == "software" &&
+          s->format->format == SDL_PIXELFORMAT_ARGB8888)
+        c.image.pixels = new KeptPixels(s);
+      else
+        SDL_FreeSurface(s);
       if (c.image.texture) SDL_SetTextureBlendMode(c.image.texture, SDL_BLENDMODE_BLEND);
     }
     it = cache_.emplace(std::move(key), c).first;
@@ -339,7 +348,7 @@ SDL_Rect TextRenderer::draw(Gfx& gfx, const std::string& text, const TextStyle& 
   float w = img->w * scale, h = img->h * scale;
   float x = align < 0 ? cx : align > 0 ? cx - w : cx - w / 2;
   SDL_FRect dst{x, cy - h / 2, w, h};
-  gfx.copy(img->texture, dst, alpha(tint, std::clamp(opacity, 0.0f, 1.0f)));
+  gfx.copy(img->texture, dst, alpha(tint, std::clamp(opacity, 0.0f, 1.0f)), 0, img->pixels);
   return SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(w),
                   static_cast<int>(h)};
 }
@@ -349,6 +358,7 @@ void TextRenderer::endFrame() {
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.lastUsed + 180 < frame_) {
       SDL_DestroyTexture(it->second.image.texture);
+      delete it->second.image.pixels;
       it = cache_.erase(it);
     } else {
       ++it;

@@ -36,6 +36,7 @@ struct TextStyle {
 
 struct TextImage {
   SDL_Texture* texture = nullptr;
+  KeptPixels* pixels = nullptr;  // kept with SDL's software renderer, which copies them itself
   int w = 0, h = 0;
 };
 

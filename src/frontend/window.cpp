@@ -351,8 +351,14 @@ class WindowApp {
     }
     redraw_ = false;
     SDL_RenderSetViewport(sdl_.renderer, nullptr);
-    SDL_SetRenderDrawColor(sdl_.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_.renderer);
+    // The bars; none when the picture fills the window and starts with an
+    // opaque layer over all of it.
+    const bool covered = box.x == 0 && box.y == 0 && box.w == s.outputW && box.h == s.outputH &&
+                         screen_.startsCovered(box.w, box.h);
+    if (!covered) {
+      SDL_SetRenderDrawColor(sdl_.renderer, 0, 0, 0, 255);
+      SDL_RenderClear(sdl_.renderer);
+    }
     SDL_Rect vp{box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(sdl_.renderer, &vp);
     screen_.submit();

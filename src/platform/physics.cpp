@@ -223,6 +223,64 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     return (matrix[static_cast<std::size_t>(a)] & layerBit(b)) != 0;
   }
 
+  // Straight through the broad phase along the segment, so that a collider off
+  // the mask is passed over before its shape is tested: a shot's line through a
+  // crowd of other shots costs a look at each of them, no more. The apart
+  // colliders are walked after the world's, clipped where the world's walk
+  // ended. `onHit(body, collider, out, input)` sees each collider the segment
+  // crosses and returns the fraction to clip the walk at (0 ends it).
+  template <class OnHit>
+  void castSegment(Vec2 from, Vec2 to, std::uint32_t mask, OnHit&& onHit) const {
+    float clip = 1.0f;
+    bool done = false;
+    auto hit = [&](BodyId id, int index, const b2RayCastOutput& out, const b2RayCastInput& in) {
+      const float value = onHit(id, index, out, in);
+      if (value == 0.0f) done = true;
+      if (value > 0.0f) clip = value;
+      return value;
+    };
+    struct Query {
+      const Impl* impl;
+      const b2BroadPhase* broadPhase;
+      std::uint32_t mask;
+      decltype(hit)& onHit;
+      float RayCastCallback(const b2RayCastInput& input, std::int32_t proxyId) {
+        auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        b2Fixture* f = proxy->fixture;
+        if (!impl->queryAccepts(f, mask)) return input.maxFraction;  // ignore, keep going
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+        return onHit(bodyIdOf(f), colliderIndexOf(f), out, input);
+      }
+    } q{this, &world.GetContactManager().m_broadPhase, mask, hit};
+    b2RayCastInput input;
+    input.p1 = toB2(from);
+    input.p2 = toB2(to);
+    input.maxFraction = 1.0f;
+    q.broadPhase->RayCast(&q, input);
+    if (done || (mask & apartLayers) == 0) return;
+
+    struct ApartQuery {
+      const Impl* impl;
+      std::uint32_t mask;
+      decltype(hit)& onHit;
+      float RayCastCallback(const b2RayCastInput& in, std::int32_t proxyId) {
+        void* key = impl->apartTree.GetUserData(proxyId);
+        const BodyId id = apartBodyOf(key);
+        const Body* b = impl->find(id);
+        const Collider* c = impl->findCollider(id, apartIndexOf(key));
+        if (!b || !c || !b->body->IsEnabled() || (mask & layerBit(b->layer)) == 0 ||
+            !c->def.enabled)
+          return in.maxFraction;
+        b2RayCastOutput out;
+        if (!c->shape.get().RayCast(&out, in, b->body->GetTransform(), 0)) return in.maxFraction;
+        return onHit(id, apartIndexOf(key), out, in);
+      }
+    } aq{this, mask, hit};
+    input.maxFraction = clip;
+    apartTree.RayCast(&aq, input);
+  }
+
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
     const Body* ba = find(bodyIdOf(a));
     const Body* bb = find(bodyIdOf(b));
@@ -1039,61 +1097,28 @@ std::vector<BodyId> Physics::ridersOn(BodyId support) const {
 
 std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return std::nullopt;  // Box2D rejects zero-length rays
+  std::optional<RayHit> hit;
+  impl_->castSegment(
+      from, to, layerMask,
+      [&](BodyId id, int index, const b2RayCastOutput& out, const b2RayCastInput& input) {
+        const b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+        hit =
+            RayHit{impl_->find(id)->owner, index, fromB2(point), fromB2(out.normal), out.fraction};
+        return out.fraction;  // clip: only nearer hits follow
+      });
+  return hit;
+}
 
-  // Straight through the broad phase, so that a collider off the mask is
-  // passed over before its shape is tested: a shot's line through a crowd of
-  // other shots costs a look at each of them, no more.
-  struct Query {
-    const Impl* impl = nullptr;
-    const b2BroadPhase* broadPhase = nullptr;
-    std::uint32_t mask = 0;
-    std::optional<RayHit> hit;
-    float RayCastCallback(const b2RayCastInput& input, std::int32_t proxyId) {
-      auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-      b2Fixture* f = proxy->fixture;
-      if (!impl->queryAccepts(f, mask)) return input.maxFraction;  // ignore, keep going
-      b2RayCastOutput out;
-      if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
-      const b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
-      const Impl::Body* b = impl->find(bodyIdOf(f));
-      hit = RayHit{b->owner, colliderIndexOf(f), fromB2(point), fromB2(out.normal), out.fraction};
-      return out.fraction;  // clip: only nearer hits follow
-    }
-  } q;
-  q.impl = impl_.get();
-  q.broadPhase = &impl_->world.GetContactManager().m_broadPhase;
-  q.mask = layerMask;
-  b2RayCastInput input;
-  input.p1 = toB2(from);
-  input.p2 = toB2(to);
-  input.maxFraction = 1.0f;
-  q.broadPhase->RayCast(&q, input);
-  if ((layerMask & impl_->apartLayers) == 0) return q.hit;
-
-  // The apart colliders, past whatever the world's nearest was.
-  struct ApartQuery {
-    const Impl* impl = nullptr;
-    std::uint32_t mask = 0;
-    std::optional<RayHit>* hit = nullptr;
-    float RayCastCallback(const b2RayCastInput& in, std::int32_t proxyId) {
-      void* key = impl->apartTree.GetUserData(proxyId);
-      const Impl::Body* b = impl->find(apartBodyOf(key));
-      const Impl::Collider* c = impl->findCollider(apartBodyOf(key), apartIndexOf(key));
-      if (!b || !c || !b->body->IsEnabled() || (mask & layerBit(b->layer)) == 0 || !c->def.enabled)
-        return in.maxFraction;
-      b2RayCastOutput out;
-      if (!c->shape.get().RayCast(&out, in, b->body->GetTransform(), 0)) return in.maxFraction;
-      const b2Vec2 point = (1.0f - out.fraction) * in.p1 + out.fraction * in.p2;
-      *hit = RayHit{b->owner, apartIndexOf(key), fromB2(point), fromB2(out.normal), out.fraction};
-      return out.fraction;
-    }
-  } aq;
-  aq.impl = impl_.get();
-  aq.mask = layerMask;
-  aq.hit = &q.hit;
-  if (q.hit) input.maxFraction = q.hit->fraction;
-  impl_->apartTree.RayCast(&aq, input);
-  return q.hit;
+// Until its first hit it walks as lineCast does, so it answers alike.
+bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
+  if (from == to) return false;
+  bool hit = false;
+  impl_->castSegment(from, to, layerMask,
+                     [&](BodyId, int, const b2RayCastOutput&, const b2RayCastInput&) {
+                       hit = true;
+                       return 0.0f;  // done
+                     });
+  return hit;
 }
 
 namespace {
@@ -1177,12 +1202,30 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   impl_->world.QueryAABB(&query, box);
   if (query.walls.empty()) return from + by;
 
+  // Boxes first: a wall whose box is clear of the shape's by more than the
+  // distance test's own tolerance cannot overlap it, and most are.
+  constexpr float kBoxMargin = 1e-3f;
+  std::vector<b2AABB> wallBoxes;
+  wallBoxes.reserve(query.walls.size());
+  for (b2Fixture* f : query.walls) {
+    b2AABB wb;
+    f->GetShape()->ComputeAABB(&wb, f->GetBody()->GetTransform(), 0);
+    wb.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
+    wb.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
+    wallBoxes.push_back(wb);
+  }
   auto blockedAt = [&](float t) {
     const b2Transform xf(toB2(from + by * t), b2Rot(angle));
-    for (const SweptShape& s : shapes)
-      for (b2Fixture* f : query.walls)
+    for (const SweptShape& s : shapes) {
+      b2AABB sb;
+      s.get().ComputeAABB(&sb, xf, 0);
+      for (std::size_t w = 0; w < query.walls.size(); ++w) {
+        if (!b2TestOverlap(sb, wallBoxes[w])) continue;
+        b2Fixture* f = query.walls[w];
         if (b2TestOverlap(&s.get(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
           return true;
+      }
+    }
     return false;
   };
   if (blockedAt(0.0f)) return from;

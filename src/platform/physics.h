@@ -150,6 +150,9 @@ class Physics {
 
   // First collider (solid or trigger) crossed by the segment, on a layer in the mask.
   std::optional<RayHit> lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask = kAllLayers) const;
+  // Whether lineCast would find anything: it stops at the first collider
+  // crossed, not the nearest (the ground and sight probes ask only this).
+  bool lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask = kAllLayers) const;
   // Dynamic bodies standing on top of the body: each touches it with a solid
   // contact whose normal points up from it to them. In body creation order.
   std::vector<BodyId> ridersOn(BodyId support) const;

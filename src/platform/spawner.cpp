@@ -54,13 +54,13 @@ class BatchContext : public FieldContext {
 }  // namespace
 
 GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, const std::string& path,
-                           Batch& batch) {
+                           Batch& batch, const Placement* at) {
   GameObject& o = world_.create(spec.name, parent);
   batch.created.push_back(&o);
   o.setTag(spec.tag);
   o.layer_ = std::clamp(spec.layer, 0, 31);
-  o.localPos_ = spec.position;
-  o.localRot_ = spec.rotation;
+  o.localPos_ = at ? at->position : spec.position;
+  o.localRot_ = at ? at->rotation : spec.rotation;
   o.localScale_ = spec.scale;
   o.active_ = spec.shown;
   o.keep_ = spec.keep;
@@ -101,12 +101,13 @@ void Spawner::finish(Batch& batch) {
     const ComponentType& type = *pc.component->type();
     for (auto& [fname, value] : pc.spec->fields.items()) {
       const FieldInfo* f = type.field(fname);
-      const std::string where = type.name + "." + fname;
-      if (!f) unchecked(pc.path, "unknown field " + where);
+      // Named only when something fails: a shot's fields are set many times a second.
+      auto where = [&] { return type.name + "." + fname; };
+      if (!f) unchecked(pc.path, "unknown field " + where());
       try {
         f->set(*pc.component, value, ctx);
       } catch (const FieldError& e) {
-        throw SpawnError(pc.path, where, e.what());
+        throw SpawnError(pc.path, where(), e.what());
       }
     }
   }
@@ -130,10 +131,10 @@ void Spawner::finish(Batch& batch) {
     if (pc.component->alive()) pc.component->onCreate();
 }
 
-GameObject& Spawner::spawn(const ObjectSpec& spec, GameObject* parent) {
+GameObject& Spawner::spawn(const ObjectSpec& spec, GameObject* parent, const Placement* at) {
   Batch batch;
   try {
-    GameObject& root = build(spec, parent, spec.name, batch);
+    GameObject& root = build(spec, parent, spec.name, batch, at);
     finish(batch);
     return root;
   } catch (...) {
@@ -169,10 +170,9 @@ const ObjectSpec* Spawner::findTemplate(std::string_view name) const {
 GameObject* Spawner::instantiate(std::string_view name, Vec2 position, float rotationDeg) {
   const ObjectSpec* spec = findTemplate(name);
   if (!spec) return nullptr;
-  ObjectSpec copy = *spec;
-  copy.position = position;
-  copy.rotation = rotationDeg;
-  return &spawn(copy, nullptr);
+  // Built straight from the template, placed where asked: no copy of the spec.
+  const Placement at{position, rotationDeg};
+  return &spawn(*spec, nullptr, &at);
 }
 
 }  // namespace brawl

@@ -31,7 +31,9 @@ class Spawner {
 
   // Field values are set once the whole tree exists, so references between
   // its objects resolve; then every new component's creation step runs.
-  GameObject& spawn(const ObjectSpec& spec, GameObject* parent);
+  GameObject& spawn(const ObjectSpec& spec, GameObject* parent) {
+    return spawn(spec, parent, nullptr);
+  }
   // Several root trees at once: references may cross between them (a scene).
   std::vector<GameObject*> spawnAll(const std::vector<ObjectSpec>& specs);
 
@@ -42,8 +44,14 @@ class Spawner {
 
  private:
   struct Batch;
+  // Where a root goes in place of its spec's own position and rotation.
+  struct Placement {
+    Vec2 position;
+    float rotation;
+  };
+  GameObject& spawn(const ObjectSpec& spec, GameObject* parent, const Placement* at);
   GameObject& build(const ObjectSpec& spec, GameObject* parent, const std::string& path,
-                    Batch& batch);
+                    Batch& batch, const Placement* at = nullptr);
   void finish(Batch& batch);
 
   World& world_;

@@ -302,6 +302,7 @@ GameObject* World::instantiate(std::string_view templateName, Vec2 position, flo
 void World::killComponent(Component& c) {
   if (!c.alive_) return;
   c.alive_ = false;
+  ++deaths_;
   bySerial_.erase(c.serial_);
   timers_->forget(c);
 }
@@ -311,6 +312,7 @@ void World::killObject(GameObject& o) {
   for (auto r : std::vector<ObjectRef>(o.children_))
     if (auto* c = get(r)) killObject(*c);
   o.destroyed_ = true;
+  ++deaths_;
   for (auto& c : o.components_) killComponent(*c);
   if (o.body_) {
     physics_->destroyBody(o.body_->id());
@@ -361,6 +363,9 @@ void World::endOfFrameRemoval() {
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
   timers_->sweep();
+  // The lists hold dead entries only after a death: most frames have none.
+  if (deaths_ == 0) return;
+  deaths_ = 0;
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](Component* c) { return !c->alive_; }),
                     components_.end());
@@ -563,7 +568,9 @@ void World::dispatchTriggers() {
 }
 
 void World::fixedStep() {
-  std::vector<Component*> snapshot = components_;
+  // Components added while these run wait for the next pass.
+  std::vector<Component*>& snapshot = snapshot_;
+  snapshot.assign(components_.begin(), components_.end());
   for (auto* c : snapshot)
     if (c->alive_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->onFixed();
   syncBodiesIn();
@@ -612,11 +619,12 @@ void World::frame(double unscaledDelta) {
   auto runnable = [](Component* c) {
     return c->alive_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy();
   };
-  std::vector<Component*> snapshot = components_;
+  std::vector<Component*>& snapshot = snapshot_;
+  snapshot.assign(components_.begin(), components_.end());
   for (auto* c : snapshot)
     if (runnable(c)) c->onFrame();
   timers_->run();
-  snapshot = components_;
+  snapshot.assign(components_.begin(), components_.end());
   for (auto* c : snapshot)
     if (runnable(c)) c->onLate();
 

@@ -82,10 +82,20 @@ AutopilotSkill AutopilotSkill::at(double level) {
   const double s = std::clamp(level, 0.0, 1.0);
   AutopilotSkill k;
   k.level = s;
-  k.reaction = 0.9 - 0.8 * s;
-  k.aimError = 3.0 * (1.0 - s);
+  // Quickness and a sure eye come early with practice; tactics come later.
+  const double clumsy = std::pow(1.0 - s, 2.0);
+  k.reaction = 0.1 + clumsy;
+  k.aimError = 4.0 * clumsy;
   k.noise = 0.5 * (1.0 - s);
-  k.fleeBelow = 0.15 + 0.2 * s;
+  // A careless player charges in, passes weapons by, turns tail early, walks
+  // off edges and botches jumps; a skilled one arms itself, lets the others
+  // wear each other down and fights on where backing off only gives the
+  // chasers free hits.
+  k.fleeBelow = 0.03 + 0.6 * (1.0 - s) * (1.0 - s);
+  k.patience = std::clamp((s - 0.2) / 0.5, 0.0, 1.0);
+  k.notice = std::clamp(2.5 * s - 0.4, 0.0, 1.0);
+  k.slip = 0.3 * std::pow(1.0 - s, 3.0);
+  k.fumble = 0.8 * std::pow(1.0 - s, 3.0);
   return k;
 }
 
@@ -167,6 +177,7 @@ void Autopilot::look(World& w) {
 
   const bool noisy = u(rng_) < skill_.noise;
   const double r = u(rng_);
+  heedless_ = u(rng_) < skill_.slip;
   if (noisy && r >= 0.8) {
     // Something else than the plan: run a random way, or hop.
     goal_ = Goal::Wander;
@@ -175,7 +186,7 @@ void Autopilot::look(World& w) {
     return;
   }
   // The other plan gone wrong: straight at the nearest, whoever it is.
-  const float wornDown = noisy ? 0.0f : 8.0f * static_cast<float>(skill_.level);
+  const float wornDown = noisy ? 0.0f : 8.0f * static_cast<float>(skill_.patience);
 
   haveThreat_ = false;
   float best = 1e9f, nearest = 1e9f;
@@ -221,7 +232,7 @@ void Autopilot::look(World& w) {
     return;
   }
 
-  if (!armed) {
+  if (!armed && u(rng_) < skill_.notice) {
     // A weapon lying nearer than the fight is worth the detour.
     float closest = haveThreat_ ? std::max(nearest * 1.3f, 6.0f) : 1e9f;
     bool found = false;
@@ -243,7 +254,7 @@ void Autopilot::look(World& w) {
     }
   }
   if (haveThreat_) {
-    goal_ = busy && u(rng_) < skill_.level ? Goal::Wait : Goal::Fight;
+    goal_ = busy && u(rng_) < skill_.patience ? Goal::Wait : Goal::Fight;
     target_ = threat_;
   } else {
     goal_ = Goal::Idle;
@@ -278,6 +289,9 @@ void Autopilot::drive(World& w) {
       // Near enough to step in, out of reach of the brawl.
       const float ax = std::abs(d.x);
       dir = ax > 7.0f ? sign(d.x) : ax < 5.0f ? -sign(d.x) : 0.0f;
+      // No hurry: it steps back on its feet, not in mid-air over what may be
+      // a platform moving away.
+      if (!grounded) dir = 0.0f;
       break;
     }
     case Goal::Fetch:
@@ -319,12 +333,13 @@ void Autopilot::drive(World& w) {
     bool floorAhead = true;
     for (float reach : {0.6f, 1.2f})
       floorAhead = floorAhead && floorBelow(w, me + Vec2{s * reach, 0.0f}, mask);
-    if (!floorAhead && grounded) {
+    if (!floorAhead && grounded && !heedless_) {
       const Vec2 far = me + Vec2{s * 4.5f, 0.0f};
       const bool landing = floorBelow(w, far, mask);
       if (landing && std::abs(d.x) > 2.0f) {
         jump = true;
         gapJump_ = true;
+        fumbled_ = std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < skill_.fumble;
       } else {
         dir = 0.0f;
         // Out of reach for now: the next looks pass it by.
@@ -334,7 +349,8 @@ void Autopilot::drive(World& w) {
         }
       }
     }
-    if (hazardAhead(w, "Hole", me, s, 1.5f) || hazardAhead(w, "Saw", me, s, 2.0f)) jump = true;
+    if (!heedless_ && (hazardAhead(w, "Hole", me, s, 1.5f) || hazardAhead(w, "Saw", me, s, 2.0f)))
+      jump = true;
     // Pressing against a wall or a step: over it.
     if (std::abs(me.x - lastX_) > 0.02f)
       stuckSince_ = -1.0;
@@ -351,7 +367,7 @@ void Autopilot::drive(World& w) {
     dir = 0.0f;
   // Over a drop with nothing to land on: steer back to the nearest floor and
   // spend the air jump on it.
-  if (!grounded && vy < 0.0f && !floorBelow(w, me, mask)) {
+  if (!grounded && vy < 0.0f && !floorBelow(w, me, mask) && !fumbled_) {
     const float s = dir != 0.0f ? sign(dir) : (facingRight ? 1.0f : -1.0f);
     for (float reach : {1.5f, 3.0f, 4.5f}) {
       if (floorBelow(w, me + Vec2{s * reach, 0.0f}, mask)) {
@@ -370,13 +386,13 @@ void Autopilot::drive(World& w) {
     dash = false;
 
   w.input().setAxis(kAxis, dir);
-  if (grounded && now - jumpAt_ > 0.25) jumped_ = airJumped_ = gapJump_ = false;
+  if (grounded && now - jumpAt_ > 0.25) jumped_ = airJumped_ = gapJump_ = fumbled_ = false;
   if (jump && grounded && !jumped_) {
     w.input().press(kJump);
     w.callOperation(nullptr, "PlayerMove.DubleJump");
     jumped_ = true;
     jumpAt_ = now;
-  } else if (jumped_ && !airJumped_ && !grounded && vy < 1.0f && now - jumpAt_ > 0.3 &&
+  } else if (jumped_ && !airJumped_ && !fumbled_ && !grounded && vy < 1.0f && now - jumpAt_ > 0.3 &&
              (target_.y > me.y + 0.5f || jump)) {
     // The air jump near the top of the first.
     w.input().press(kJump);

@@ -29,6 +29,10 @@ struct AutopilotSkill {
   double aimError = 1.0;   // spread of its guesses of where others are (units)
   double noise = 0.15;     // chance that a decision is a random one
   double fleeBelow = 0.3;  // health share under which an unarmed fighter backs off
+  double patience = 0.5;   // chance it stands back while its target is busy with another
+  double notice = 1.0;     // chance a look takes in the weapons lying about
+  double slip = 0.0;       // chance a look forgets the drop ahead of its feet
+  double fumble = 0.0;     // chance a jump over a gap is mistimed
 
   static AutopilotSkill at(double level);
 };
@@ -70,11 +74,13 @@ class Autopilot {
   bool haveThreat_ = false;
   float wanderDir_ = 0.0f;
   bool wantJump_ = false;
+  bool heedless_ = false;  // this look's plan ignores the drop ahead
 
   // What its hands do.
   bool jumped_ = false;  // the jump of this climb is spent: next the air jump
   bool airJumped_ = false;
   bool gapJump_ = false;  // this jump is meant to clear a drop
+  bool fumbled_ = false;  // ... and goes wrong: no air jump, no steering back
   bool dashReady_ = true;
   std::uint32_t mask_ = 0;  // the layers of the floors
   double jumpAt_ = -1.0;

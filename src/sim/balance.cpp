@@ -490,7 +490,7 @@ bool runAll(const std::vector<BalanceMatch>& matches, int jobs, std::vector<Bala
 
 struct Options {
   std::vector<int> arenas, layouts;
-  int seeds = 3;
+  int seeds = 5;
   std::uint64_t firstSeed = 1;
   std::vector<std::string> modes{"ffa"};
   std::vector<double> skills{0.2, 0.5, 0.85};
@@ -605,7 +605,7 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
                "brawl balance"};
   std::string arenas = "1-10", layouts = "A-D", modes = "ffa", skills = "low,middle,high";
   app.add_option("--arenas", arenas, "arenas, e.g. 1-10 or 2,5 (default 1-10)")->type_name("LIST");
-  app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 3)")
+  app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 5)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
   app.add_option("--first-seed", o.firstSeed, "the first seed (default 1)")->type_name("S");

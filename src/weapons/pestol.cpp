@@ -12,10 +12,8 @@ void Pestol::onFrame() {
   item.setRotation(item.rotation() + static_cast<float>(Speed * world().time().delta));
   if (!rb || rb->colliderCount() <= kCircle) return;
   const Vec2 from = item.position();
-  const bool overPlatform = world()
-                                .physics()
-                                .lineCast(from, from - Vec2{0.0f, kPlatformProbe}, kPlatformMask)
-                                .has_value();
+  const bool overPlatform =
+      world().physics().lineHits(from, from - Vec2{0.0f, kPlatformProbe}, kPlatformMask);
   rb->setColliderTrigger(kCircle, overPlatform);
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "frontend/gfx.h"
 #include "frontend/text.h"
 #include "game/game.h"
 #include "platform/world.h"
@@ -40,10 +41,12 @@ class Canvas {
     if (!surface_) throw std::runtime_error(SDL_GetError());
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) throw std::runtime_error(SDL_GetError());
+    fe::Gfx::fillInto(renderer_, surface_);  // as the window's software renderer does
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     clear();
   }
   ~Canvas() {
+    fe::Gfx::fillInto(renderer_, nullptr);
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     TTF_Quit();
@@ -52,6 +55,7 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Surface* surface() const { return surface_; }
   int w() const { return w_; }
   int h() const { return h_; }
   void clear() {

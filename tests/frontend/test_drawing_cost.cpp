@@ -13,6 +13,7 @@
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
 #include "frontend/picture.h"
+#include "frontend/raster.h"
 #include "frontend/screen.h"
 #include "frontend/sound_cache.h"
 #include "frontend_fixture.h"
@@ -22,6 +23,18 @@ namespace {
 
 using testing::Canvas, testing::Rgb;
 
+// `paint` drawn through a Gfx of its own into the viewport `vp`; with
+// `ownFill` off its triangles go through SDL's software renderer.
+template <class Paint>
+void drawIn(Canvas& canvas, SDL_Rect vp, Paint& paint, bool ownFill = true) {
+  fe::Gfx g(canvas.renderer());
+  g.setOwnFill(ownFill);
+  SDL_RenderSetViewport(canvas.renderer(), &vp);
+  paint(g);
+  g.flush();
+  SDL_RenderSetViewport(canvas.renderer(), nullptr);
+}
+
 // A 50x50 picture composed at (100, 20) and its shapes drawn straight at
 // (20, 20), to compare pixel by pixel.
 template <class Paint>
@@ -29,12 +42,104 @@ void composeBesideStraight(Canvas& canvas, fe::CachedPicture& picture, Paint& pa
   fe::Gfx frame(canvas.renderer());
   picture.compose(frame, 100, 20);
   frame.flush();
-  fe::Gfx straight(canvas.renderer());
-  SDL_Rect vp{20, 20, 50, 50};
-  SDL_RenderSetViewport(canvas.renderer(), &vp);
-  paint(straight);
-  straight.flush();
-  SDL_RenderSetViewport(canvas.renderer(), nullptr);
+  drawIn(canvas, SDL_Rect{20, 20, 50, 50}, paint);
+}
+
+// Our own triangle fill against SDL's software renderer, each in a viewport
+// of its own over the same ground: soft rims at fractions of a pixel,
+// see-through shapes over each other, a glow's gradient, a clip rect through
+// a shape and shapes reaching out of the viewport.
+TEST(TriangleFill, FillsAsSdlsSoftwareRendererDoes) {
+  Canvas canvas(260, 110);
+  SDL_SetRenderDrawColor(canvas.renderer(), 90, 140, 200, 255);
+  SDL_RenderClear(canvas.renderer());
+  std::uint64_t filled = 0;
+  auto paint = [&](fe::Gfx& g) {
+    g.tri({10.3f, 8.7f}, {60.6f, 20.2f}, {18.1f, 55.5f}, fe::RGBA{230, 200, 40, 255});
+    g.circle({60.4f, 35.6f}, 18.3f, fe::RGBA{200, 30, 60, 140});
+    g.quad({50, 40}, {95, 48}, {90, 80}, {45, 75}, fe::RGBA{20, 220, 90, 200});
+    g.rect(5.5f, 60.25f, 30.5f, 20.5f, fe::RGBA{250, 250, 250, 100});
+    g.radial({30, 85}, 18, fe::RGBA{255, 240, 180, 255}, fe::RGBA{255, 120, 0, 0});
+    g.tri({80, 85}, {130, 95}, {75, 140}, fe::RGBA{10, 10, 40, 220});  // out of the viewport
+    g.flush();
+    SDL_Rect clip{80, 0, 20, 30};
+    SDL_RenderSetClipRect(g.renderer(), &clip);
+    g.circle({85, 12}, 10, fe::RGBA{250, 250, 120, 180});
+    g.flush();
+    SDL_RenderSetClipRect(g.renderer(), nullptr);
+    filled += g.trianglesFilled();
+  };
+  drawIn(canvas, SDL_Rect{10, 5, 100, 100}, paint, false);
+  EXPECT_EQ(filled, 0u) << "SDL filled them";
+  drawIn(canvas, SDL_Rect{140, 5, 100, 100}, paint);
+  EXPECT_GT(filled, 100u) << "ours filled them";
+
+  int differing = 0, worst = 0;
+  for (int y = 0; y < 110; ++y)
+    for (int x = 0; x < 120; ++x) {
+      Rgb sdl = canvas.at(x, y), ours = canvas.at(x + 130, y);
+      int d =
+          std::max({std::abs(sdl.r - ours.r), std::abs(sdl.g - ours.g), std::abs(sdl.b - ours.b)});
+      worst = std::max(worst, d);
+      differing += d > 2;
+    }
+  EXPECT_EQ(differing, 0) << "pixels that differ by more than 2 of 255 (worst " << worst << ")";
+  // Nothing outside the viewport or the clip.
+  for (auto [x, y] : {std::pair{245, 100}, {245, 50}, {230, 107}, {217, 13}})
+    EXPECT_TRUE(testing::near(canvas.at(x, y), Rgb{90, 140, 200}, 0)) << "at " << x << ", " << y;
+  EXPECT_FALSE(testing::near(canvas.at(228, 15), Rgb{90, 140, 200}, 20)) << "the clipped circle";
+}
+
+// A kept picture blended into a frame by our own copy against SDL's blit of
+// the same pixels: rows of clear, opaque and see-through runs of every
+// length, so that runs split at any column and a row ends anywhere.
+TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
+  constexpr int kW = 37, kH = 24;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int y = 0; y < kH; ++y) {
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+    for (int x = 0; x < kW;) {
+      const int run = 1 + static_cast<int>(next() >> 28) % (y + 1);
+      const Uint32 kind = next() >> 30;
+      for (int i = 0; i < run && x < kW; ++i, ++x) {
+        const Uint32 a = kind == 0 ? 0 : kind == 1 ? 255 : 1 + (next() >> 24) % 254;
+        row[x] = a << 24 | (next() >> 8);
+      }
+    }
+  }
+  fe::KeptPixels kept(picture);
+  auto frame = [&] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW + 8, kH + 8, 32, SDL_PIXELFORMAT_RGB888);
+    std::uint32_t ground = 777;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+            (ground = ground * 1664525u + 1013904223u) >> 8;
+    return s;
+  };
+  SDL_Surface* ours = frame();
+  SDL_Surface* sdl = frame();
+  const SDL_Rect clip{0, 0, ours->w, ours->h};
+  ASSERT_TRUE(fe::copyPixels(ours, clip, kept, SDL_Point{5, 3}, SDL_BLENDMODE_BLEND,
+                             SDL_Color{255, 255, 255, 255}));
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+  SDL_Rect at{5, 3, kW, kH};
+  ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &at), 0);
+  int differing = 0;
+  for (int y = 0; y < ours->h; ++y)
+    for (int x = 0; x < ours->w; ++x) {
+      auto px = [x, y](SDL_Surface* s) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
+               0xffffffu;
+      };
+      differing += px(ours) != px(sdl);
+    }
+  EXPECT_EQ(differing, 0);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(sdl);
 }
 
 TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
