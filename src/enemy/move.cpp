@@ -213,6 +213,11 @@ void EnemyMove<Slot>::RunenemyFire() {
   if (d >= kFireMin && d < kFireMax) {
     Shared::Fire::FirePastol = true;
     faceToward(at.x);
+  } else if (d < kFireMin) {
+    // Too near to fire, it strikes with its hand as an unarmed fighter in
+    // reach does: backed against a wall, its retreat goes nowhere, and it
+    // would stand beside its opponent for good with neither hurting the other.
+    Attck();
   }
 }
 
