@@ -136,7 +136,7 @@ TYPED_TEST(EnemyMoveTest, ArmedSpacingAroundAFiringDistanceOfTen) {
   };
   // The opponent is to the right. Slot 1's retreat drops the fire request and
   // turns its back; the others keep the request and face the opponent. Too
-  // near to fire, every slot punches, facing the opponent.
+  // near to fire with room behind, it only backs off.
   const bool slotOne = slot == 1;
   const Row rows[] = {
       {25.0f, Motion::Approach, false, false, true},
@@ -146,8 +146,8 @@ TYPED_TEST(EnemyMoveTest, ArmedSpacingAroundAFiringDistanceOfTen) {
       {10.0f, Motion::Retreat, false, true, true},
       {5.0f, Motion::Retreat, false, true, true},
       {1.0f, Motion::Retreat, false, true, true},
-      {0.5f, Motion::Retreat, true, !slotOne, true, true},
-      {0.5f, Motion::Retreat, false, false, true, true},
+      {0.5f, Motion::Retreat, true, !slotOne, !slotOne},
+      {0.5f, Motion::Retreat, false, false, !slotOne},
   };
   for (const Row& row : rows) {
     R r;
