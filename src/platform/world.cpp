@@ -318,14 +318,16 @@ void World::killObject(GameObject& o) {
     physics_->destroyBody(o.body_->id());
     o.body_.reset();
   }
-  auto& tagged = byTag_[o.tag_];
-  tagged.erase(std::remove(tagged.begin(), tagged.end(), o.ref_), tagged.end());
+  // Its entry in the tag list goes at the end of the frame, with the others
+  // (lookups pass over dead entries): one sweep, not one per object.
+  deadTags_.push_back(o.tag_);
   if (auto* p = get(o.parent_)) {
     auto& c = p->children_;
     c.erase(std::remove(c.begin(), c.end(), o.ref_), c.end());
   }
   auto& slot = slots_[o.ref_.index];
   slot.generation++;  // every reference to it now reads as none
+  slot.removalAsked = false;
   graveyard_.push_back(std::move(slot.object));
   freeSlots_.push_back(o.ref_.index);
 }
@@ -333,29 +335,31 @@ void World::killObject(GameObject& o) {
 void World::destroyNow(GameObject& o) { killObject(o); }
 
 void World::destroy(GameObject& o, double delay) {
+  if (o.destroyed_) return;  // gone already
   double due = delay <= 0 ? -1.0 : time_.time + delay;
-  for (auto& pd : pendingDestroys_) {
-    if (pd.object == o.ref_) {
-      // Asked again (often every frame): the earliest removal stands, so the
-      // queue never grows.
-      if (due < pd.due) pd.due = due;
-      return;
-    }
+  Slot& slot = slots_[o.ref_.index];
+  if (slot.removalAsked) {
+    // Asked again (often every frame): the earliest removal stands, so the
+    // queue never grows.
+    if (due < slot.removalDue) slot.removalDue = due;
+    return;
   }
-  pendingDestroys_.push_back({o.ref_, due});
+  slot.removalAsked = true;
+  slot.removalDue = due;
+  pendingDestroys_.push_back(o.ref_);
 }
 
 void World::endOfFrameRemoval() {
   std::vector<ObjectRef> due;
-  for (auto& pd : pendingDestroys_)
-    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon) due.push_back(pd.object);
-  pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                        [&](const PendingDestroy& pd) {
-                                          return !get(pd.object) ||
-                                                 std::find(due.begin(), due.end(), pd.object) !=
-                                                     due.end();
-                                        }),
-                         pendingDestroys_.end());
+  std::erase_if(pendingDestroys_, [&](ObjectRef r) {
+    if (!get(r)) return true;
+    const Slot& slot = slots_[r.index];
+    if (slot.removalDue < 0 || slot.removalDue <= time_.time + GameTime::kEpsilon) {
+      due.push_back(r);
+      return true;
+    }
+    return false;
+  });
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
   timers_->sweep();
@@ -371,6 +375,11 @@ void World::endOfFrameRemoval() {
   order_.erase(
       std::remove_if(order_.begin(), order_.end(), [&](ObjectRef r) { return get(r) == nullptr; }),
       order_.end());
+  std::sort(deadTags_.begin(), deadTags_.end());
+  deadTags_.erase(std::unique(deadTags_.begin(), deadTags_.end()), deadTags_.end());
+  for (int tag : deadTags_)
+    std::erase_if(byTag_[tag], [&](ObjectRef r) { return get(r) == nullptr; });
+  deadTags_.clear();
   graveyard_.clear();
 }
 
@@ -647,9 +656,7 @@ void World::doSceneChange(int index) {
   sceneInfo_.reset();
   for (auto* o : objects())
     if (!o->parent() && !o->kept()) killObject(*o);
-  pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                        [&](const PendingDestroy& pd) { return !get(pd.object); }),
-                         pendingDestroys_.end());
+  std::erase_if(pendingDestroys_, [&](ObjectRef r) { return !get(r); });
   endOfFrameRemoval();
   sceneIndex_ = index;
   sceneLoads_++;

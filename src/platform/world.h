@@ -389,10 +389,8 @@ class World {
   struct Slot {
     std::uint32_t generation = 1;
     std::unique_ptr<GameObject> object;
-  };
-  struct PendingDestroy {
-    ObjectRef object;
-    double due;
+    bool removalAsked = false;  // its object is in pendingDestroys_, due then
+    double removalDue = 0.0;
   };
 
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
@@ -422,13 +420,14 @@ class World {
   std::unique_ptr<Timers> timers_;
   std::unique_ptr<Spawner> spawner_;
   std::set<std::string> clipCatalogue_;
-  std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<ObjectRef> pendingDestroys_;  // in the order asked
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::uint64_t deaths_ = 0;          // objects and components killed since the last sweep
   std::vector<Component*> snapshot_;  // the components a pass runs, kept between frames
   std::vector<std::string> tagNames_;
   std::unordered_map<std::string, int> tagIds_;
   std::unordered_map<int, std::vector<ObjectRef>> byTag_;
+  std::vector<int> deadTags_;  // tags of objects killed this frame
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<WallClock> clock_;
