@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "enemy/enemy_damage.h"
 #include "enemy/move.h"
 #include "enemy_rig.h"
 
@@ -131,9 +132,11 @@ TYPED_TEST(EnemyMoveTest, ArmedSpacingAroundAFiringDistanceOfTen) {
     bool fireBefore;
     bool fireAfter;
     bool facingRight;
+    bool strikes = false;
   };
   // The opponent is to the right. Slot 1's retreat drops the fire request and
-  // turns its back; the others keep the request and face the opponent.
+  // turns its back; the others keep the request and face the opponent. Too
+  // near to fire with room behind, it only backs off.
   const bool slotOne = slot == 1;
   const Row rows[] = {
       {25.0f, Motion::Approach, false, false, true},
@@ -142,6 +145,7 @@ TYPED_TEST(EnemyMoveTest, ArmedSpacingAroundAFiringDistanceOfTen) {
       {11.0f, Motion::Hold, false, true, true},
       {10.0f, Motion::Retreat, false, true, true},
       {5.0f, Motion::Retreat, false, true, true},
+      {1.0f, Motion::Retreat, false, true, true},
       {0.5f, Motion::Retreat, true, !slotOne, !slotOne},
       {0.5f, Motion::Retreat, false, false, !slotOne},
   };
@@ -168,6 +172,8 @@ TYPED_TEST(EnemyMoveTest, ArmedSpacingAroundAFiringDistanceOfTen) {
     }
     EXPECT_EQ(R::Fire::FirePastol, row.fireAfter) << "d " << row.d;
     EXPECT_EQ(R::Move::facingRight, row.facingRight) << "d " << row.d;
+    EXPECT_EQ(r.strikes(), row.strikes ? 1 : 0) << "d " << row.d;
+    EXPECT_EQ(R::Melee::DamagePlayer, row.strikes) << "d " << row.d;
     if (row.motion != Motion::Hold) {
       EXPECT_TRUE(r.anim().getBool("Pastol")) << "d " << row.d;
     }
@@ -187,6 +193,31 @@ TYPED_TEST(EnemyMoveTest, ArmedButRunningToAWeaponItLeavesSpacingAndFireAlone) {
     EXPECT_EQ(r.pos(), (Vec2{0.0f, 0.0f})) << "d " << d;
     EXPECT_FALSE(R::Fire::FirePastol) << "d " << d;
   }
+}
+
+// Too near to fire and backed against a wall, so its retreat goes nowhere: an
+// armed fighter that only kept its distance would stand beside its opponent
+// for good, neither hurting the other. Its punch must still land.
+TYPED_TEST(EnemyMoveTest, ArmedAndTooNearToFireAgainstAWallItPunches) {
+  constexpr int slot = TestFixture::kSlot;
+  using R = typename TestFixture::R;
+  R r;
+  r.block("Wall", {-1.0f, 0.0f}, {1.0f, 6.0f});  // face at x = -0.5, just behind it
+  GameObject& victim = r.fighter("PlayerBody", {0.95f, 0.0f}, kPlayerLayer, 0.0f);
+  r.brain->target = {victim.ref(), r.others[0]->ref(), r.others[1]->ref()};
+  r.brain->Enemy = victim.ref();
+  auto& punch = r.self->template add<enemy::EnemyMelee<slot>>();
+  punch.Damage = 10.0f;
+  punch.Point = r.point("Fist", {0.6f, 0.0f}, r.self).ref();
+  punch.Player = static_cast<int>(bit(kPlayerLayer));
+  r.arm();
+  r.brain->Randomdis = 10;
+  r.release();
+  r.seconds(2.0);
+  const float d = distance(r.pos(), victim.position());
+  ASSERT_LT(d, R::Brain::kFireMin) << "the wall keeps it within reach";
+  EXPECT_GE(r.strikes(), 4) << "a strike whenever the cooldown allows";
+  EXPECT_LT(healthOf(0), 100.0f - 30.0f) << "its punches hurt the opponent";
 }
 
 TYPED_TEST(EnemyMoveTest, StandsDownForGoodOnceEveryOpponentIsDead) {

@@ -29,6 +29,9 @@ ObjectSpec plain(const std::string& name) {
 
 struct GunRig : MatchRig {
   GunRig() {
+    // As in the game: shots pass through each other, kept out of the shared broad phase.
+    w.physics().setLayersCollide(kProjectileLayer, kProjectileLayer, false);
+    w.physics().setLayerApart(kProjectileLayer, true);
     for (const char* name : {"Shell", "ShellB", "Flash", "Fx0", "Fx1", "Fx2", "Fx3", "FxWall"})
       w.addTemplate(name, plain(name));
     ObjectSpec bullet;
@@ -256,6 +259,28 @@ TEST(SpeedFireMinigunPlatform, OnAWallItSoundsThereLeavesTheWallEffectAndIsGoneH
   EXPECT_TRUE(rig.w.alive(shotRef));
   while (rig.w.time().time < endedAt + 0.55) rig.frames();
   EXPECT_FALSE(rig.w.alive(shotRef));
+}
+
+TEST(SpeedFireMinigunPlatform, ThroughACrowdOfShotsEachEndsOnTheFighterOrTheWallNeverOnAnother) {
+  GunRig rig;
+  ASSERT_TRUE(rig.w.physics().layerApart(kProjectileLayer));
+  rig.wallAt(14.0f);
+  rig.place(2, {30.0f, 0.0f});  // out of the way
+  // Ten shots stacked on each other on the wall's line, ten on fighter 1's.
+  std::vector<ObjectRef> shots;
+  for (int i = 0; i < 10; ++i) {
+    shots.push_back(rig.bullet({2.0f + 0.05f * static_cast<float>(i), GunRig::kHigh}).ref());
+    shots.push_back(rig.bullet({2.0f + 0.05f * static_cast<float>(i), 0.0f}).ref());
+  }
+  rig.seconds(0.3);
+  EXPECT_EQ(rig.count("FxWall"), 0) << "no shot ended on another";
+  EXPECT_EQ(rig.lost(1), 0.0f);
+  rig.seconds(1.2);
+  EXPECT_EQ(rig.count("FxWall"), 10);
+  EXPECT_EQ(rig.count("Fx1"), 10);
+  EXPECT_EQ(rig.lost(1), 10 * kBulletDamage) << "each shot hurts once";
+  EXPECT_EQ(rig.lost(2), 0.0f) << "none got past";
+  for (ObjectRef r : shots) EXPECT_FALSE(rig.w.alive(r));
 }
 
 TEST(SpeedFireMinigunPlatform, EndingByAHitAndByItsLifetimeSoundsTwice) {

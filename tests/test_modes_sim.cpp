@@ -1,6 +1,6 @@
 // Every mode end to end under `brawl sim`: the mode keys stored, the first
-// arena played to a decision by an idle or a punching player, and the side
-// the decision names is the side the mode's rules say has won.
+// arena played to a decision by an idle, a punching or a self-playing player,
+// and the side the decision names is the side the mode's rules say has won.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,10 +28,12 @@ constexpr std::array<const char*, 4> kBalls{
     "CollectTheBallsPlayer.Balls", "CollectTheBallsEnemy.Balls", "CollectTheBallsEnemy1.Balls",
     "CollectTheBallsEnemy2.Balls"};
 
+enum class Play { Idle, Punching, Autopilot };
+
 struct ModeMatch {
   const char* name;
   const char* prefs;  // the stored mode keys
-  bool punching;
+  Play play;
   std::optional<bool> won;  // the decision the first arena comes to; none: either, for its side
 };
 
@@ -45,7 +47,8 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
   const auto prefs = dir.write("prefs.json", m.prefs).string();
   std::vector<std::string> args{"--scene", "1",       "--seconds", "180",    "--prefs",
                                 prefs,     "--trace", "0.1",       "--seed", "1"};
-  if (m.punching) args.insert(args.end(), {"--input", punches(dir)});
+  if (m.play == Play::Punching) args.insert(args.end(), {"--input", punches(dir)});
+  if (m.play == Play::Autopilot) args.insert(args.end(), {"--autopilot", "middle"});
   const nlohmann::json dump = testing::simDump(dir, args);
 
   const nlohmann::json* decided = nullptr;
@@ -92,19 +95,23 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
 
 // The computer fighters shoot back: a bare-handed player who must win needs
 // bought health, and with the waves 15 s apart less their guns may still win.
+// With health coming back every 11 s, a player standing still is never worn
+// down by the last gun, which keeps its distance out of a punch's reach: the
+// player goes after it.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(
-    ModeMatch{"team", R"({"TeamWeapons": 1, "HealthUp": 400})", true, true},
-    ModeMatch{"three_against_one", R"({"VS": 1})", false, false},
-    ModeMatch{"hard", R"({"DamageHard": 2})", false, false},
-    ModeMatch{"faster_weapons", R"({"TimeFasterWeapons": 15, "HealthUp": 400})", true,
+    ModeMatch{"team", R"({"TeamWeapons": 1, "HealthUp": 400})", Play::Punching, true},
+    ModeMatch{"three_against_one", R"({"VS": 1})", Play::Idle, false},
+    ModeMatch{"hard", R"({"DamageHard": 2})", Play::Idle, false},
+    ModeMatch{"faster_weapons", R"({"TimeFasterWeapons": 15, "HealthUp": 400})", Play::Punching,
               std::nullopt},
-    ModeMatch{"health_regeneration", R"({"TimeRestoringHealth": 1, "HealthUp": 400})", true, true},
-    ModeMatch{"one_shot", R"({"OneShot": 1})", false, false},
-    ModeMatch{"rpg47_only", R"({"RPG47": 1, "HealthUp": 400})", true, true},
-    ModeMatch{"collect_the_balls", R"({"CollectTheBalls": 1})", false, false},
-    ModeMatch{"team_collect_the_balls", R"({"TeamWeapons": 1, "CollectTheBalls": 1})", true,
-              std::nullopt}),
+    ModeMatch{"health_regeneration", R"({"TimeRestoringHealth": 1, "HealthUp": 400})",
+              Play::Autopilot, true},
+    ModeMatch{"one_shot", R"({"OneShot": 1})", Play::Idle, false},
+    ModeMatch{"rpg47_only", R"({"RPG47": 1, "HealthUp": 400})", Play::Punching, true},
+    ModeMatch{"collect_the_balls", R"({"CollectTheBalls": 1})", Play::Idle, false},
+    ModeMatch{"team_collect_the_balls", R"({"TeamWeapons": 1, "CollectTheBalls": 1})",
+              Play::Punching, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

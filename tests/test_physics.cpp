@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -968,5 +970,153 @@ TEST(PhysicsBounds, NonFiniteAndHugeValuesKeepTheWorldFinite) {
   EXPECT_TRUE(std::isfinite(p.mass(odd)) && p.mass(odd) > 0.0f);
 }
 
+// ---------------------------------------------------------------------------
+// Apart layers: shots kept out of the shared broad phase
+
+// The same little arena twice, its shots kept apart in one of them: a fighter
+// walking to and fro on the ground, with a head trigger carried along by hand,
+// a wall, a saw shuttled by hand, a trigger zone; and a stream of shots flown
+// by hand that stop where a line cast meets something, some of them switched
+// off, hidden and shown, or left standing.
+struct ApartArena {
+  static constexpr int kShot = 15, kFighter = 9, kHead = 13, kWall = 8, kSaw = 18, kZone = 3;
+  Physics p;
+  BodyId fighter, head, saw;
+  std::vector<BodyId> shots;
+  std::vector<int> age;
+  std::uint32_t seed = 12345;
+  std::uint32_t next = 1000;  // owners of the shots
+
+  explicit ApartArena(bool apart) {
+    p.setLayersCollide(kShot, kShot, false);
+    p.setLayersCollide(kHead, kWall, false);
+    p.setLayerApart(kShot, apart);
+    addGround(p);
+    addBody(p, ref(2), BodyKind::Static, {8.0f, 2.0f}, boxDef({1.0f, 4.0f}), kWall);
+    addBody(p, ref(3), BodyKind::Static, {-4.0f, 1.5f}, boxDef({2.0f, 1.0f}, {}, true), kZone);
+    fighter = addBody(p, ref(4), BodyKind::Dynamic, {0.0f, 1.0f}, boxDef({0.9f, 2.0f}), kFighter);
+    head = addBody(p, ref(5), BodyKind::Kinematic, {0.0f, 1.6f}, boxDef({0.8f, 0.8f}, {}, true),
+                   kHead);
+    saw = addBody(p, ref(6), BodyKind::Kinematic, {3.0f, 3.0f}, circleDef(0.6f, {}, true), kSaw);
+  }
+  float random() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  }
+  std::uint32_t everythingButShots() const { return kAllLayers & ~layerBit(kShot); }
+
+  // One frame: what moves by hand moves, then the step. Its triggers, each
+  // pair once in a fixed order (Box2D lists them in an order of its own).
+  std::vector<std::array<std::uint32_t, 4>> frame(int n) {
+    p.setVelocity(fighter, {(n / 90) % 2 ? -3.0f : 3.0f, p.velocity(fighter).y});
+    const Vec2 f = p.position(fighter);
+    p.setTransform(head, f + Vec2{0.0f, 0.6f}, 0.0f);
+    p.setTransform(saw, {3.0f + 2.0f * std::sin(0.05f * static_cast<float>(n)), 3.0f}, 0.0f);
+    for (int k = 0; k < 4; ++k) {
+      const Vec2 at{-10.0f + 8.0f * random(), 0.2f + 4.0f * random()};
+      BodyDef def{.kind = BodyKind::Dynamic, .gravityScale = 0.0f};
+      shots.push_back(p.createBody(ref(next++), def, at, 40.0f * random() - 20.0f, kShot));
+      p.addCollider(shots.back(), boxDef({0.45f, 0.12f}, {}, true));
+      age.push_back(0);
+    }
+    for (std::size_t i = 0; i < shots.size();) {
+      const BodyId s = shots[i];
+      const int a = ++age[i];
+      if (a > 50) {
+        p.destroyBody(s);
+        shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(i));
+        age.erase(age.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      if (a == 20 && s % 5 == 0) p.setColliderEnabled(s, 0, false);
+      if (a == 25 && s % 7 == 0) p.setBodyEnabled(s, false);
+      if (a == 30 && s % 7 == 0) p.setBodyEnabled(s, true);
+      if (a < 35 || s % 3 != 0) {  // every third one stands still for its last frames
+        const float deg = p.rotation(s) * 0.017453292f;
+        const Vec2 from = p.position(s);
+        Vec2 to = from + Vec2{std::cos(deg), std::sin(deg)} * 0.35f;
+        if (auto hit = p.lineCast(from, to, everythingButShots())) to = hit->point;
+        p.setTransform(s, to, p.rotation(s));
+      }
+      ++i;
+    }
+    p.step(kDt);
+    std::vector<std::array<std::uint32_t, 4>> out;
+    for (const TriggerContact& t : p.takeBeganTriggers()) {
+      std::array<std::uint32_t, 4> row{t.trigger.index,
+                                       static_cast<std::uint32_t>(t.triggerCollider), t.other.index,
+                                       static_cast<std::uint32_t>(t.otherCollider)};
+      if (row[0] > row[2]) row = {row[2], row[3], row[0], row[1]};
+      out.push_back(row);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST(PhysicsApart, ShotsMeetWhatTheyMetBeforeAndNeverEachOther) {
+  ApartArena shared(false), apart(true);
+  EXPECT_FALSE(shared.p.layerApart(ApartArena::kShot));
+  EXPECT_TRUE(apart.p.layerApart(ApartArena::kShot));
+  std::map<std::uint32_t, int> hits;  // by what a shot met
+  for (int n = 0; n < 600; ++n) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    const auto before = shared.frame(n);
+    const auto after = apart.frame(n);
+    ASSERT_EQ(before, after);
+    for (const auto& row : after) {
+      ASSERT_LT(row[0], 1000u) << "a shot met a shot";
+      if (row[2] >= 1000u) ++hits[row[0]];
+    }
+    ASSERT_EQ(shared.p.position(shared.fighter), apart.p.position(apart.fighter));
+    for (std::size_t i = 0; i < shared.shots.size(); ++i) {
+      ASSERT_EQ(shared.p.position(shared.shots[i]), apart.p.position(apart.shots[i]));
+      ASSERT_EQ(shared.p.mass(shared.shots[i]), apart.p.mass(apart.shots[i]));
+    }
+  }
+  for (std::uint32_t owner : {99u, 2u, 3u, 4u, 5u, 6u})  // ground, wall, zone, fighter, head, saw
+    EXPECT_GT(hits[owner], 0) << "no shot ever met owner " << owner;
+  // The queries see apart colliders as they see the others.
+  const Vec2 at = apart.p.position(apart.shots.back());
+  EXPECT_EQ(apart.p.overlapCircle(at, 0.5f), shared.p.overlapCircle(at, 0.5f));
+  const auto line = [&](Physics& p) {
+    return p.lineCast(at - Vec2{3.0f, 0.0f}, at + Vec2{3.0f, 0.0f});
+  };
+  ASSERT_TRUE(line(apart.p).has_value());
+  EXPECT_EQ(line(apart.p)->point, line(shared.p)->point);
+}
+
+TEST(PhysicsApart, OnlyLayersMeetingNoApartLayerAreKeptApart) {
+  Physics p({0.0f, 0.0f});
+  p.setLayerApart(4, true);
+  EXPECT_FALSE(p.layerApart(4)) << "it meets itself";
+  p.setLayersCollide(4, 4, false);
+  EXPECT_TRUE(p.layerApart(4));
+  p.setLayerApart(5, true);
+  p.setLayersCollide(5, 5, false);
+  EXPECT_FALSE(p.layerApart(4) || p.layerApart(5)) << "4 and 5 meet";
+  p.setLayersCollide(4, 5, false);
+  EXPECT_TRUE(p.layerApart(4) && p.layerApart(5));
+
+  // Two overlapping triggers, one on each: nothing until the layers meet again,
+  // which takes them back into the shared broad phase.
+  addBody(p, ref(1), BodyKind::Dynamic, {0.0f, 0.0f}, boxDef({1, 1}, {}, true), 4);
+  const BodyId b = addBody(p, ref(2), BodyKind::Dynamic, {0.2f, 0.0f}, boxDef({1, 1}, {}, true), 5);
+  stepN(p, 2);
+  EXPECT_TRUE(p.takeBeganTriggers().empty());
+  p.setLayersCollide(4, 5, true);
+  p.step(kDt);
+  EXPECT_EQ(p.takeBeganTriggers().size(), 1u);
+  // A solid collider on an apart layer stays in the shared broad phase and
+  // meets the apart triggers there.
+  p.setLayersCollide(4, 5, false);
+  p.setColliderTrigger(b, 0, false);
+  p.setLayer(b, 6);
+  p.step(kDt);
+  const auto began = p.takeBeganTriggers();
+  ASSERT_EQ(began.size(), 1u);
+  EXPECT_EQ(began[0].trigger, ref(1));
+  EXPECT_EQ(began[0].other, ref(2));
+}
 }  // namespace
 }  // namespace brawl

@@ -179,6 +179,7 @@ void EnemyMove<Slot>::RunenemyFire() {
   const Vec2 at = opp->position();
   const float d = distance(own, at);
   const auto R = static_cast<float>(Randomdis);
+  bool cornered = false;  // too near to fire, and its retreat went nowhere
 
   // Its shots would only hit the ground: it closes in the way an unarmed
   // chase does, which jumps it out from under a ledge when it gets stuck.
@@ -196,8 +197,9 @@ void EnemyMove<Slot>::RunenemyFire() {
     setBool(anim, anim::Pastol, true);
   } else if (d <= R) {
     if constexpr (kRow.retreatClearsFireFacesAway) Shared::Fire::FirePastol = false;
+    const Vec2 body = rbPosition();
     if (own.x != at.x) {
-      stepFrom(rbPosition(), at, -step());
+      stepFrom(body, at, -step());
       const bool towardOpponent = own.x < at.x;
       Shared::Move::facingRight =
           kRow.retreatClearsFireFacesAway ? !towardOpponent : towardOpponent;
@@ -205,14 +207,19 @@ void EnemyMove<Slot>::RunenemyFire() {
       // Level with the opponent and too near to fire: two armed fighters that
       // ran into the same spot would stand there for good. It backs off the
       // way it faces away from, keeping its facing.
-      const Vec2 body = rbPosition();
       stepFrom(body, body + Vec2{Shared::Move::facingRight ? 1.0f : -1.0f, 0.0f}, -step());
     }
+    cornered = d < kFireMin && distance(position(), body) < 0.5f * step();
     setBool(anim, anim::Pastol, true);
   }
   if (d >= kFireMin && d < kFireMax) {
     Shared::Fire::FirePastol = true;
     faceToward(at.x);
+  } else if (cornered) {
+    // Too near to fire and backed against a wall, so its retreat goes
+    // nowhere: it would stand beside its opponent for good, neither hurting
+    // the other. It strikes with its hand, as an unarmed fighter in reach does.
+    Attck();
   }
 }
 

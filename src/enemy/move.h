@@ -1,7 +1,8 @@
 // The movement brain of a computer fighter: stands down once nobody is left to
 // fight, runs to the ball, chases and punches when unarmed, keeps a random
-// firing distance when armed, backs away from anything on its head, and turns
-// to face where it is heading. It moves the fighter by setting its position.
+// firing distance when armed (and punches when too near to fire with a wall at
+// its back), backs away from anything on its head, and turns to face where it
+// is heading. It moves the fighter by setting its position.
 #pragma once
 
 #include <vector>

@@ -90,15 +90,22 @@ struct Track {
   std::vector<float> l, r;
   std::size_t n;
   int rate;
-  Track(std::size_t frames, int rate_) : l(frames, 0.0f), r(frames, 0.0f), n(frames), rate(rate_) {}
+  // Only the sides asked for are held; the others take nothing added to them.
+  Track(std::size_t frames, int rate_, bool left = true, bool right = true)
+      : l(left ? frames : 0, 0.0f), r(right ? frames : 0, 0.0f), n(frames), rate(rate_) {}
+  // Gives back its memory once it has been used.
+  void release() {
+    std::vector<float>().swap(l);
+    std::vector<float>().swap(r);
+  }
   std::size_t at(double seconds) const {
     return static_cast<std::size_t>(std::llround(seconds * rate)) % n;
   }
   // `i` is below two loops: no note is longer than the loop.
   void add(std::size_t i, float v, Pan pan) {
     if (i >= n) i -= n;
-    l[i] += v * pan.l;
-    r[i] += v * pan.r;
+    if (!l.empty()) l[i] += v * pan.l;
+    if (!r.empty()) r[i] += v * pan.r;
   }
 };
 
@@ -179,7 +186,6 @@ struct Noise : dsp::Noise {
 
 struct Mix {
   Track dry, reverb, echo;
-  explicit Mix(std::size_t n, int rate) : dry(n, rate), reverb(n, rate), echo(n, rate) {}
   void out(std::size_t i, float v, Pan pan, float toReverb, float toEcho) {
     dry.add(i, v, pan);
     if (toReverb > 0) reverb.add(i, v * toReverb, pan);
@@ -329,6 +335,7 @@ void reverb(Track& send, Track& dry, float wet) {
   for (int side = 0; side < 2; ++side) {
     std::vector<float>& in = side ? send.r : send.l;
     std::vector<float>& out = side ? dry.r : dry.l;
+    if (in.empty() || out.empty()) continue;
     std::vector<std::vector<float>> combs, alls;
     for (int c : combLen) combs.emplace_back(static_cast<std::size_t>((c + 23 * side) * k), 0.0f);
     for (int a : allLen) alls.emplace_back(static_cast<std::size_t>((a + 23 * side) * k), 0.0f);
@@ -356,8 +363,9 @@ void reverb(Track& send, Track& dry, float wet) {
   }
 }
 
-// A dotted-eighth echo, crossing from side to side.
-void echo(Track& send, Track& dry, float wet) {
+// A dotted-eighth echo, crossing from side to side; the send becomes what
+// the echo adds to the dry track.
+void echo(Track& send, float wet) {
   auto delay = static_cast<std::size_t>(0.75 * kBeat * send.rate);
   std::vector<float> dl(delay, 0.0f), dr(delay, 0.0f);
   std::size_t j = 0;
@@ -368,8 +376,8 @@ void echo(Track& send, Track& dry, float wet) {
       dr[j] = send.r[i] + yl * 0.38f;
       if (++j == delay) j = 0;
       if (pass == 1) {
-        dry.l[i] += yl * wet;
-        dry.r[i] += yr * wet;
+        send.l[i] = yl * wet;
+        send.r[i] = yr * wet;
       }
     }
   }
@@ -377,17 +385,24 @@ void echo(Track& send, Track& dry, float wet) {
 
 // ---- the two arrangements
 
-std::vector<float> render(bool full, int rate) {
-  auto n = static_cast<std::size_t>(std::llround(kLoopSeconds * rate));
-  Mix m(n, rate);
+// The loop mixed, and the gain that brings it to its level.
+struct Mixed {
+  Track dry;
+  float gain;
+};
+
+// The score played into `m`; with `echoed` only the instruments that send
+// to the echo (the arpeggio and the tune).
+void play(Mix& m, bool full, bool echoed = false) {
   Noise noise;
   for (int bar = 0; bar < kBars; ++bar) {
     const Chord& ch = kChords[bar];
     double t0 = barStart(bar);
     auto beat = [&](double b) { return t0 + b * kBeat; };
     // Pad under everything; brighter in the break, where it carries the music.
-    for (int note : ch.voicing)
-      if (note) pad(m, t0, 4 * kBeat, note, full ? 0.028f : 0.05f, full ? 900.0f : 1500.0f);
+    if (!echoed)
+      for (int note : ch.voicing)
+        if (note) pad(m, t0, 4 * kBeat, note, full ? 0.028f : 0.05f, full ? 900.0f : 1500.0f);
     // Arpeggio: the whole break, the second phrase of the full band.
     if (!full || bar >= 8) {
       static const int order[8] = {0, 1, 2, 1, 3, 2, 1, 2};
@@ -398,6 +413,7 @@ std::vector<float> render(bool full, int rate) {
               Pan(s % 2 ? 0.45f : -0.45f));
       }
     }
+    if (echoed) continue;
     if (full) {
       // Drums.
       kick(m, beat(0), 0.9f);
@@ -436,19 +452,44 @@ std::vector<float> render(bool full, int rate) {
   if (full)
     for (const Note& note : kLead)
       lead(m, barStart(note.bar) + note.beat * kBeat, note.length * kBeat, note.midi, 0.19f);
+}
 
-  reverb(m.reverb, m.dry, 0.55f);
-  echo(m.echo, m.dry, 0.3f);
+Mixed render(bool full, int rate) {
+  auto n = static_cast<std::size_t>(std::llround(kLoopSeconds * rate));
+  // The score is played three times, for the echo's send and then for each
+  // side's dry track and reverb send, so that only a few tracks are held at
+  // once; each sample comes out as from one pass with all of them.
+  Mix sends{Track(n, rate, false, false), Track(n, rate, false, false), Track(n, rate)};
+  play(sends, full, true);
+  echo(sends.echo, 0.3f);
+  Track dry(n, rate, false, false);
+  for (int side = 0; side < 2; ++side) {
+    Mix m{Track(n, rate, side == 0, side == 1), Track(n, rate, side == 0, side == 1),
+          Track(n, rate, false, false)};
+    play(m, full);
+    reverb(m.reverb, m.dry, 0.55f);
+    m.reverb.release();
+    std::vector<float>& out = side ? m.dry.r : m.dry.l;
+    std::vector<float>& echoes = side ? sends.echo.r : sends.echo.l;
+    for (std::size_t i = 0; i < n; ++i) out[i] += echoes[i];
+    std::vector<float>().swap(echoes);
+    (side ? dry.r : dry.l) = std::move(out);
+  }
 
-  // Level: a steady loudness for both arrangements, a soft ceiling for peaks.
+  // Level: a steady loudness for both arrangements.
   double sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += m.dry.l[i] * m.dry.l[i] + m.dry.r[i] * m.dry.r[i];
+  for (std::size_t i = 0; i < n; ++i) sum += dry.l[i] * dry.l[i] + dry.r[i] * dry.r[i];
   double rms = std::sqrt(sum / (2.0 * static_cast<double>(n)));
-  auto gain = static_cast<float>(rms > 1e-9 ? 0.16 / rms : 1.0);
-  std::vector<float> out(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    out[2 * i] = std::tanh(m.dry.l[i] * gain * 1.2f) / 1.2f;
-    out[2 * i + 1] = std::tanh(m.dry.r[i] * gain * 1.2f) / 1.2f;
+  return {std::move(dry), static_cast<float>(rms > 1e-9 ? 0.16 / rms : 1.0)};
+}
+
+// Interleaved, levelled with a soft ceiling for peaks, each sample as `put` makes it.
+template <class Sample, class Put>
+std::vector<Sample> interleave(const Mixed& m, Put put) {
+  std::vector<Sample> out(2 * m.dry.n);
+  for (std::size_t i = 0; i < m.dry.n; ++i) {
+    out[2 * i] = put(std::tanh(m.dry.l[i] * m.gain * 1.2f) / 1.2f);
+    out[2 * i + 1] = put(std::tanh(m.dry.r[i] * m.gain * 1.2f) / 1.2f);
   }
   return out;
 }
@@ -456,7 +497,16 @@ std::vector<float> render(bool full, int rate) {
 }  // namespace
 
 std::vector<float> composeMusic(const std::string& clip, int rate) {
-  return render(clip != "music_break", rate);
+  return interleave<float>(render(clip != "music_break", rate), [](float v) { return v; });
+}
+
+std::vector<std::int16_t> composeMusic16(const std::string& clip, int rate) {
+  // One arrangement at a time: each takes tens of megabytes while it is made.
+  static std::mutex composing;
+  std::lock_guard lock(composing);
+  return interleave<std::int16_t>(render(clip != "music_break", rate), [](float v) {
+    return static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+  });
 }
 
 // ------------------------------------------------------------------ the bus
@@ -481,17 +531,9 @@ MusicBus::Samples MusicBus::samplesFor(const std::string& clip) {
              .emplace(clip, std::async(std::launch::async,
                                        [clip, rate] {
                                          yieldToGame();
-                                         auto pcm = std::make_shared<std::vector<std::int16_t>>(
-                                             cachedSamples<std::int16_t>(
-                                                 soundCacheDir(), clip, rate, [&] {
-                                                   std::vector<float> f = composeMusic(clip, rate);
-                                                   std::vector<std::int16_t> s(f.size());
-                                                   for (std::size_t i = 0; i < f.size(); ++i)
-                                                     s[i] = static_cast<std::int16_t>(
-                                                         std::clamp(f[i], -1.0f, 1.0f) * 32767.0f);
-                                                   return s;
-                                                 }));
-                                         return Samples(std::move(pcm));
+                                         return keptSamples(soundCacheDir(), clip, rate, [&] {
+                                           return composeMusic16(clip, rate);
+                                         });
                                        })
                                 .share())
              .first;
@@ -545,8 +587,8 @@ void MusicBus::mix(std::int16_t* out, int frames) {
       else if (layer.gain > layer.target)
         layer.gain = std::max(layer.target, layer.gain - step);
       if (layer.gain <= 0.0f) continue;
-      const std::vector<std::int16_t>& s = *layer.samples;
-      std::size_t frameCount = s.size() / 2;
+      const std::int16_t* s = layer.samples->data();
+      std::size_t frameCount = layer.samples->size() / 2;
       std::size_t i = static_cast<std::size_t>(position_ % frameCount) * 2;
       const float k = layer.gain / 32767.0f;
       l += static_cast<float>(s[i]) * k;

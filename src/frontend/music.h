@@ -17,11 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sound_cache.h"
+
 namespace brawl::fe {
 
 // Interleaved stereo (left, right) in [-1, 1] at `rate` Hz; the end runs
 // seamlessly into the start. Unknown music names get the main arrangement.
 std::vector<float> composeMusic(const std::string& clip, int rate);
+// The same as 16-bit samples, as the bus plays them.
+std::vector<std::int16_t> composeMusic16(const std::string& clip, int rate);
 
 class MusicBus {
  public:
@@ -47,8 +51,9 @@ class MusicBus {
   std::uint64_t position() const;  // frames played since the first layer came
 
  private:
-  // Kept as 16-bit samples: half the memory of the composed floats.
-  using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
+  // Kept as 16-bit samples (half the memory of the composed floats), mapped
+  // from the sound cache where there is one.
+  using Samples = std::shared_ptr<const KeptSamples>;
   struct Layer {
     Samples samples;
     float gain = 0.0f;    // now

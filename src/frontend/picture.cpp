@@ -29,6 +29,7 @@ bool softwareRenderer(SDL_Renderer* r) {
 }  // namespace
 
 CachedPicture::~CachedPicture() {
+  pixels_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
@@ -42,9 +43,9 @@ CachedPicture::CachedPicture(CachedPicture&& o) noexcept
 
 CachedPicture& CachedPicture::operator=(CachedPicture&& o) noexcept {
   if (this != &o) {
+    pixels_ = std::move(o.pixels_);
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = std::exchange(o.texture_, nullptr);
-    pixels_ = std::move(o.pixels_);
     key_ = o.key_;
     version_ = o.version_;
     w_ = o.w_;
@@ -53,92 +54,119 @@ CachedPicture& CachedPicture::operator=(CachedPicture&& o) noexcept {
   return *this;
 }
 
+bool CachedPicture::reshape(SDL_Renderer* r, int access, int w, int h) {
+  int now = -1;
+  if (texture_ && SDL_QueryTexture(texture_, nullptr, &now, nullptr, nullptr) == 0 &&
+      now == access && w == w_ && h == h_)
+    return true;
+  pixels_.reset();
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  w_ = w;
+  h_ = h;
+  return true;
+}
+
 bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
                           const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows) {
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || !SDL_RenderTargetSupported(r)) return false;
-  if (!texture_ || w != w_ || h != h_) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!texture_) return false;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    w_ = w;
-    h_ = h;
-  }
-  if (softwareRenderer(r) && paintInMemory(r, w, h, clear, draw, rows)) {
-    key_ = key;
-    version_ = nextVersion();
-    return true;
-  }
-  if (rows) {
-    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-      RGBA c = (*rows)[static_cast<std::size_t>(std::min(y, static_cast<int>(rows->size()) - 1))];
-      Uint32 argb = Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b};
-      std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, w, argb);
-    }
-    if (SDL_UpdateTexture(texture_, nullptr, pixels.data(), w * 4) != 0) return false;
-  }
-  SDL_Texture* before = SDL_GetRenderTarget(r);
-  if (SDL_SetRenderTarget(r, texture_) != 0) return false;
-  if (!rows) {
-    Uint8 cr, cg, cb, ca;
-    SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
-    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(r);
-    SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
-  }
-  Gfx g(r);
-  draw(g);
-  g.flush();
-  if (pixels_ && (pixels_->surface()->w != w || pixels_->surface()->h != h)) pixels_.reset();
   if (softwareRenderer(r)) {
-    if (!pixels_)
-      if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888))
+    // SDL's software renderer keeps a streaming texture as a surface in
+    // memory and hands out those very pixels when it is locked (they stay in
+    // place for the texture's life): kept as the pixels that frames copy
+    // themselves, they are the only copy of the picture.
+    if (!reshape(r, SDL_TEXTUREACCESS_STREAMING, w, h)) return false;
+    void* at = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &at, &pitch) != 0) return false;
+    if (!pixels_ || pixels_->surface()->pixels != at || pixels_->surface()->pitch != pitch) {
+      pixels_.reset();
+      if (SDL_Surface* s =
+              SDL_CreateRGBSurfaceWithFormatFrom(at, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888))
         pixels_ = std::make_unique<KeptPixels>(s);
-    if (pixels_) {
-      SDL_Surface* s = pixels_->surface();
-      if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0)
-        pixels_->update();
-      else
-        pixels_.reset();
     }
+    const bool painted =
+        pixels_ && (paintInMemory(r, clear, draw, rows) || paintOnTarget(r, clear, draw, rows));
+    SDL_UnlockTexture(texture_);
+    if (!painted) return false;
+    pixels_->update();
+  } else if (!reshape(r, SDL_TEXTUREACCESS_TARGET, w, h) || !paintOnTarget(r, clear, draw, rows)) {
+    return false;
   }
-  SDL_SetRenderTarget(r, before);
   key_ = key;
   version_ = nextVersion();
   return true;
 }
 
-// With SDL's software renderer a picture is painted in memory by our own
-// fill and copies and then handed to its texture; false when something in it
-// needs SDL.
-bool CachedPicture::paintInMemory(SDL_Renderer* r, int w, int h, RGBA clear,
+namespace {
+Uint32 argb(RGBA c) {
+  return Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b};
+}
+// The ground of row y: one colour, or the row's own.
+RGBA ground(int y, RGBA clear, const std::vector<RGBA>* rows) {
+  return rows ? (*rows)[static_cast<std::size_t>(std::min(y, static_cast<int>(rows->size()) - 1))]
+              : clear;
+}
+}  // namespace
+
+// Painted straight into the kept pixels by our own fill and copies; false
+// when something in it needs SDL.
+bool CachedPicture::paintInMemory(SDL_Renderer* r, RGBA clear,
                                   const std::function<void(Gfx&)>& draw,
                                   const std::vector<RGBA>* rows) {
-  if (pixels_ && (pixels_->surface()->w != w || pixels_->surface()->h != h)) pixels_.reset();
-  if (!pixels_) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    pixels_ = std::make_unique<KeptPixels>(s);
-  }
   SDL_Surface* s = pixels_->surface();
-  auto argb = [](RGBA c) {
-    return Uint32{c.a} << 24 | Uint32{c.r} << 16 | Uint32{c.g} << 8 | Uint32{c.b};
-  };
-  for (int y = 0; y < h; ++y) {
-    RGBA c =
-        rows ? (*rows)[static_cast<std::size_t>(std::min(y, static_cast<int>(rows->size()) - 1))]
-             : clear;
+  for (int y = 0; y < s->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
                                           static_cast<std::ptrdiff_t>(y) * s->pitch);
-    std::fill_n(row, w, argb(c));
+    std::fill_n(row, s->w, argb(ground(y, clear, rows)));
   }
   Gfx g(r);
   g.setRecording(true);
   draw(g);
-  if (!g.submitInto(s)) return false;
-  pixels_->update();
-  return SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch) == 0;
+  return g.submitInto(s);
+}
+
+// Painted by the renderer into a target texture: the picture's own, or with
+// the software renderer one for the moment, read back into the kept pixels.
+bool CachedPicture::paintOnTarget(SDL_Renderer* r, RGBA clear,
+                                  const std::function<void(Gfx&)>& draw,
+                                  const std::vector<RGBA>* rows) {
+  SDL_Texture* target = texture_;
+  if (pixels_) {
+    target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
+    if (!target) return false;
+  }
+  bool done = true;
+  if (rows) {
+    std::vector<Uint32> rowsDrawn(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
+    for (int y = 0; y < h_; ++y)
+      std::fill_n(rowsDrawn.begin() + static_cast<std::ptrdiff_t>(y) * w_, w_,
+                  argb(ground(y, clear, rows)));
+    done = SDL_UpdateTexture(target, nullptr, rowsDrawn.data(), w_ * 4) == 0;
+  }
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  done = done && SDL_SetRenderTarget(r, target) == 0;
+  if (done) {
+    if (!rows) {
+      Uint8 cr, cg, cb, ca;
+      SDL_GetRenderDrawColor(r, &cr, &cg, &cb, &ca);
+      SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+      SDL_RenderClear(r);
+      SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+    }
+    Gfx g(r);
+    draw(g);
+    g.flush();
+    if (pixels_) {
+      SDL_Surface* s = pixels_->surface();
+      done = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    }
+    SDL_SetRenderTarget(r, before);
+  }
+  if (target != texture_) SDL_DestroyTexture(target);
+  return done;
 }
 
 bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,

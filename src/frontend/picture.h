@@ -78,11 +78,15 @@ class CachedPicture {
  private:
   bool paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA clear,
              const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows = nullptr);
-  bool paintInMemory(SDL_Renderer* r, int w, int h, RGBA clear,
-                     const std::function<void(Gfx&)>& draw, const std::vector<RGBA>* rows);
+  // A texture of this access and size, made again (without its pixels) if needed.
+  bool reshape(SDL_Renderer* r, int access, int w, int h);
+  bool paintInMemory(SDL_Renderer* r, RGBA clear, const std::function<void(Gfx&)>& draw,
+                     const std::vector<RGBA>* rows);
+  bool paintOnTarget(SDL_Renderer* r, RGBA clear, const std::function<void(Gfx&)>& draw,
+                     const std::vector<RGBA>* rows);
   SDL_Texture* texture_ = nullptr;
-  // Its pixels read back, with SDL's software renderer only: frames copy
-  // them themselves, faster than SDL blits the texture.
+  // With SDL's software renderer only: the texture's own pixels, which
+  // frames copy themselves, faster than SDL blits the texture.
   std::unique_ptr<KeptPixels> pixels_;
   std::uint64_t key_ = 0, version_ = 0;
   int w_ = 0, h_ = 0;

@@ -18,8 +18,8 @@ constexpr std::size_t kRecordLimit = 256;
 
 namespace {
 
-// A clip's samples in the device's format; empty when they cannot be converted.
-std::vector<std::uint8_t> devicePcm(const std::string& name, int freq, Uint16 format,
+// A clip's samples converted to the device's format; empty when they cannot be.
+std::vector<std::uint8_t> converted(const std::string& name, int freq, Uint16 format,
                                     int channels) {
   std::vector<float> mono =
       cachedSamples<float>(soundCacheDir(), name, freq, [&] { return synthesize(name, freq); });
@@ -40,6 +40,27 @@ std::vector<std::uint8_t> devicePcm(const std::string& name, int freq, Uint16 fo
 }
 
 }  // namespace
+
+DevicePcm devicePcm(const std::string& name, int freq, Uint16 format, int channels) {
+  if (format != AUDIO_S16SYS) return {nullptr, converted(name, freq, format, channels)};
+  // Kept per channel count too: the same clip for a stereo device is another file.
+  return {keptSamples(soundCacheDir(), name + "@" + std::to_string(channels), freq,
+                      [&] {
+                        std::vector<std::uint8_t> bytes = converted(name, freq, format, channels);
+                        std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+                        std::memcpy(samples.data(), bytes.data(),
+                                    samples.size() * sizeof(std::int16_t));
+                        return samples;
+                      }),
+          {}};
+}
+
+Mix_Chunk* ClipBank::chunkOf(const DevicePcm& pcm) {
+  if (pcm.bytes() == 0) return nullptr;
+  // SDL_mixer only reads a chunk it did not allocate (effects work on a
+  // copy), so it may play the read-only mapped samples.
+  return Mix_QuickLoad_RAW(const_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.bytes()));
+}
 
 ClipBank::~ClipBank() {
   if (making_.valid()) making_.wait();
@@ -68,8 +89,7 @@ void ClipBank::takeMade() {
   for (auto& [name, data] : making_.get()) {
     Clip& c = clips_[name];
     c.data = std::move(data);
-    if (!c.data.empty())
-      c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    c.chunk = chunkOf(c.data);
   }
   beingMade_.clear();
 }
@@ -84,8 +104,7 @@ Mix_Chunk* ClipBank::get(const std::string& name) {
   if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
   Clip& c = clips_[name];
   c.data = devicePcm(name, freq, format, channels);
-  if (!c.data.empty())
-    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+  c.chunk = chunkOf(c.data);
   return c.chunk;
 }
 

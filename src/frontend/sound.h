@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sound_cache.h"
 #include "platform/services.h"
 
 namespace brawl {
@@ -21,6 +22,20 @@ class World;
 }
 
 namespace brawl::fe {
+
+// A clip's samples in the device's format: for a 16-bit device (the
+// window's) kept in the sound cache and mapped from it, else held.
+struct DevicePcm {
+  std::shared_ptr<const KeptSamples> kept;
+  std::vector<std::uint8_t> held;
+  const std::uint8_t* data() const {
+    return kept ? reinterpret_cast<const std::uint8_t*>(kept->data()) : held.data();
+  }
+  std::size_t bytes() const { return kept ? kept->size() * sizeof(std::int16_t) : held.size(); }
+};
+
+// The clip `name` made (or read from the sound cache) for the device.
+DevicePcm devicePcm(const std::string& name, int freq, Uint16 format, int channels);
 
 // The synthesized clips in the device's own format.
 class ClipBank {
@@ -37,10 +52,11 @@ class ClipBank {
 
  private:
   struct Clip {
-    std::vector<std::uint8_t> data;
+    DevicePcm data;
     Mix_Chunk* chunk = nullptr;
   };
-  using Made = std::map<std::string, std::vector<std::uint8_t>>;
+  using Made = std::map<std::string, DevicePcm>;
+  static Mix_Chunk* chunkOf(const DevicePcm& pcm);
   void takeMade();
   std::map<std::string, Clip> clips_;
   std::future<Made> making_;

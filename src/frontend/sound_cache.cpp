@@ -2,8 +2,18 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define BRAWL_MAP_FILES 1
+#endif
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -16,6 +26,7 @@ namespace brawl::fe {
 namespace {
 // Ahead of the samples: a tag and their count, so a cut-off file is told apart.
 constexpr std::uint32_t kTag = 0x53574242;  // "BBWS"
+constexpr std::size_t kHeader = sizeof(std::uint32_t) + sizeof(std::uint64_t);
 
 std::string safeName(const std::string& clip) {
   std::string out;
@@ -103,6 +114,62 @@ template std::vector<float> cachedSamples(const std::optional<std::filesystem::p
 template std::vector<std::int16_t> cachedSamples(const std::optional<std::filesystem::path>&,
                                                  const std::string&, int,
                                                  const std::function<std::vector<std::int16_t>()>&);
+
+KeptSamples::KeptSamples(std::vector<std::int16_t> samples)
+    : held_(std::move(samples)), data_(held_.data()), size_(held_.size()) {}
+
+KeptSamples::~KeptSamples() {
+#if BRAWL_MAP_FILES
+  if (mapping_) munmap(mapping_, mappedBytes_);
+#endif
+}
+
+std::unique_ptr<KeptSamples> KeptSamples::map(const std::filesystem::path& file) {
+#if BRAWL_MAP_FILES
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* at = MAP_FAILED;
+  const auto bytes = fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  if (bytes >= kHeader) at = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (at == MAP_FAILED) return nullptr;
+  std::uint32_t tag = 0;
+  std::uint64_t count = 0;
+  std::memcpy(&tag, at, sizeof tag);
+  std::memcpy(&count, static_cast<const char*>(at) + sizeof tag, sizeof count);
+  if (tag != kTag || count > (1u << 28) || kHeader + count * sizeof(std::int16_t) != bytes) {
+    munmap(at, bytes);
+    return nullptr;
+  }
+  // Read ahead now, so that the audio thread finds the pages there.
+  madvise(at, bytes, MADV_WILLNEED);
+  std::unique_ptr<KeptSamples> kept(new KeptSamples());
+  kept->mapping_ = at;
+  kept->mappedBytes_ = bytes;
+  kept->data_ = reinterpret_cast<const std::int16_t*>(static_cast<const char*>(at) + kHeader);
+  kept->size_ = count;
+  return kept;
+#else
+  (void)file;
+  return nullptr;
+#endif
+}
+
+std::shared_ptr<const KeptSamples> keptSamples(
+    const std::optional<std::filesystem::path>& dir, const std::string& clip, int rate,
+    const std::function<std::vector<std::int16_t>()>& make) {
+  if (!dir) return std::make_shared<const KeptSamples>(make());
+  // Cache files are replaced by renaming a new one over them, never
+  // rewritten in place, so a mapped file never changes under the player.
+  const std::filesystem::path file =
+      soundCacheFile(*dir, clip, rate, kSoundGeneratorVersion, sizeof(std::int16_t));
+  if (auto kept = KeptSamples::map(file)) return kept;
+  std::vector<std::int16_t> made = make();
+  store(file, made);
+  if (auto kept = KeptSamples::map(file)) return kept;
+  return std::make_shared<const KeptSamples>(std::move(made));
+}
 
 void yieldToGame() {
 #if defined(__linux__)

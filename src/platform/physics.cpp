@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <deque>
 
@@ -74,6 +73,40 @@ bool validLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 BodyId bodyIdOf(b2Fixture* f) { return static_cast<BodyId>(f->GetBody()->GetUserData().pointer); }
 int colliderIndexOf(b2Fixture* f) { return static_cast<int>(f->GetUserData().pointer); }
 
+// A collider kept apart, as the apart tree's user data: its body and index.
+void* apartKey(BodyId id, int index) {
+  return reinterpret_cast<void*>((static_cast<std::uintptr_t>(id) << 32) |
+                                 static_cast<std::uint32_t>(index));
+}
+BodyId apartBodyOf(void* key) {
+  return static_cast<BodyId>(reinterpret_cast<std::uintptr_t>(key) >> 32);
+}
+int apartIndexOf(void* key) {
+  return static_cast<int>(reinterpret_cast<std::uintptr_t>(key) & 0xFFFFFFFFu);
+}
+
+// A collider's shape as Box2D is given it.
+struct Shape {
+  b2PolygonShape box;
+  b2CircleShape circle;
+  bool isCircle = false;
+  const b2Shape& get() const {
+    return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);
+  }
+};
+
+Shape shapeOf(const ColliderDef& d) {
+  Shape s;
+  if (d.shape == ColliderDef::Shape::Circle) {
+    s.isCircle = true;
+    s.circle.m_radius = extent(d.radius);
+    s.circle.m_p = toB2(d.offset);
+  } else {
+    s.box.SetAsBox(extent(d.size.x * 0.5f), extent(d.size.y * 0.5f), toB2(d.offset), 0.0f);
+  }
+  return s;
+}
+
 }  // namespace
 
 // The world's contact filter and listener. Box2D's own category bits are only
@@ -82,10 +115,37 @@ int colliderIndexOf(b2Fixture* f) { return static_cast<int>(f->GetUserData().poi
 // Box2D only creates contacts when at least one of the two bodies is dynamic:
 // a trigger on a static or kinematic body never reports a static or kinematic
 // visitor.
+//
+// Trigger colliders on an apart layer (shots) are kept out of the world's broad
+// phase, where a thousand of them would find each other pair by pair only for
+// the layer matrix to turn every pair away. They live in a tree of their own,
+// looked at from the world's fixtures only: their contacts with the world are
+// kept here as Box2D keeps contacts (made where the fat boxes meet, ended where
+// they part, touching where the shapes overlap, at the same moments of a step),
+// their bodies stay in the world for motion and sleep, their mass as their
+// fixtures would give it.
 struct Physics::Impl final : b2ContactFilter, b2ContactListener {
+  // A contact of an apart collider with a fixture of the world.
+  struct Pair {
+    b2FixtureProxy* proxy = nullptr;  // the world fixture's
+    BodyId body = kNoBody;            // that fixture's body
+    std::uint64_t serial = 0;         // the order contacts were made in
+    bool touching = false;
+  };
   struct Collider {
     ColliderDef def;
-    b2Fixture* fixture = nullptr;
+    b2Fixture* fixture = nullptr;  // null while kept apart
+    std::uint64_t made = 0;        // when its fixture was (re)built: Box2D lists newest first
+    // In the world: its proxy there, and the fat box the last pairing pass saw
+    // (a new or refiltered one is looked at again).
+    b2FixtureProxy* worldProxy = nullptr;
+    b2AABB seen{};
+    bool touched = false;
+    bool apart = false;
+    Shape shape;              // apart: the shape, and its proxy in the apart tree
+    int proxy = b2_nullNode;  // (none while the body is disabled)
+    bool queued = false;      // moved since the last pairing pass
+    std::vector<Pair> pairs;
   };
   struct Body {
     b2Body* body = nullptr;  // null for a free slot
@@ -93,6 +153,8 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     int layer = 0;
     std::uint64_t serial = 0;  // creation order; ids are reused, this is not
     std::vector<Collider> colliders;
+    int apartCount = 0;                 // colliders kept apart
+    std::vector<BodyId> apartPartners;  // an apart body per contact it holds with this one
   };
   // Kept as body ids rather than owners so destroyBody can drop them.
   struct Began {
@@ -101,6 +163,10 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     int triggerCollider = 0;
     int otherCollider = 0;
   };
+  struct ApartBegan {
+    Began began;
+    std::uint64_t serial = 0;
+  };
 
   b2World world;
   std::vector<Body> bodies;    // slot id-1
@@ -108,24 +174,17 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::uint64_t nextSerial = 1;
   std::array<std::uint32_t, kLayerCount> matrix{};  // bit b of row a: a and b collide
   std::uint32_t oneWayLayers = 0;
-  float stepSeconds = 0.0f;  // the step being run
+  std::uint32_t apartAsked = 0;   // layers asked to be kept apart
+  std::uint32_t apartLayers = 0;  // those of them that meet none of them
+  float stepSeconds = 0.0f;       // the step being run
   std::vector<Began> began;
-  // Bodies by layer, so that a query on a few layers looks at their bodies
-  // alone, not at every shot and item in the broad phase.
-  using LayerLists = std::array<std::vector<BodyId>, kLayerCount>;
-  LayerLists byLayer;
-  LayerLists fixedByLayer;  // the static and kinematic ones alone: what a sweep can meet
 
-  void list(BodyId id, const Body& b) {
-    const auto layer = static_cast<std::size_t>(b.layer);
-    byLayer[layer].push_back(id);
-    if (b.body->GetType() != b2_dynamicBody) fixedByLayer[layer].push_back(id);
-  }
-  void unlist(BodyId id, const Body& b) {
-    const auto layer = static_cast<std::size_t>(b.layer);
-    std::erase(byLayer[layer], id);
-    std::erase(fixedByLayer[layer], id);
-  }
+  b2DynamicTree apartTree;
+  std::vector<std::pair<BodyId, int>> apartMoved;  // in the order they moved
+  int apartProxies = 0;
+  std::uint64_t nextMade = 1;
+  std::uint64_t nextPair = 1;
+  b2World scratch{b2Vec2(0.0f, 0.0f)};  // weighs bodies with apart colliders
 
   explicit Impl(Vec2 gravity) : world(toB2(gravity)) {
     matrix.fill(kAllLayers);
@@ -160,62 +219,66 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     return b && b->body->IsEnabled() && (mask & layerBit(b->layer)) != 0 && colliderLive(f);
   }
 
+  bool layersMeet(int a, int b) const {
+    return (matrix[static_cast<std::size_t>(a)] & layerBit(b)) != 0;
+  }
+
   // Straight through the broad phase along the segment, so that a collider off
   // the mask is passed over before its shape is tested: a shot's line through a
-  // crowd of other shots costs a look at each of them, no more. `onHit` sees
-  // each collider the segment crosses and returns the fraction to clip the walk
-  // at (0 ends it).
+  // crowd of other shots costs a look at each of them, no more. The apart
+  // colliders are walked after the world's, clipped where the world's walk
+  // ended. `onHit(body, collider, out, input)` sees each collider the segment
+  // crosses and returns the fraction to clip the walk at (0 ends it).
   template <class OnHit>
   void castSegment(Vec2 from, Vec2 to, std::uint32_t mask, OnHit&& onHit) const {
+    float clip = 1.0f;
+    bool done = false;
+    auto hit = [&](BodyId id, int index, const b2RayCastOutput& out, const b2RayCastInput& in) {
+      const float value = onHit(id, index, out, in);
+      if (value == 0.0f) done = true;
+      if (value > 0.0f) clip = value;
+      return value;
+    };
     struct Query {
       const Impl* impl;
       const b2BroadPhase* broadPhase;
       std::uint32_t mask;
-      OnHit& onHit;
+      decltype(hit)& onHit;
       float RayCastCallback(const b2RayCastInput& input, std::int32_t proxyId) {
         auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
         b2Fixture* f = proxy->fixture;
         if (!impl->queryAccepts(f, mask)) return input.maxFraction;  // ignore, keep going
         b2RayCastOutput out;
         if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
-        return onHit(f, out, input);
+        return onHit(bodyIdOf(f), colliderIndexOf(f), out, input);
       }
-    } q{this, &world.GetContactManager().m_broadPhase, mask, onHit};
+    } q{this, &world.GetContactManager().m_broadPhase, mask, hit};
     b2RayCastInput input;
     input.p1 = toB2(from);
     input.p2 = toB2(to);
     input.maxFraction = 1.0f;
     q.broadPhase->RayCast(&q, input);
-  }
+    if (done || (mask & apartLayers) == 0) return;
 
-  // Each enabled collider of an enabled body on a layer in the mask whose box
-  // meets `box`, until `visit` returns false. The boxes are the fixtures' own
-  // (they hold the shapes where they stand), taken with the broad phase's own
-  // margin, so what is passed over here is what no exact test would find.
-  template <class Visit>
-  void forEachOnLayers(const LayerLists& lists, std::uint32_t mask, b2AABB box,
-                       Visit&& visit) const {
-    const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
-    box.lowerBound -= margin;
-    box.upperBound += margin;
-    for (std::uint32_t left = mask; left != 0; left &= left - 1) {
-      const auto layer = static_cast<std::size_t>(std::countr_zero(left));
-      for (BodyId id : lists[layer]) {
-        const Body& b = bodies[id - 1];
-        if (!b.body->IsEnabled()) continue;
-        for (const Collider& c : b.colliders) {
-          if (!c.def.enabled || !b2TestOverlap(box, c.fixture->GetAABB(0))) continue;
-          if (!visit(b, c.fixture)) return;
-        }
+    struct ApartQuery {
+      const Impl* impl;
+      std::uint32_t mask;
+      decltype(hit)& onHit;
+      float RayCastCallback(const b2RayCastInput& in, std::int32_t proxyId) {
+        void* key = impl->apartTree.GetUserData(proxyId);
+        const BodyId id = apartBodyOf(key);
+        const Body* b = impl->find(id);
+        const Collider* c = impl->findCollider(id, apartIndexOf(key));
+        if (!b || !c || !b->body->IsEnabled() || (mask & layerBit(b->layer)) == 0 ||
+            !c->def.enabled)
+          return in.maxFraction;
+        b2RayCastOutput out;
+        if (!c->shape.get().RayCast(&out, in, b->body->GetTransform(), 0)) return in.maxFraction;
+        return onHit(id, apartIndexOf(key), out, in);
       }
-    }
-  }
-
-  static b2AABB boxAround(const b2Vec2& p1, const b2Vec2& p2) {
-    b2AABB box;
-    box.lowerBound = b2Min(p1, p2);
-    box.upperBound = b2Max(p1, p2);
-    return box;
+    } aq{this, mask, hit};
+    input.maxFraction = clip;
+    apartTree.RayCast(&aq, input);
   }
 
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
@@ -259,42 +322,398 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     began.push_back({bodyIdOf(a), bodyIdOf(b), colliderIndexOf(a), colliderIndexOf(b)});
   }
 
+  bool keptApart(const Body& body, const ColliderDef& d) const {
+    return d.trigger && (apartLayers & layerBit(body.layer)) != 0;
+  }
+
   void createFixture(Body& body, int index) {
     Collider& c = body.colliders[static_cast<std::size_t>(index)];
     const ColliderDef& d = c.def;
-    b2PolygonShape box;
-    b2CircleShape circle;
-    b2FixtureDef fd;
-    if (d.shape == ColliderDef::Shape::Circle) {
-      circle.m_radius = extent(d.radius);
-      circle.m_p = toB2(d.offset);
-      fd.shape = &circle;
-    } else {
-      box.SetAsBox(extent(d.size.x * 0.5f), extent(d.size.y * 0.5f), toB2(d.offset), 0.0f);
-      fd.shape = &box;
+    c.made = nextMade++;
+    c.shape = shapeOf(d);
+    if (keptApart(body, d)) {
+      c.apart = true;
+      ++body.apartCount;
+      if (body.body->IsEnabled()) createApartProxy(body, index);
+      weigh(body);
+      return;
     }
+    b2FixtureDef fd;
+    fd.shape = &c.shape.get();
     fd.density = std::max(bounded(d.density, kMaxCoordinate), 0.0f);
     fd.friction = std::max(bounded(d.friction, kMaxCoordinate), 0.0f);
     fd.restitution = std::max(bounded(d.restitution, kMaxCoordinate), 0.0f);
     fd.isSensor = d.trigger;
     fd.userData.pointer = static_cast<std::uintptr_t>(index);
     c.fixture = body.body->CreateFixture(&fd);
+    findWorldProxy(c);
+    if (body.apartCount > 0) weigh(body);
+  }
+
+  // Box2D keeps a fixture's proxies to itself: it is found in the broad phase.
+  void findWorldProxy(Collider& c) {
+    c.worldProxy = nullptr;
+    c.touched = true;
+    if (!c.fixture || !c.fixture->GetBody()->IsEnabled()) return;
+    struct Query {
+      const b2BroadPhase* broadPhase;
+      b2Fixture* fixture;
+      b2FixtureProxy* found = nullptr;
+      bool QueryCallback(std::int32_t proxyId) {
+        auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        if (proxy->fixture != fixture) return true;
+        found = proxy;
+        return false;
+      }
+    } q{&world.GetContactManager().m_broadPhase, c.fixture};
+    q.broadPhase->Query(&q, c.fixture->GetAABB(0));
+    c.worldProxy = q.found;
+  }
+
+  // The fixture goes, with its contacts (the world's and the apart ones).
+  void destroyFixture(Body& body, int index) {
+    Collider& c = body.colliders[static_cast<std::size_t>(index)];
+    if (c.apart) {
+      destroyApartProxy(body, index);
+      c.apart = false;
+      --body.apartCount;
+      weigh(body);
+      return;
+    }
+    if (!c.fixture) return;
+    dropPartnerPairs(body, c.fixture);
+    body.body->DestroyFixture(c.fixture);
+    c.fixture = nullptr;
+    c.worldProxy = nullptr;
+    if (body.apartCount > 0) weigh(body);
+  }
+
+  // A body with apart colliders gets the mass its fixtures would give it, worked
+  // out by Box2D itself on a copy with every collider as a fixture, made in the
+  // same order.
+  void weigh(Body& body) {
+    if (body.body->GetType() != b2_dynamicBody) return;
+    if (body.apartCount == 0) {
+      body.body->ResetMassData();
+      return;
+    }
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.fixedRotation = body.body->IsFixedRotation();
+    bd.enabled = false;
+    b2Body* copy = scratch.CreateBody(&bd);
+    std::vector<const Collider*> order;
+    for (const Collider& c : body.colliders) order.push_back(&c);
+    std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->made < y->made; });
+    for (const Collider* c : order) {
+      b2FixtureDef fd;
+      fd.shape = &c->shape.get();
+      fd.density = std::max(bounded(c->def.density, kMaxCoordinate), 0.0f);
+      copy->CreateFixture(&fd);
+    }
+    b2MassData mass;
+    copy->GetMassData(&mass);
+    scratch.DestroyBody(copy);
+    body.body->SetMassData(&mass);
+  }
+
+  // ---- apart colliders: their proxies, as the world's broad phase keeps its own
+
+  void queueApart(BodyId id, Collider& c) {
+    if (c.queued) return;
+    c.queued = true;
+    apartMoved.emplace_back(id, static_cast<int>(&c - find(id)->colliders.data()));
+  }
+
+  void createApartProxy(Body& body, int index) {
+    Collider& c = body.colliders[static_cast<std::size_t>(index)];
+    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
+    b2AABB box;
+    c.shape.get().ComputeAABB(&box, body.body->GetTransform(), 0);
+    c.proxy = apartTree.CreateProxy(box, apartKey(id, index));
+    ++apartProxies;
+    queueApart(id, c);
+  }
+
+  void destroyApartProxy(Body& body, int index) {
+    Collider& c = body.colliders[static_cast<std::size_t>(index)];
+    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
+    while (!c.pairs.empty()) dropPair(id, c, c.pairs.size() - 1);
+    if (c.proxy != b2_nullNode) {
+      apartTree.DestroyProxy(c.proxy);
+      --apartProxies;
+    }
+    c.proxy = b2_nullNode;
+  }
+
+  // The body moved from `xf1` to `xf2` (the same for a teleport).
+  void synchronizeApart(Body& body, const b2Transform& xf1, const b2Transform& xf2) {
+    if (body.apartCount == 0) return;
+    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
+    const bool teleport = xf1.p == xf2.p && xf1.q.s == xf2.q.s && xf1.q.c == xf2.q.c;
+    for (Collider& c : body.colliders) {
+      if (!c.apart || c.proxy == b2_nullNode) continue;
+      b2AABB a1, a2, both;
+      c.shape.get().ComputeAABB(&a1, xf1, 0);
+      if (teleport)
+        a2 = a1;
+      else
+        c.shape.get().ComputeAABB(&a2, xf2, 0);
+      both.Combine(a1, a2);
+      if (apartTree.MoveProxy(c.proxy, both, a2.GetCenter() - a1.GetCenter())) queueApart(id, c);
+    }
+  }
+
+  // Box2D touches a body's proxies: its pairs are looked for again.
+  void touch(Body& body) {
+    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
+    for (Collider& c : body.colliders) {
+      c.touched = true;
+      if (c.apart && c.proxy != b2_nullNode) queueApart(id, c);
+    }
+  }
+
+  void dropPair(BodyId apartId, Collider& c, std::size_t at) {
+    if (Body* other = find(c.pairs[at].body)) {
+      auto& partners = other->apartPartners;
+      auto it = std::find(partners.begin(), partners.end(), apartId);
+      if (it != partners.end()) partners.erase(it);
+    }
+    c.pairs.erase(c.pairs.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+
+  // The apart contacts with the body's fixtures (or one of them) end.
+  void dropPartnerPairs(Body& body, const b2Fixture* only = nullptr) {
+    if (body.apartPartners.empty()) return;
+    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
+    std::vector<BodyId> partners = body.apartPartners;
+    std::sort(partners.begin(), partners.end());
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    for (BodyId p : partners) {
+      Body* ab = find(p);
+      if (!ab) continue;
+      for (Collider& c : ab->colliders)
+        for (std::size_t i = c.pairs.size(); i-- > 0;)
+          if (c.pairs[i].body == id && (!only || c.pairs[i].proxy->fixture == only))
+            dropPair(p, c, i);
+    }
+  }
+
+  // Every contact of the body ends, apart or not (Box2D's own go with it).
+  void dropApartContacts(Body& body) {
+    dropPartnerPairs(body);
+    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
+    for (Collider& c : body.colliders)
+      while (!c.pairs.empty()) dropPair(id, c, c.pairs.size() - 1);
+  }
+
+  // Whether Box2D would let the two fixtures' bodies make a contact.
+  bool pairAllowed(const Body& apart, const Collider& c, const Body& other, b2Fixture* f) const {
+    if (apart.body == other.body) return false;
+    if (apart.body->GetType() != b2_dynamicBody && other.body->GetType() != b2_dynamicBody)
+      return false;
+    return layersMeet(apart.layer, other.layer) && c.def.enabled && colliderLive(f);
+  }
+
+  void addPair(BodyId apartId, Body& apart, Collider& c, b2FixtureProxy* proxy) {
+    for (const Pair& p : c.pairs)
+      if (p.proxy == proxy) return;
+    const BodyId otherId = bodyIdOf(proxy->fixture);
+    Body* other = find(otherId);
+    if (!other || !pairAllowed(apart, c, *other, proxy->fixture)) return;
+    c.pairs.push_back({proxy, otherId, nextPair++, false});
+    other->apartPartners.push_back(apartId);
+  }
+
+  // Makes the contacts Box2D's pairing would, between the apart colliders and
+  // the world's fixtures whose fat boxes meet: from each apart collider that
+  // moved (in the order they moved), then from each world fixture that moved.
+  void pairApart() {
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    std::vector<std::pair<BodyId, int>> moved;
+    moved.swap(apartMoved);
+    for (auto [id, index] : moved) {
+      Body* b = find(id);
+      if (!b || index >= static_cast<int>(b->colliders.size())) continue;
+      Collider& c = b->colliders[static_cast<std::size_t>(index)];
+      c.queued = false;
+      if (!c.apart || c.proxy == b2_nullNode) continue;
+      struct Query {
+        Impl* impl;
+        const b2BroadPhase* broadPhase;
+        BodyId id;
+        Body* body;
+        Collider* c;
+        bool QueryCallback(std::int32_t proxyId) {
+          impl->addPair(id, *body, *c,
+                        static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId)));
+          return true;
+        }
+      } q{this, &broadPhase, id, b, &c};
+      broadPhase.Query(&q, apartTree.GetFatAABB(c.proxy));
+    }
+    if (apartProxies == 0) return;
+    for (Body& b : bodies) {
+      if (!b.body || !b.body->IsEnabled()) continue;
+      if (b.apartCount == static_cast<int>(b.colliders.size())) continue;
+      for (Collider& c : b.colliders) {
+        if (!c.worldProxy) continue;
+        const b2AABB& fat = broadPhase.GetFatAABB(c.worldProxy->proxyId);
+        const bool same =
+            fat.lowerBound == c.seen.lowerBound && fat.upperBound == c.seen.upperBound;
+        if (same && !c.touched) continue;
+        c.seen = fat;
+        c.touched = false;
+        struct Query {
+          Impl* impl;
+          b2FixtureProxy* proxy;
+          bool QueryCallback(std::int32_t proxyId) {
+            void* key = impl->apartTree.GetUserData(proxyId);
+            const BodyId id = apartBodyOf(key);
+            Body* ab = impl->find(id);
+            if (ab)
+              impl->addPair(id, *ab, ab->colliders[static_cast<std::size_t>(apartIndexOf(key))],
+                            proxy);
+            return true;
+          }
+        } q{this, c.worldProxy};
+        apartTree.Query(&q, fat);
+      }
+    }
+  }
+
+  // What the start of Box2D's step does with its contacts, for the apart ones:
+  // the filtered ones and those whose fat boxes parted end, the rest see
+  // whether their shapes touch, and those that begin to are reported.
+  std::vector<ApartBegan> collideApart() {
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    std::vector<ApartBegan> out;
+    for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
+      Body& b = bodies[slot];
+      if (!b.body || b.apartCount == 0) continue;
+      const BodyId id = static_cast<BodyId>(slot + 1);
+      const bool activeA = b.body->IsAwake() && b.body->GetType() != b2_staticBody;
+      for (std::size_t ci = 0; ci < b.colliders.size(); ++ci) {
+        Collider& c = b.colliders[ci];
+        for (std::size_t i = 0; i < c.pairs.size();) {
+          Pair& p = c.pairs[i];
+          Body* other = find(p.body);
+          if (!other || !pairAllowed(b, c, *other, p.proxy->fixture)) {
+            dropPair(id, c, i);
+            continue;
+          }
+          const bool activeB = other->body->IsAwake() && other->body->GetType() != b2_staticBody;
+          if (!activeA && !activeB) {
+            ++i;
+            continue;
+          }
+          if (!b2TestOverlap(apartTree.GetFatAABB(c.proxy),
+                             broadPhase.GetFatAABB(p.proxy->proxyId))) {
+            dropPair(id, c, i);
+            continue;
+          }
+          // Box2D hands a circle and a polygon over polygon first.
+          const b2Shape* theirs = p.proxy->fixture->GetShape();
+          const bool oursFirst = c.shape.isCircle ? false : theirs->GetType() == b2Shape::e_circle;
+          const b2Transform& ourXf = b.body->GetTransform();
+          const b2Transform& theirXf = other->body->GetTransform();
+          const bool touching =
+              oursFirst
+                  ? b2TestOverlap(&c.shape.get(), 0, theirs, p.proxy->childIndex, ourXf, theirXf)
+                  : b2TestOverlap(theirs, p.proxy->childIndex, &c.shape.get(), 0, theirXf, ourXf);
+          if (touching && !p.touching)
+            out.push_back(
+                {{id, p.body, static_cast<int>(ci), colliderIndexOf(p.proxy->fixture)}, p.serial});
+          p.touching = touching;
+          ++i;
+        }
+      }
+    }
+    // Box2D's contact list runs newest first.
+    std::sort(out.begin(), out.end(), [](auto& x, auto& y) { return x.serial > y.serial; });
+    return out;
+  }
+
+  // Where the bodies with apart colliders stand before a step, as Box2D's step
+  // keeps it (its sweep's start) to grow their fat boxes along the way.
+  struct Start {
+    BodyId id;
+    b2Transform xf;
+    bool awake;
+  };
+  std::vector<Start> apartStarts() const {
+    std::vector<Start> out;
+    for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
+      const Body& b = bodies[slot];
+      if (!b.body || b.apartCount == 0 || !b.body->IsEnabled()) continue;
+      if (b.body->GetType() == b2_staticBody) continue;
+      Start s{static_cast<BodyId>(slot + 1), {}, b.body->IsAwake()};
+      s.xf.q.Set(b.body->GetAngle());
+      s.xf.p = b.body->GetWorldCenter() - b2Mul(s.xf.q, b.body->GetLocalCenter());
+      out.push_back(s);
+    }
+    return out;
+  }
+  // The step moved the awake ones: their proxies follow, as Box2D's do.
+  void synchronizeApartAfterStep(const std::vector<Start>& starts) {
+    for (const Start& s : starts) {
+      Body* b = find(s.id);
+      if (!b) continue;
+      const bool awake = b->body->IsAwake();
+      if (!s.awake && !awake) continue;
+      const b2Transform& xf = b->body->GetTransform();
+      synchronizeApart(*b, awake ? s.xf : xf, xf);
+    }
   }
 
   // Box2D skips contacts where neither body is awake and moving, so a sleeping
   // body would keep resting on ground that was moved, refiltered or rebuilt.
-  static void wakeWithNeighbours(b2Body* body) {
-    if (body->GetType() != b2_staticBody) body->SetAwake(true);
-    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+  void wakeWithNeighbours(Body& body) {
+    b2Body* b = body.body;
+    if (b->GetType() != b2_staticBody) b->SetAwake(true);
+    for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
       if (e->other->GetType() != b2_staticBody) e->other->SetAwake(true);
     }
+    auto wake = [](Body* o) {
+      if (o && o->body->GetType() != b2_staticBody) o->body->SetAwake(true);
+    };
+    for (BodyId p : body.apartPartners) wake(find(p));
+    if (body.apartCount > 0)
+      for (Collider& c : body.colliders)
+        for (Pair& p : c.pairs) wake(find(p.body));
   }
 
   // Re-run the filter on the body's contacts (and look for new pairs) after a
   // layer or collider change.
-  static void refilter(Body& body) {
-    wakeWithNeighbours(body.body);
-    for (Collider& c : body.colliders) c.fixture->Refilter();
+  void refilter(Body& body) {
+    wakeWithNeighbours(body);
+    for (Collider& c : body.colliders)
+      if (c.fixture) c.fixture->Refilter();
+    touch(body);
+  }
+
+  // Puts each collider of the body where it now belongs, apart or in the world.
+  void place(Body& body) {
+    for (std::size_t i = 0; i < body.colliders.size(); ++i) {
+      Collider& c = body.colliders[i];
+      if (c.apart == keptApart(body, c.def)) continue;
+      wakeWithNeighbours(body);
+      destroyFixture(body, static_cast<int>(i));
+      createFixture(body, static_cast<int>(i));
+    }
+  }
+
+  // The apart layers: those asked for that meet none of them, themselves included.
+  void settleApartLayers() {
+    std::uint32_t layers = 0;
+    for (int l = 0; l < kLayerCount; ++l) {
+      if ((apartAsked & layerBit(l)) == 0) continue;
+      if ((matrix[static_cast<std::size_t>(l)] & apartAsked) == 0) layers |= layerBit(l);
+    }
+    if (layers == apartLayers) return;
+    apartLayers = layers;
+    for (Body& b : bodies)
+      if (b.body) place(b);
   }
 
   // Changes between steps (teleports, refilters, kind switches) only touch
@@ -304,6 +723,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   // world, so dropping the const is sound.
   void pairMovedProxies() {
     const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+    pairApart();
   }
 
   bool restsOnFlatSupport(b2Body* body) const {
@@ -359,9 +779,21 @@ void Physics::setLayersCollide(int a, int b, bool collide) {
   };
   set(a, b);
   set(b, a);
+  impl_->settleApartLayers();
   for (Impl::Body& body : impl_->bodies) {
-    if (body.body && (body.layer == a || body.layer == b)) Impl::refilter(body);
+    if (body.body && (body.layer == a || body.layer == b)) impl_->refilter(body);
   }
+}
+
+void Physics::setLayerApart(int layer, bool apart) {
+  if (!validLayer(layer)) return;
+  auto& bits = impl_->apartAsked;
+  bits = apart ? (bits | layerBit(layer)) : (bits & ~layerBit(layer));
+  impl_->settleApartLayers();
+}
+
+bool Physics::layerApart(int layer) const {
+  return validLayer(layer) && (impl_->apartLayers & layerBit(layer)) != 0;
 }
 
 void Physics::setLayerOneWay(int layer, bool oneWay) {
@@ -405,7 +837,6 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   body.owner = owner;
   body.layer = validLayer(layer) ? layer : 0;
   body.serial = impl_->nextSerial++;
-  impl_->list(id, body);
   return id;
 }
 
@@ -415,7 +846,9 @@ void Physics::destroyBody(BodyId id) {
   // Contacts that began this step must not outlive either of their bodies.
   std::erase_if(impl_->began,
                 [id](const Impl::Began& c) { return c.trigger == id || c.other == id; });
-  impl_->unlist(id, *body);
+  impl_->dropApartContacts(*body);
+  for (std::size_t i = 0; i < body->colliders.size(); ++i)
+    if (body->colliders[i].apart) impl_->destroyApartProxy(*body, static_cast<int>(i));
   impl_->world.DestroyBody(body->body);
   *body = Impl::Body{};
   impl_->freeIds.push_back(id);
@@ -448,7 +881,7 @@ void Physics::setColliderEnabled(BodyId id, int collider, bool enabled) {
   Impl::Collider* c = impl_->findCollider(id, collider);
   if (!c || c->def.enabled == enabled) return;
   c->def.enabled = enabled;
-  Impl::refilter(*impl_->find(id));
+  impl_->refilter(*impl_->find(id));
 }
 
 bool Physics::colliderEnabled(BodyId id, int collider) const {
@@ -464,9 +897,8 @@ void Physics::setColliderTrigger(BodyId id, int collider, bool trigger) {
   if (!c || c->def.trigger == trigger) return;
   Impl::Body& body = *impl_->find(id);
   c->def.trigger = trigger;
-  Impl::wakeWithNeighbours(body.body);
-  body.body->DestroyFixture(c->fixture);
-  c->fixture = nullptr;
+  impl_->wakeWithNeighbours(body);
+  impl_->destroyFixture(body, collider);
   impl_->createFixture(body, collider);
 }
 
@@ -478,10 +910,9 @@ bool Physics::colliderTrigger(BodyId id, int collider) const {
 void Physics::setLayer(BodyId id, int layer) {
   Impl::Body* body = impl_->find(id);
   if (!body || !validLayer(layer) || body->layer == layer) return;
-  impl_->unlist(id, *body);
   body->layer = layer;
-  impl_->list(id, *body);
-  Impl::refilter(*body);
+  impl_->place(*body);
+  impl_->refilter(*body);
 }
 
 int Physics::layer(BodyId id) const {
@@ -490,7 +921,22 @@ int Physics::layer(BodyId id) const {
 }
 
 void Physics::setBodyEnabled(BodyId id, bool enabled) {
-  if (Impl::Body* b = impl_->find(id)) b->body->SetEnabled(enabled);
+  Impl::Body* b = impl_->find(id);
+  if (!b || b->body->IsEnabled() == enabled) return;
+  // Box2D drops a disabled body's proxies and contacts and makes them anew.
+  if (!enabled) {
+    impl_->dropApartContacts(*b);
+    for (std::size_t i = 0; i < b->colliders.size(); ++i)
+      if (b->colliders[i].apart) impl_->destroyApartProxy(*b, static_cast<int>(i));
+  }
+  b->body->SetEnabled(enabled);
+  for (std::size_t i = 0; i < b->colliders.size(); ++i) {
+    Impl::Collider& c = b->colliders[i];
+    if (!c.apart)
+      impl_->findWorldProxy(c);
+    else if (enabled)
+      impl_->createApartProxy(*b, static_cast<int>(i));
+  }
 }
 
 std::vector<BodyState> Physics::bodyStates() const {
@@ -528,17 +974,22 @@ BodyKind Physics::kind(BodyId id) const {
 
 void Physics::setKind(BodyId id, BodyKind kind) {
   Impl::Body* b = impl_->find(id);
-  if (!b || b->body->GetType() == toB2(kind)) return;  // Box2D too leaves it be
-  impl_->unlist(id, *b);
+  if (!b || b->body->GetType() == toB2(kind)) return;
   b->body->SetType(toB2(kind));
-  impl_->list(id, *b);
+  // Box2D drops the body's contacts and touches its proxies.
+  impl_->dropApartContacts(*b);
+  if (kind == BodyKind::Static)
+    impl_->synchronizeApart(*b, b->body->GetTransform(), b->body->GetTransform());
+  impl_->touch(*b);
+  if (b->apartCount > 0) impl_->weigh(*b);
 }
 
 void Physics::setTransform(BodyId id, Vec2 position, float rotationDeg) {
   Impl::Body* b = impl_->find(id);
   if (!b) return;
   b->body->SetTransform(toB2(position), angleToB2(rotationDeg));
-  Impl::wakeWithNeighbours(b->body);  // nothing may hang in the air after a teleport
+  impl_->synchronizeApart(*b, b->body->GetTransform(), b->body->GetTransform());
+  impl_->wakeWithNeighbours(*b);  // nothing may hang in the air after a teleport
 }
 
 Vec2 Physics::position(BodyId id) const {
@@ -594,10 +1045,22 @@ void Physics::setGravityScale(BodyId id, float scale) {
 }
 
 void Physics::step(float dt) {
-  impl_->pairMovedProxies();
-  impl_->stepSeconds = dt;
-  impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
-  impl_->snapRestingVelocities();
+  Impl& m = *impl_;
+  const std::uint64_t fresh = m.nextPair;
+  m.pairMovedProxies();
+  // The apart contacts made just now are the newest in Box2D's list: they
+  // report first; the older ones after the world's own.
+  const std::vector<Impl::ApartBegan> apart = m.collideApart();
+  auto older = std::partition_point(apart.begin(), apart.end(),
+                                    [&](const Impl::ApartBegan& b) { return b.serial >= fresh; });
+  for (auto it = apart.begin(); it != older; ++it) m.began.push_back(it->began);
+  const auto starts = m.apartStarts();
+  m.stepSeconds = dt;
+  m.world.Step(dt, kVelocityIterations, kPositionIterations);
+  for (auto it = older; it != apart.end(); ++it) m.began.push_back(it->began);
+  m.synchronizeApartAfterStep(starts);
+  m.pairApart();
+  m.snapRestingVelocities();
 }
 
 std::vector<TriggerContact> Physics::takeBeganTriggers() {
@@ -634,78 +1097,34 @@ std::vector<BodyId> Physics::ridersOn(BodyId support) const {
 
 std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return std::nullopt;  // Box2D rejects zero-length rays
-  // The nearest crossing among the colliders on the mask's layers. A
-  // collider's fraction does not depend on where the walk had clipped the
-  // segment, so this is what the walk through the broad phase finds, unless
-  // two colliders are met at the very same fraction: which of them the walk
-  // keeps depends on its order, so then it is asked.
-  b2RayCastInput input;
-  input.p1 = toB2(from);
-  input.p2 = toB2(to);
-  input.maxFraction = 1.0f;
-  const Impl::Body* nearest = nullptr;
-  b2Fixture* nearestFixture = nullptr;
-  b2RayCastOutput best{};
-  bool tie = false;
-  impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
-                         [&](const Impl::Body& b, b2Fixture* f) {
-                           b2RayCastOutput out;
-                           if (!f->RayCast(&out, input, 0)) return true;
-                           if (nearest && out.fraction == best.fraction) tie = true;
-                           if (!nearest || out.fraction < best.fraction) {
-                             nearest = &b;
-                             nearestFixture = f;
-                             best = out;
-                             tie = false;
-                           }
-                           return true;
-                         });
-  if (!nearest) return std::nullopt;
-  if (!tie) {
-    const b2Vec2 point = (1.0f - best.fraction) * input.p1 + best.fraction * input.p2;
-    return RayHit{nearest->owner, colliderIndexOf(nearestFixture), fromB2(point),
-                  fromB2(best.normal), best.fraction};
-  }
   std::optional<RayHit> hit;
   impl_->castSegment(
       from, to, layerMask,
-      [&](b2Fixture* f, const b2RayCastOutput& out, const b2RayCastInput& input) {
+      [&](BodyId id, int index, const b2RayCastOutput& out, const b2RayCastInput& input) {
         const b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
-        const Impl::Body* b = impl_->find(bodyIdOf(f));
-        hit = RayHit{b->owner, colliderIndexOf(f), fromB2(point), fromB2(out.normal), out.fraction};
+        hit =
+            RayHit{impl_->find(id)->owner, index, fromB2(point), fromB2(out.normal), out.fraction};
         return out.fraction;  // clip: only nearer hits follow
       });
   return hit;
 }
 
-// Any crossing answers it, whichever collider is looked at first.
+// Until its first hit it walks as lineCast does, so it answers alike.
 bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return false;
-  b2RayCastInput input;
-  input.p1 = toB2(from);
-  input.p2 = toB2(to);
-  input.maxFraction = 1.0f;
   bool hit = false;
-  impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
-                         [&](const Impl::Body&, b2Fixture* f) {
-                           b2RayCastOutput out;
-                           hit = f->RayCast(&out, input, 0);
-                           return !hit;
-                         });
+  impl_->castSegment(from, to, layerMask,
+                     [&](BodyId, int, const b2RayCastOutput&, const b2RayCastInput&) {
+                       hit = true;
+                       return 0.0f;  // done
+                     });
   return hit;
 }
 
 namespace {
 
 // A collider's shape as the sweep tests it: `shrink` smaller on every side.
-struct SweptShape {
-  b2PolygonShape box;
-  b2CircleShape circle;
-  bool isCircle = false;
-  const b2Shape& shape() const {
-    return isCircle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);
-  }
-};
+using SweptShape = Shape;
 
 SweptShape shrunk(const ColliderDef& d, float shrink) {
   SweptShape s;
@@ -755,7 +1174,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
     for (const SweptShape& s : shapes)
       for (const b2Transform* xf : {&a, &b}) {
         b2AABB sb;
-        s.shape().ComputeAABB(&sb, *xf, 0);
+        s.get().ComputeAABB(&sb, *xf, 0);
         if (first)
           box = sb;
         else
@@ -763,25 +1182,32 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
         first = false;
       }
   }
-  // Whether any of them blocks is all that counts, so the order they come in
-  // does not matter.
-  std::vector<b2Fixture*> walls;
-  impl_->forEachOnLayers(
-      impl_->fixedByLayer,
-      impl_->matrix[static_cast<std::size_t>(mover->layer)] & ~impl_->oneWayLayers, box,
-      [&](const Impl::Body& b, b2Fixture* f) {
-        if (&b != mover && !f->IsSensor() && b.body->GetType() != b2_dynamicBody)
-          walls.push_back(f);
+  struct Query final : b2QueryCallback {
+    const Impl* impl = nullptr;
+    const Impl::Body* mover = nullptr;
+    std::vector<b2Fixture*> walls;
+    bool ReportFixture(b2Fixture* f) override {
+      const Impl::Body* b = impl->find(bodyIdOf(f));
+      if (!b || b == mover || f->IsSensor() || !b->body->IsEnabled()) return true;
+      if (b->body->GetType() == b2_dynamicBody || !impl->colliderLive(f)) return true;
+      if ((impl->matrix[static_cast<std::size_t>(mover->layer)] & layerBit(b->layer)) == 0)
         return true;
-      });
-  if (walls.empty()) return from + by;
+      if ((impl->oneWayLayers & layerBit(b->layer)) != 0) return true;
+      walls.push_back(f);
+      return true;
+    }
+  } query;
+  query.impl = impl_.get();
+  query.mover = mover;
+  impl_->world.QueryAABB(&query, box);
+  if (query.walls.empty()) return from + by;
 
   // Boxes first: a wall whose box is clear of the shape's by more than the
   // distance test's own tolerance cannot overlap it, and most are.
   constexpr float kBoxMargin = 1e-3f;
   std::vector<b2AABB> wallBoxes;
-  wallBoxes.reserve(walls.size());
-  for (b2Fixture* f : walls) {
+  wallBoxes.reserve(query.walls.size());
+  for (b2Fixture* f : query.walls) {
     b2AABB wb;
     f->GetShape()->ComputeAABB(&wb, f->GetBody()->GetTransform(), 0);
     wb.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
@@ -792,11 +1218,11 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
     const b2Transform xf(toB2(from + by * t), b2Rot(angle));
     for (const SweptShape& s : shapes) {
       b2AABB sb;
-      s.shape().ComputeAABB(&sb, xf, 0);
-      for (std::size_t w = 0; w < walls.size(); ++w) {
+      s.get().ComputeAABB(&sb, xf, 0);
+      for (std::size_t w = 0; w < query.walls.size(); ++w) {
         if (!b2TestOverlap(sb, wallBoxes[w])) continue;
-        b2Fixture* f = walls[w];
-        if (b2TestOverlap(&s.shape(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+        b2Fixture* f = query.walls[w];
+        if (b2TestOverlap(&s.get(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
           return true;
       }
     }
@@ -853,24 +1279,49 @@ std::vector<ObjectRef> Physics::overlapCircle(Vec2 centre, float radius,
                                               std::uint32_t layerMask) const {
   if (!(radius >= 0.0f)) return {};
 
-  struct {
+  struct Callback final : b2QueryCallback {
+    const Impl* impl = nullptr;
+    std::uint32_t mask = 0;
     b2CircleShape circle;
     b2Transform xf;
     std::vector<BodyId> ids;
+    bool ReportFixture(b2Fixture* f) override {
+      if (!impl->queryAccepts(f, mask)) return true;
+      const BodyId id = bodyIdOf(f);
+      if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+      if (b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) {
+        ids.push_back(id);
+      }
+      return true;
+    }
   } cb;
+  cb.impl = impl_.get();
+  cb.mask = layerMask;
   cb.circle.m_radius = radius;
   cb.xf.Set(toB2(centre), 0.0f);
   b2AABB box;
   box.lowerBound = toB2(centre - Vec2{radius, radius});
   box.upperBound = toB2(centre + Vec2{radius, radius});
-  // Sorted below, so the order they are met in does not matter.
-  impl_->forEachOnLayers(impl_->byLayer, layerMask, box, [&](const Impl::Body&, b2Fixture* f) {
-    const BodyId id = bodyIdOf(f);
-    if (std::find(cb.ids.begin(), cb.ids.end(), id) != cb.ids.end()) return true;
-    if (b2TestOverlap(&cb.circle, 0, f->GetShape(), 0, cb.xf, f->GetBody()->GetTransform()))
-      cb.ids.push_back(id);
-    return true;
-  });
+  impl_->world.QueryAABB(&cb, box);
+  if ((layerMask & impl_->apartLayers) != 0) {
+    struct ApartQuery {
+      Callback* cb;
+      bool QueryCallback(std::int32_t proxyId) {
+        void* key = cb->impl->apartTree.GetUserData(proxyId);
+        const BodyId id = apartBodyOf(key);
+        const Impl::Body* b = cb->impl->find(id);
+        const Impl::Collider* c = cb->impl->findCollider(id, apartIndexOf(key));
+        if (!b || !c || !b->body->IsEnabled() || (cb->mask & layerBit(b->layer)) == 0 ||
+            !c->def.enabled)
+          return true;
+        if (std::find(cb->ids.begin(), cb->ids.end(), id) != cb->ids.end()) return true;
+        if (b2TestOverlap(&cb->circle, 0, &c->shape.get(), 0, cb->xf, b->body->GetTransform()))
+          cb->ids.push_back(id);
+        return true;
+      }
+    } aq{&cb};
+    impl_->apartTree.Query(&aq, box);
+  }
 
   std::sort(cb.ids.begin(), cb.ids.end(),
             [this](BodyId a, BodyId b) { return impl_->find(a)->serial < impl_->find(b)->serial; });

@@ -100,6 +100,13 @@ class Physics {
   // comes down onto their top; anything below them or moving up passes.
   void setLayerOneWay(int layer, bool oneWay);
   bool layerOneWay(int layer) const;
+  // Trigger colliders on an apart layer (shots) meet every other collider as
+  // they would anyway, but are kept out of the world's shared broad phase, so
+  // that many of them never look at each other: each costs the same however
+  // many there are. A layer asked for counts as apart only while it meets none
+  // of the layers asked for, itself included (layerApart tells).
+  void setLayerApart(int layer, bool apart);
+  bool layerApart(int layer) const;
 
   BodyId createBody(ObjectRef owner, const BodyDef& def, Vec2 position, float rotationDeg,
                     int layer);

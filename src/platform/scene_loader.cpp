@@ -784,7 +784,7 @@ void SceneData::loadCatalogues() {
   json tags = readJsonImpl(tagsFile, "file not found (the tag and layer catalogue)");
   try {
     std::map<int, std::string> byNumber{{0, "Default"}};
-    json ignore, oneWay;
+    json ignore, oneWay, apart;
     keysOf(tags, "", "", [&](const std::string& k, const json& v, const std::string& f) {
       if (k == "tags") {
         elementsOf(v, "", f, [&](const json& t, const std::string& tf, std::size_t) {
@@ -807,6 +807,8 @@ void SceneData::loadCatalogues() {
         ignore = v;
       } else if (k == "oneWay") {
         oneWay = v;
+      } else if (k == "apart") {
+        apart = v;
       } else {
         return false;
       }
@@ -827,14 +829,17 @@ void SceneData::loadCatalogues() {
         catalogues_.ignore.emplace_back(n[0], n[1]);
       });
     }
-    if (!oneWay.is_null()) {
-      elementsOf(oneWay, "", "oneWay", [&](const json& ln, const std::string& f, std::size_t) {
+    auto layerList = [&](const json& list, const char* key, std::vector<int>& into) {
+      if (list.is_null()) return;
+      elementsOf(list, "", key, [&](const json& ln, const std::string& f, std::size_t) {
         std::string n = name(ln, "", f);
         auto it = catalogues_.layers.find(n);
         if (it == catalogues_.layers.end()) fail("", f, "no layer " + inQuotes(n) + " in layers");
-        catalogues_.oneWay.push_back(it->second);
+        into.push_back(it->second);
       });
-    }
+    };
+    layerList(oneWay, "oneWay", catalogues_.oneWay);
+    layerList(apart, "apart", catalogues_.apart);
   } catch (const Fault& f) {
     throw sceneError(tagsFile, f);
   }
@@ -1034,6 +1039,7 @@ std::shared_ptr<SceneData> installSceneData(World& world, const fs::path& dataDi
   auto data = std::make_shared<SceneData>(dataDir);
   for (auto [a, b] : data->catalogues().ignore) world.physics().setLayersCollide(a, b, false);
   for (int layer : data->catalogues().oneWay) world.physics().setLayerOneWay(layer, true);
+  for (int layer : data->catalogues().apart) world.physics().setLayerApart(layer, true);
   world.setClipCatalogue(data->catalogues().clips);
   for (auto& [n, spec] : data->templates()) world.addTemplate(n, spec);
 

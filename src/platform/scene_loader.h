@@ -36,6 +36,7 @@ struct Catalogues {
   std::map<std::string, int, std::less<>> layers;  // "Default" is 0 unless listed
   std::vector<std::pair<int, int>> ignore;         // layer pairs that pass through each other
   std::vector<int> oneWay;                         // jump-through layers
+  std::vector<int> apart;                          // layers kept out of the shared broad phase
   std::set<std::string> clips;
 };
 

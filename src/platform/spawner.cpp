@@ -103,7 +103,7 @@ void Spawner::finish(Batch& batch) {
     for (auto& [fname, value] : pc.spec->fields.items()) {
       const FieldInfo* f = type.field(fname);
       // Named only when something fails: a shot's fields are set many times a second.
-      auto where = [&] { return type.name + "." + fname; };
+      auto where = [&type, &fname = fname] { return type.name + "." + fname; };
       if (!f) unchecked(pc.path, "unknown field " + where());
       try {
         f->set(*pc.component, value, ctx);

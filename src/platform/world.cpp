@@ -339,6 +339,7 @@ void World::killObject(GameObject& o) {
   }
   auto& slot = slots_[o.ref_.index];
   slot.generation++;  // every reference to it now reads as none
+  slot.removalAsked = false;
   graveyard_.push_back(std::move(slot.object));
   freeSlots_.push_back(o.ref_.index);
 }
@@ -346,31 +347,32 @@ void World::killObject(GameObject& o) {
 void World::destroyNow(GameObject& o) { killObject(o); }
 
 void World::destroy(GameObject& o, double delay) {
+  if (o.destroyed_) return;  // gone already
   double due = delay <= 0 ? -1.0 : time_.time + delay;
-  for (auto& pd : pendingDestroys_) {
-    if (pd.object == o.ref_) {
-      // Asked again (often every frame): the earliest removal stands, so the
-      // queue never grows.
-      if (due < pd.due) pd.due = due;
-      return;
-    }
+  Slot& slot = slots_[o.ref_.index];
+  if (slot.removalAsked) {
+    // Asked again (often every frame): the earliest removal stands, so the
+    // queue never grows.
+    if (due < slot.removalDue) slot.removalDue = due;
+    return;
   }
-  pendingDestroys_.push_back({o.ref_, due});
+  slot.removalAsked = true;
+  slot.removalDue = due;
+  pendingDestroys_.push_back(o.ref_);
 }
 
 void World::endOfFrameRemoval() {
-  // One pass: the due ones in the order they were asked for, and the rest
-  // kept while their objects live (each object is in the queue once).
   std::vector<ObjectRef>& due = dueNow_;
   due.clear();
-  std::size_t kept = 0;
-  for (const PendingDestroy& pd : pendingDestroys_) {
-    if (pd.due < 0 || pd.due <= time_.time + GameTime::kEpsilon)
-      due.push_back(pd.object);
-    else if (get(pd.object))
-      pendingDestroys_[kept++] = pd;
-  }
-  pendingDestroys_.resize(kept);
+  std::erase_if(pendingDestroys_, [&](ObjectRef r) {
+    if (!get(r)) return true;
+    const Slot& slot = slots_[r.index];
+    if (slot.removalDue < 0 || slot.removalDue <= time_.time + GameTime::kEpsilon) {
+      due.push_back(r);
+      return true;
+    }
+    return false;
+  });
   for (auto r : due)
     if (auto* o = get(r)) killObject(*o);
   timers_->sweep();
@@ -675,9 +677,7 @@ void World::doSceneChange(int index) {
   sceneInfo_.reset();
   for (auto* o : objects())
     if (!o->parent() && !o->kept()) killObject(*o);
-  pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                        [&](const PendingDestroy& pd) { return !get(pd.object); }),
-                         pendingDestroys_.end());
+  std::erase_if(pendingDestroys_, [&](ObjectRef r) { return !get(r); });
   endOfFrameRemoval();
   sceneIndex_ = index;
   sceneLoads_++;

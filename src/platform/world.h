@@ -408,10 +408,8 @@ class World {
   struct Slot {
     std::uint32_t generation = 1;
     std::unique_ptr<GameObject> object;
-  };
-  struct PendingDestroy {
-    ObjectRef object;
-    double due;
+    bool removalAsked = false;  // its object is in pendingDestroys_, due then
+    double removalDue = 0.0;
   };
 
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
@@ -450,7 +448,7 @@ class World {
   std::unique_ptr<Timers> timers_;
   std::unique_ptr<Spawner> spawner_;
   std::set<std::string> clipCatalogue_;
-  std::vector<PendingDestroy> pendingDestroys_;
+  std::vector<ObjectRef> pendingDestroys_;  // in the order asked
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::uint64_t deaths_ = 0;          // objects and components killed since the last sweep
   std::size_t staleRefs_ = 0;         // objects killed since the lists were last compacted

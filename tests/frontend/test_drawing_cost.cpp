@@ -1,10 +1,14 @@
 // What keeps drawing cheap, read back from SDL's software renderer: a frame
 // that shows nothing new is not drawn again but one whose text changed is,
 // pictures kept in textures are drawn again only for a new key and look as
-// drawn straight, made sounds come back from the cache only for the same
-// generator version, and the frame statistics' percentiles.
+// drawn straight (their texture holding the very pixels our copies put in),
+// made sounds come back from the cache only for the same generator version
+// and are played from it mapped, and the frame statistics' percentiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "frontend/picture.h"
 #include "frontend/raster.h"
 #include "frontend/screen.h"
+#include "frontend/sound.h"
 #include "frontend/sound_cache.h"
 #include "frontend_fixture.h"
 
@@ -90,9 +95,58 @@ TEST(TriangleFill, FillsAsSdlsSoftwareRendererDoes) {
   EXPECT_FALSE(testing::near(canvas.at(228, 15), Rgb{90, 140, 200}, 20)) << "the clipped circle";
 }
 
+// A see-through shape in one colour filled whole (its rows blended four
+// pixels at a time) and a column at a time (a pixel at a time) comes out the
+// same to the bit, over a ground of every colour and at every alpha.
+TEST(TriangleFill, SeeThroughRowsAsWholeAsAColumnAtATime) {
+  constexpr int kW = 61, kH = 40;
+  auto ground = [] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    std::uint32_t seed = 4242;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+            (seed = seed * 1664525u + 1013904223u) >> 8;
+    return s;
+  };
+  for (Uint8 alpha : {Uint8{1}, Uint8{77}, Uint8{128}, Uint8{200}, Uint8{254}}) {
+    SCOPED_TRACE(static_cast<int>(alpha));
+    const SDL_Color c{250, 3, 131, alpha};
+    const SDL_Vertex v[] = {{{1.5f, 2.2f}, c, {}},
+                            {{59.7f, 9.1f}, c, {}},
+                            {{22.4f, 38.8f}, c, {}},
+                            {{58.0f, 37.0f}, c, {}}};
+    const int idx[] = {0, 1, 2, 1, 3, 2};
+    SDL_Surface* whole = ground();
+    SDL_Surface* columns = ground();
+    fe::TriangleFill fill;
+    fill.fill(whole, SDL_Rect{0, 0, kW, kH}, SDL_Point{0, 0}, v, 4, idx, 6);
+    for (int x = 0; x < kW; ++x)
+      fill.fill(columns, SDL_Rect{x, 0, 1, kH}, SDL_Point{0, 0}, v, 4, idx, 6);
+    SDL_Surface* untouched = ground();
+    int differing = 0, blended = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        auto px = [x, y](SDL_Surface* s) {
+          return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+        };
+        differing += px(whole) != px(columns);
+        blended += (px(whole) & 0xffffffu) != (px(untouched) & 0xffffffu);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(blended, kW * kH / 2);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(columns);
+    SDL_FreeSurface(untouched);
+  }
+}
+
 // A kept picture blended into a frame by our own copy against SDL's blit of
 // the same pixels: rows of clear, opaque and see-through runs of every
-// length, so that runs split at any column and a row ends anywhere.
+// length, so that runs split at any column and a row ends anywhere; untinted
+// (exactly as SDL's), tinted in alpha, colour or both (within a level of
+// SDL's). Copied a column at a time (each run one pixel long) it comes out
+// the same to the bit as copied whole, four pixels at a time.
 TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
   constexpr int kW = 37, kH = 24;
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -120,26 +174,50 @@ TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
             (ground = ground * 1664525u + 1013904223u) >> 8;
     return s;
   };
-  SDL_Surface* ours = frame();
-  SDL_Surface* sdl = frame();
-  const SDL_Rect clip{0, 0, ours->w, ours->h};
-  ASSERT_TRUE(fe::copyPixels(ours, clip, kept, SDL_Point{5, 3}, SDL_BLENDMODE_BLEND,
-                             SDL_Color{255, 255, 255, 255}));
-  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
-  SDL_Rect at{5, 3, kW, kH};
-  ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &at), 0);
-  int differing = 0;
-  for (int y = 0; y < ours->h; ++y)
-    for (int x = 0; x < ours->w; ++x) {
-      auto px = [x, y](SDL_Surface* s) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
-               0xffffffu;
-      };
-      differing += px(ours) != px(sdl);
-    }
-  EXPECT_EQ(differing, 0);
-  SDL_FreeSurface(ours);
-  SDL_FreeSurface(sdl);
+  auto px = [](SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xffffffu;
+  };
+  const struct {
+    SDL_Color mod;
+    int levels;  // how far from SDL's a channel may be
+  } cases[] = {
+      {{255, 255, 255, 255}, 0}, {{255, 255, 255, 140}, 1}, {{255, 255, 255, 1}, 1},
+      {{200, 90, 30, 255}, 1},   {{10, 250, 128, 77}, 1},   {{0, 0, 0, 255}, 1},
+  };
+  const SDL_Point at{5, 3};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.mod.r, c.mod.g, c.mod.b, c.mod.a}));
+    SDL_Surface* ours = frame();
+    SDL_Surface* sdl = frame();
+    SDL_Surface* columns = frame();
+    const SDL_Rect clip{0, 0, ours->w, ours->h};
+    ASSERT_TRUE(fe::copyPixels(ours, clip, kept, at, SDL_BLENDMODE_BLEND, c.mod));
+    for (int x = 0; x < columns->w; ++x)
+      ASSERT_TRUE(fe::copyPixels(columns, SDL_Rect{x, 0, 1, columns->h}, kept, at,
+                                 SDL_BLENDMODE_BLEND, c.mod));
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(picture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetSurfaceAlphaMod(picture, c.mod.a);
+    SDL_Rect to{at.x, at.y, kW, kH};
+    ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &to), 0);
+    int differing = 0, unlikeColumns = 0, worst = 0;
+    for (int y = 0; y < ours->h; ++y)
+      for (int x = 0; x < ours->w; ++x) {
+        const Uint32 o = px(ours, x, y), s = px(sdl, x, y);
+        int d = 0;
+        for (int shift : {0, 8, 16})
+          d = std::max(d, std::abs(static_cast<int>((o >> shift) & 0xFFu) -
+                                   static_cast<int>((s >> shift) & 0xFFu)));
+        worst = std::max(worst, d);
+        differing += d > c.levels;
+        unlikeColumns += o != px(columns, x, y);
+      }
+    EXPECT_EQ(differing, 0) << "worst " << worst;
+    EXPECT_EQ(unlikeColumns, 0);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdl);
+    SDL_FreeSurface(columns);
+  }
 }
 
 TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
@@ -264,6 +342,64 @@ TEST(CachedPictures, OneColourPicturesComeOutAsTheirOverlappingShapesDrawnStraig
         << "at " << x << ", " << y;
 }
 
+// With the software renderer a picture's pixels are kept once, as its
+// texture's own: SDL blitting the texture puts in exactly what our own copy
+// does, for a picture painted by our fill and for one whose drawing needs SDL
+// (a copy of a texture with no kept pixels), which is drawn through SDL and
+// read back, and looks as drawn straight where it is opaque.
+TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
+  Canvas canvas(200, 100);
+  SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      static_cast<Uint32*>(stripes->pixels)[y * stripes->pitch / 4 + x] =
+          (y + x) % 3 ? 0xff20a0e0u : 0xffe0d040u;
+  SDL_Texture* tile = SDL_CreateTextureFromSurface(canvas.renderer(), stripes);
+  SDL_FreeSurface(stripes);
+  ASSERT_NE(tile, nullptr);
+  auto ours = [](fe::Gfx& g) {
+    g.rect(4, 4, 30, 20, fe::RGBA{200, 40, 40, 255});
+    g.circle({30, 30}, 14.5f, fe::RGBA{20, 200, 60, 170});
+  };
+  auto needsSdl = [&](fe::Gfx& g) {
+    g.copy(tile, SDL_FRect{6, 6, 32, 24}, fe::RGBA{255, 255, 255, 255}, 1);
+    g.circle({30, 30}, 14.5f, fe::RGBA{20, 200, 60, 255});
+  };
+  auto sameEverywhere = [&](int dx) {
+    int differing = 0;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 20; x < 70; ++x)
+        differing += !testing::near(canvas.at(x, y), canvas.at(x + dx, y), 0);
+    return differing;
+  };
+  for (bool sdl : {false, true}) {
+    SCOPED_TRACE(sdl ? "drawn through SDL" : "painted by our fill");
+    canvas.clear();
+    fe::CachedPicture picture;
+    if (sdl)
+      ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, needsSdl));
+    else
+      ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, ours));
+    fe::Gfx own(canvas.renderer());
+    picture.compose(own, 20, 20);
+    own.flush();
+    fe::Gfx bySdl(canvas.renderer());
+    bySdl.setOwnFill(false);
+    picture.compose(bySdl, 100, 20);
+    bySdl.flush();
+    EXPECT_EQ(sameEverywhere(80), 0) << "pixels that differ, of 2500";
+    EXPECT_TRUE(
+        testing::near(canvas.at(20 + 10, 20 + 10), sdl ? Rgb{32, 160, 224} : Rgb{200, 40, 40}, 2));
+    if (sdl) {
+      drawIn(canvas, SDL_Rect{100, 20, 50, 50}, needsSdl);
+      for (auto [x, y] : {std::pair{7, 7}, {12, 9}, {30, 30}, {30, 40}, {40, 10}})
+        EXPECT_TRUE(testing::near(canvas.at(20 + x, 20 + y), canvas.at(100 + x, 20 + y), 3))
+            << "at " << x << ", " << y;
+    }
+  }
+  SDL_DestroyTexture(tile);
+}
+
 // An opaque convex outline is one grown polygon: it covers what a capsule
 // along each of its edges covered, rounded corners included.
 TEST(Outlines, AConvexOutlineCoversWhatItsEdgeCapsulesDid) {
@@ -330,6 +466,95 @@ TEST(SoundCache, MadeOnceAndKeptByClipRateAndGeneratorVersion) {
   // Without a cache folder the samples are only made.
   fe::cachedSamples<float>(std::nullopt, "punch", 44100, make);
   EXPECT_EQ(made, 1);
+}
+
+// Music is played from its cache file, mapped: made and stored once, the
+// same samples read back on the next start, and a file cut short or of
+// another kind made again. Without a cache folder the samples are held.
+TEST(SoundCache, KeptSamplesAreTheCacheFileMapped) {
+  testing::TempFolder dir("brawl-sounds-");
+  const std::vector<std::int16_t> made{1200, -32768, 32767, 0, -7, 99};
+  int making = 0;
+  auto make = [&] {
+    ++making;
+    return made;
+  };
+  auto samples = [](const fe::KeptSamples& k) {
+    return std::vector<std::int16_t>(k.data(), k.data() + k.size());
+  };
+  auto first = fe::keptSamples(dir.path(), "music_main", 22050, make);
+  EXPECT_EQ(samples(*first), made);
+  auto again = fe::keptSamples(dir.path(), "music_main", 22050, make);
+  EXPECT_EQ(samples(*again), made);
+  EXPECT_EQ(making, 1) << "read back, not made again";
+#if defined(__unix__) || defined(__APPLE__)
+  EXPECT_TRUE(again->mapped());
+#endif
+
+  const std::filesystem::path file =
+      fe::soundCacheFile(dir.path(), "music_main", 22050, fe::kSoundGeneratorVersion, 2);
+  const std::uintmax_t whole = std::filesystem::file_size(file);
+  std::filesystem::resize_file(file, whole - 2);
+  EXPECT_FALSE(fe::KeptSamples::map(file)) << "cut short";
+  first.reset();
+  again.reset();
+  EXPECT_EQ(samples(*fe::keptSamples(dir.path(), "music_main", 22050, make)), made);
+  EXPECT_EQ(making, 2);
+  EXPECT_EQ(std::filesystem::file_size(file), whole) << "stored whole again";
+  // The float file of a clip is not one of 16-bit samples.
+  fe::cachedSamples<float>(dir.path(), "music_main", 22050, [] {
+    return std::vector<float>{0.5f, 0.25f, 0.125f};
+  });
+  EXPECT_FALSE(fe::KeptSamples::map(fe::soundCacheFile(dir.path(), "music_main", 22050)));
+
+  auto held = fe::keptSamples(std::nullopt, "music_main", 22050, make);
+  EXPECT_EQ(samples(*held), made);
+  EXPECT_FALSE(held->mapped());
+  EXPECT_EQ(making, 3);
+}
+
+// A clip for a 16-bit device is its cache file mapped too: the clip's
+// samples (as SDL converts them) on both sides of a stereo device, the same when read back; for
+// a device of another format it is converted and held.
+TEST(SoundCache, ClipsForA16BitDeviceAreTheirCacheFileMapped) {
+  testing::TempFolder dir("brawl-sounds-");
+  const std::string before = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+  setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
+  constexpr int kFreq = 22050;
+  const fe::DevicePcm made = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
+  const std::vector<float> mono = fe::cachedSamples<float>(fe::soundCacheDir(), "punch", kFreq, [] {
+    ADD_FAILURE() << "the clip was made again";
+    return std::vector<float>{};
+  });
+  ASSERT_FALSE(mono.empty());
+  ASSERT_TRUE(made.kept);
+#if defined(__unix__) || defined(__APPLE__)
+  EXPECT_TRUE(made.kept->mapped());
+#endif
+  ASSERT_EQ(made.bytes(), mono.size() * 2 * sizeof(std::int16_t));
+  const auto* s = made.kept->data();
+  int differing = 0;
+  for (std::size_t i = 0; i < mono.size(); ++i) {
+    const auto want = static_cast<std::int16_t>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
+    // SDL converts through floats: a sample may come out one step off.
+    differing += std::abs(s[2 * i] - want) > 1 || s[2 * i + 1] != s[2 * i];
+  }
+  EXPECT_EQ(differing, 0);
+  const fe::DevicePcm again = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
+  ASSERT_EQ(again.bytes(), made.bytes());
+  EXPECT_EQ(std::memcmp(again.data(), made.data(), made.bytes()), 0);
+
+  const fe::DevicePcm floats = fe::devicePcm("punch", kFreq, AUDIO_F32SYS, 1);
+  EXPECT_FALSE(floats.kept);
+  ASSERT_EQ(floats.bytes(), mono.size() * sizeof(float));
+  std::vector<float> played(mono.size());
+  std::memcpy(played.data(), floats.data(), floats.bytes());
+  for (std::size_t i = 0; i < mono.size(); i += 97)
+    ASSERT_NEAR(played[i], std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f / 32768.0f, 1e-4f) << i;
+  if (before.empty())
+    unsetenv("XDG_CACHE_HOME");
+  else
+    setenv("XDG_CACHE_HOME", before.c_str(), 1);
 }
 
 TEST(FrameStats, NearestRankPercentiles) {
