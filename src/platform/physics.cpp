@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <deque>
 
@@ -176,7 +177,54 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::uint32_t oneWayLayers = 0;
   std::uint32_t apartAsked = 0;   // layers asked to be kept apart
   std::uint32_t apartLayers = 0;  // those of them that meet none of them
-  float stepSeconds = 0.0f;       // the step being run
+  // Bodies by layer, so that a query on a few layers looks at their bodies
+  // alone, not at every shot and item in the broad phase.
+  using LayerLists = std::array<std::vector<BodyId>, kLayerCount>;
+  LayerLists byLayer;
+  LayerLists fixedByLayer;  // the static and kinematic ones alone: what a sweep can meet
+
+  void list(BodyId id, const Body& b) {
+    const auto layer = static_cast<std::size_t>(b.layer);
+    byLayer[layer].push_back(id);
+    if (b.body->GetType() != b2_dynamicBody) fixedByLayer[layer].push_back(id);
+  }
+  void unlist(BodyId id, const Body& b) {
+    const auto layer = static_cast<std::size_t>(b.layer);
+    std::erase(byLayer[layer], id);
+    std::erase(fixedByLayer[layer], id);
+  }
+
+  // Each enabled collider in the world (not kept apart) of an enabled body on
+  // a layer in the mask whose box meets `box`, until `visit` returns false.
+  // The boxes are the fixtures' own (they hold the shapes where they stand),
+  // taken with the broad phase's own margin, so what is passed over here is
+  // what no exact test would find.
+  template <class Visit>
+  void forEachOnLayers(const LayerLists& lists, std::uint32_t mask, b2AABB box,
+                       Visit&& visit) const {
+    const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+    box.lowerBound -= margin;
+    box.upperBound += margin;
+    for (std::uint32_t left = mask; left != 0; left &= left - 1) {
+      const auto layer = static_cast<std::size_t>(std::countr_zero(left));
+      for (BodyId id : lists[layer]) {
+        const Body& b = bodies[id - 1];
+        if (!b.body->IsEnabled()) continue;
+        for (const Collider& c : b.colliders) {
+          if (!c.fixture || !c.def.enabled || !b2TestOverlap(box, c.fixture->GetAABB(0))) continue;
+          if (!visit(b, c.fixture)) return;
+        }
+      }
+    }
+  }
+
+  static b2AABB boxAround(const b2Vec2& p1, const b2Vec2& p2) {
+    b2AABB box;
+    box.lowerBound = b2Min(p1, p2);
+    box.upperBound = b2Max(p1, p2);
+    return box;
+  }
+  float stepSeconds = 0.0f;  // the step being run
   std::vector<Began> began;
 
   b2DynamicTree apartTree;
@@ -837,6 +885,7 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   body.owner = owner;
   body.layer = validLayer(layer) ? layer : 0;
   body.serial = impl_->nextSerial++;
+  impl_->list(id, body);
   return id;
 }
 
@@ -846,6 +895,7 @@ void Physics::destroyBody(BodyId id) {
   // Contacts that began this step must not outlive either of their bodies.
   std::erase_if(impl_->began,
                 [id](const Impl::Began& c) { return c.trigger == id || c.other == id; });
+  impl_->unlist(id, *body);
   impl_->dropApartContacts(*body);
   for (std::size_t i = 0; i < body->colliders.size(); ++i)
     if (body->colliders[i].apart) impl_->destroyApartProxy(*body, static_cast<int>(i));
@@ -910,7 +960,9 @@ bool Physics::colliderTrigger(BodyId id, int collider) const {
 void Physics::setLayer(BodyId id, int layer) {
   Impl::Body* body = impl_->find(id);
   if (!body || !validLayer(layer) || body->layer == layer) return;
+  impl_->unlist(id, *body);
   body->layer = layer;
+  impl_->list(id, *body);
   impl_->place(*body);
   impl_->refilter(*body);
 }
@@ -975,7 +1027,9 @@ BodyKind Physics::kind(BodyId id) const {
 void Physics::setKind(BodyId id, BodyKind kind) {
   Impl::Body* b = impl_->find(id);
   if (!b || b->body->GetType() == toB2(kind)) return;
+  impl_->unlist(id, *b);
   b->body->SetType(toB2(kind));
+  impl_->list(id, *b);
   // Box2D drops the body's contacts and touches its proxies.
   impl_->dropApartContacts(*b);
   if (kind == BodyKind::Static)
@@ -1097,6 +1151,40 @@ std::vector<BodyId> Physics::ridersOn(BodyId support) const {
 
 std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return std::nullopt;  // Box2D rejects zero-length rays
+  // Off the layers kept apart: the nearest crossing among the colliders on the
+  // mask's layers. A collider's fraction does not depend on where the walk had
+  // clipped the segment, so this is what the walk through the broad phase
+  // finds, unless two colliders are met at the very same fraction: which of
+  // them the walk keeps depends on its order, so then it is asked.
+  if ((layerMask & impl_->apartLayers) == 0) {
+    b2RayCastInput input;
+    input.p1 = toB2(from);
+    input.p2 = toB2(to);
+    input.maxFraction = 1.0f;
+    const Impl::Body* nearest = nullptr;
+    b2Fixture* nearestFixture = nullptr;
+    b2RayCastOutput best{};
+    bool tie = false;
+    impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
+                           [&](const Impl::Body& b, b2Fixture* f) {
+                             b2RayCastOutput out;
+                             if (!f->RayCast(&out, input, 0)) return true;
+                             if (nearest && out.fraction == best.fraction) tie = true;
+                             if (!nearest || out.fraction < best.fraction) {
+                               nearest = &b;
+                               nearestFixture = f;
+                               best = out;
+                               tie = false;
+                             }
+                             return true;
+                           });
+    if (!nearest) return std::nullopt;
+    if (!tie) {
+      const b2Vec2 point = (1.0f - best.fraction) * input.p1 + best.fraction * input.p2;
+      return RayHit{nearest->owner, colliderIndexOf(nearestFixture), fromB2(point),
+                    fromB2(best.normal), best.fraction};
+    }
+  }
   std::optional<RayHit> hit;
   impl_->castSegment(
       from, to, layerMask,
@@ -1109,10 +1197,24 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
   return hit;
 }
 
-// Until its first hit it walks as lineCast does, so it answers alike.
+// Until its first hit it walks as lineCast does, so it answers alike; off the
+// layers kept apart any crossing answers it, whichever collider comes first.
 bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return false;
   bool hit = false;
+  if ((layerMask & impl_->apartLayers) == 0) {
+    b2RayCastInput input;
+    input.p1 = toB2(from);
+    input.p2 = toB2(to);
+    input.maxFraction = 1.0f;
+    impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
+                           [&](const Impl::Body&, b2Fixture* f) {
+                             b2RayCastOutput out;
+                             hit = f->RayCast(&out, input, 0);
+                             return !hit;
+                           });
+    return hit;
+  }
   impl_->castSegment(from, to, layerMask,
                      [&](BodyId, int, const b2RayCastOutput&, const b2RayCastInput&) {
                        hit = true;
@@ -1182,24 +1284,20 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
         first = false;
       }
   }
-  struct Query final : b2QueryCallback {
-    const Impl* impl = nullptr;
-    const Impl::Body* mover = nullptr;
+  // The static and kinematic bodies of the layers it meets (what is kept
+  // apart is triggers only). Whether any of them blocks is all that counts,
+  // so the order they come in does not matter.
+  struct {
     std::vector<b2Fixture*> walls;
-    bool ReportFixture(b2Fixture* f) override {
-      const Impl::Body* b = impl->find(bodyIdOf(f));
-      if (!b || b == mover || f->IsSensor() || !b->body->IsEnabled()) return true;
-      if (b->body->GetType() == b2_dynamicBody || !impl->colliderLive(f)) return true;
-      if ((impl->matrix[static_cast<std::size_t>(mover->layer)] & layerBit(b->layer)) == 0)
-        return true;
-      if ((impl->oneWayLayers & layerBit(b->layer)) != 0) return true;
-      walls.push_back(f);
-      return true;
-    }
   } query;
-  query.impl = impl_.get();
-  query.mover = mover;
-  impl_->world.QueryAABB(&query, box);
+  impl_->forEachOnLayers(
+      impl_->fixedByLayer,
+      impl_->matrix[static_cast<std::size_t>(mover->layer)] & ~impl_->oneWayLayers, box,
+      [&](const Impl::Body& b, b2Fixture* f) {
+        if (&b != mover && !f->IsSensor() && b.body->GetType() != b2_dynamicBody)
+          query.walls.push_back(f);
+        return true;
+      });
   if (query.walls.empty()) return from + by;
 
   // Boxes first: a wall whose box is clear of the shape's by more than the
