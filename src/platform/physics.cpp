@@ -1400,7 +1400,18 @@ std::vector<ObjectRef> Physics::overlapCircle(Vec2 centre, float radius,
   b2AABB box;
   box.lowerBound = toB2(centre - Vec2{radius, radius});
   box.upperBound = toB2(centre + Vec2{radius, radius});
-  impl_->world.QueryAABB(&cb, box);
+  if ((layerMask & impl_->apartLayers) == 0) {
+    // Sorted below, so the order they are met in does not matter.
+    impl_->forEachOnLayers(impl_->byLayer, layerMask, box, [&](const Impl::Body&, b2Fixture* f) {
+      const BodyId id = bodyIdOf(f);
+      if (std::find(cb.ids.begin(), cb.ids.end(), id) != cb.ids.end()) return true;
+      if (b2TestOverlap(&cb.circle, 0, f->GetShape(), 0, cb.xf, f->GetBody()->GetTransform()))
+        cb.ids.push_back(id);
+      return true;
+    });
+  } else {
+    impl_->world.QueryAABB(&cb, box);
+  }
   if ((layerMask & impl_->apartLayers) != 0) {
     struct ApartQuery {
       Callback* cb;
