@@ -91,6 +91,26 @@ inline Uint32 kept(Uint32 d, Uint32 keep) {
          ((((d >> 8) & 0x00ff00ffu) * keep) & 0xff00ff00u);
 }
 
+// One colour's `share` put over the pixels [0, n) of a row, each keeping
+// `keep` / 256 of itself.
+void blendSpan(Uint32* p, int n, Uint32 share, Uint32 keep) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, a channel to 16 bits: the same floored products,
+  // and sums that stay under 256.
+  const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(keep));
+  const __m128i add = _mm_set1_epi32(static_cast<int>(share));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                     _mm_add_epi8(_mm_packus_epi16(lo, hi), add));
+  }
+#endif
+  for (; i < n; ++i) p[i] = share + kept(p[i], keep);
+}
+
 inline void blend(Uint32& px, const Format& f, int cr, int cg, int cb, int ca) {
   if (ca == 0) return;
   if (ca == 255) {
@@ -240,7 +260,7 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
           if (c0.a == 255)
             std::fill_n(p, n, solid);
           else
-            for (int i = 0; i < n; ++i) p[i] = share + kept(p[i], keep);
+            blendSpan(p, n, share, keep);
         } else {
           const I64 w0 = e[0].w + lo * e[0].step, w1 = e[1].w + lo * e[1].step,
                     w2 = e[2].w + lo * e[2].step;
@@ -349,6 +369,49 @@ void blendRun(const Uint32* src, Uint32* dst, int n) {
   for (; i < n; ++i) dst[i] = overSeeThrough(src[i], dst[i]);
 }
 
+// overTinted over the pixels [0, n) of a run, the colour tinted by `mod`
+// first (a channel to c m / 255, rounded as by255 does).
+void tintRun(const Uint32* src, Uint32* dst, int n, SDL_Color mod) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Two pixels a half, a channel to 16 bits: every sum stays under 65536.
+  // An untinted channel is multiplied by 255 and comes back as it was.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i tint = _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
+  const __m128i colourOnly = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+  const __m128i alphaFull = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+  auto by255v = [&](__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  auto half = [&](__m128i c, __m128i d) {
+    const __m128i cm = by255v(_mm_mullo_epi16(c, tint));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cm, 0xFF), 0xFF);
+    // The alpha byte comes out as alpha over alpha: the colour's counts as 255.
+    const __m128i cs = _mm_or_si128(_mm_and_si128(cm, colourOnly), alphaFull);
+    return by255v(
+        _mm_add_epi16(_mm_mullo_epi16(cs, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  const bool tintColour = mod.r != 255 || mod.g != 255 || mod.b != 255;
+  for (; i < n; ++i) {
+    const Uint32 c = src[i];
+    const Uint32 a = by255((c >> 24) * mod.a);
+    Uint32 rb = c & kRB, g = (c >> 8) & 0xFFu;
+    if (tintColour) {
+      rb = by255((rb >> 16) * mod.r) << 16 | by255((rb & 0xFFu) * mod.b);
+      g = by255(g * mod.g);
+    }
+    dst[i] = overTinted(rb, g, a, dst[i]);
+  }
+}
+
 }  // namespace
 
 bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_, SDL_Point at,
@@ -362,7 +425,6 @@ bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_,
   if (mode != SDL_BLENDMODE_BLEND && (mode != SDL_BLENDMODE_NONE || tinted)) return false;
   SDL_Rect area{0, 0, dst->w, dst->h}, to{at.x, at.y, src->w, src->h};
   if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&to, &area, &to)) return true;
-  const bool tintColour = mod.r != 255 || mod.g != 255 || mod.b != 255;
   for (int y = 0; y < to.h; ++y) {
     const int sy = to.y - at.y + y;
     const Uint32* sp = reinterpret_cast<const Uint32*>(
@@ -389,16 +451,7 @@ bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_,
         continue;
       }
       // A clear result (the alpha tinted down to 0) leaves the pixel as it is.
-      for (int i = lo; i < hi; ++i) {
-        const Uint32 c = sp[i];
-        const Uint32 a = by255((c >> 24) * mod.a);
-        Uint32 rb = c & kRB, g = (c >> 8) & 0xFFu;
-        if (tintColour) {
-          rb = by255((rb >> 16) * mod.r) << 16 | by255((rb & 0xFFu) * mod.b);
-          g = by255(g * mod.g);
-        }
-        d[i] = overTinted(rb, g, a, d[i]);
-      }
+      tintRun(sp + lo, d + lo, hi - lo, mod);
     }
   }
   return true;

@@ -95,9 +95,58 @@ TEST(TriangleFill, FillsAsSdlsSoftwareRendererDoes) {
   EXPECT_FALSE(testing::near(canvas.at(228, 15), Rgb{90, 140, 200}, 20)) << "the clipped circle";
 }
 
+// A see-through shape in one colour filled whole (its rows blended four
+// pixels at a time) and a column at a time (a pixel at a time) comes out the
+// same to the bit, over a ground of every colour and at every alpha.
+TEST(TriangleFill, SeeThroughRowsAsWholeAsAColumnAtATime) {
+  constexpr int kW = 61, kH = 40;
+  auto ground = [] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    std::uint32_t seed = 4242;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+            (seed = seed * 1664525u + 1013904223u) >> 8;
+    return s;
+  };
+  for (Uint8 alpha : {Uint8{1}, Uint8{77}, Uint8{128}, Uint8{200}, Uint8{254}}) {
+    SCOPED_TRACE(static_cast<int>(alpha));
+    const SDL_Color c{250, 3, 131, alpha};
+    const SDL_Vertex v[] = {{{1.5f, 2.2f}, c, {}},
+                            {{59.7f, 9.1f}, c, {}},
+                            {{22.4f, 38.8f}, c, {}},
+                            {{58.0f, 37.0f}, c, {}}};
+    const int idx[] = {0, 1, 2, 1, 3, 2};
+    SDL_Surface* whole = ground();
+    SDL_Surface* columns = ground();
+    fe::TriangleFill fill;
+    fill.fill(whole, SDL_Rect{0, 0, kW, kH}, SDL_Point{0, 0}, v, 4, idx, 6);
+    for (int x = 0; x < kW; ++x)
+      fill.fill(columns, SDL_Rect{x, 0, 1, kH}, SDL_Point{0, 0}, v, 4, idx, 6);
+    SDL_Surface* untouched = ground();
+    int differing = 0, blended = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        auto px = [x, y](SDL_Surface* s) {
+          return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+        };
+        differing += px(whole) != px(columns);
+        blended += (px(whole) & 0xffffffu) != (px(untouched) & 0xffffffu);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(blended, kW * kH / 2);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(columns);
+    SDL_FreeSurface(untouched);
+  }
+}
+
 // A kept picture blended into a frame by our own copy against SDL's blit of
 // the same pixels: rows of clear, opaque and see-through runs of every
-// length, so that runs split at any column and a row ends anywhere.
+// length, so that runs split at any column and a row ends anywhere; untinted
+// (exactly as SDL's), tinted in alpha, colour or both (within a level of
+// SDL's). Copied a column at a time (each run one pixel long) it comes out
+// the same to the bit as copied whole, four pixels at a time.
 TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
   constexpr int kW = 37, kH = 24;
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -125,26 +174,50 @@ TEST(KeptPictureCopy, BlendsAsSdlsBlitDoes) {
             (ground = ground * 1664525u + 1013904223u) >> 8;
     return s;
   };
-  SDL_Surface* ours = frame();
-  SDL_Surface* sdl = frame();
-  const SDL_Rect clip{0, 0, ours->w, ours->h};
-  ASSERT_TRUE(fe::copyPixels(ours, clip, kept, SDL_Point{5, 3}, SDL_BLENDMODE_BLEND,
-                             SDL_Color{255, 255, 255, 255}));
-  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
-  SDL_Rect at{5, 3, kW, kH};
-  ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &at), 0);
-  int differing = 0;
-  for (int y = 0; y < ours->h; ++y)
-    for (int x = 0; x < ours->w; ++x) {
-      auto px = [x, y](SDL_Surface* s) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
-               0xffffffu;
-      };
-      differing += px(ours) != px(sdl);
-    }
-  EXPECT_EQ(differing, 0);
-  SDL_FreeSurface(ours);
-  SDL_FreeSurface(sdl);
+  auto px = [](SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xffffffu;
+  };
+  const struct {
+    SDL_Color mod;
+    int levels;  // how far from SDL's a channel may be
+  } cases[] = {
+      {{255, 255, 255, 255}, 0}, {{255, 255, 255, 140}, 1}, {{255, 255, 255, 1}, 1},
+      {{200, 90, 30, 255}, 1},   {{10, 250, 128, 77}, 1},   {{0, 0, 0, 255}, 1},
+  };
+  const SDL_Point at{5, 3};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.mod.r, c.mod.g, c.mod.b, c.mod.a}));
+    SDL_Surface* ours = frame();
+    SDL_Surface* sdl = frame();
+    SDL_Surface* columns = frame();
+    const SDL_Rect clip{0, 0, ours->w, ours->h};
+    ASSERT_TRUE(fe::copyPixels(ours, clip, kept, at, SDL_BLENDMODE_BLEND, c.mod));
+    for (int x = 0; x < columns->w; ++x)
+      ASSERT_TRUE(fe::copyPixels(columns, SDL_Rect{x, 0, 1, columns->h}, kept, at,
+                                 SDL_BLENDMODE_BLEND, c.mod));
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(picture, c.mod.r, c.mod.g, c.mod.b);
+    SDL_SetSurfaceAlphaMod(picture, c.mod.a);
+    SDL_Rect to{at.x, at.y, kW, kH};
+    ASSERT_EQ(SDL_BlitSurface(picture, nullptr, sdl, &to), 0);
+    int differing = 0, unlikeColumns = 0, worst = 0;
+    for (int y = 0; y < ours->h; ++y)
+      for (int x = 0; x < ours->w; ++x) {
+        const Uint32 o = px(ours, x, y), s = px(sdl, x, y);
+        int d = 0;
+        for (int shift : {0, 8, 16})
+          d = std::max(d, std::abs(static_cast<int>((o >> shift) & 0xFFu) -
+                                   static_cast<int>((s >> shift) & 0xFFu)));
+        worst = std::max(worst, d);
+        differing += d > c.levels;
+        unlikeColumns += o != px(columns, x, y);
+      }
+    EXPECT_EQ(differing, 0) << "worst " << worst;
+    EXPECT_EQ(unlikeColumns, 0);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdl);
+    SDL_FreeSurface(columns);
+  }
 }
 
 TEST(FrameRecording, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
