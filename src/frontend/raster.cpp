@@ -142,6 +142,24 @@ void blendRect(SDL_Surface* s, const SDL_Rect& r, const Format& f, SDL_Color c) 
   }
 }
 
+// x / 255 to the nearest whole for 0 <= x <= 65025.
+inline Uint32 by255Rounded(Uint32 x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Colour c at alpha a over pixel d, each byte (c a + d (255 - a)) / 255 to
+// the nearest level, as a GPU blends; the alpha byte counts the colour's as 255.
+inline Uint32 blendRounded(Uint32 d, const Format& f, int cr, int cg, int cb, int ca) {
+  if (ca == 0) return d;
+  if (ca == 255) return f.opaque(cr, cg, cb);
+  const Uint32 a = static_cast<Uint32>(ca), keep = 255u - a;
+  auto one = [&](int shift, int c) {
+    return by255Rounded(static_cast<Uint32>(c) * a + ((d >> shift) & 0xFFu) * keep) << shift;
+  };
+  return one(f.r, cr) | one(f.g, cg) | one(f.b, cb) | one(f.a, 255);
+}
+
 int truncated(float p) {
   if (!(p >= -kFar)) return static_cast<int>(-kFar);
   return static_cast<int>(std::min(p, kFar));
@@ -200,6 +218,13 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
             std::fill_n(
                 reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch) + r.x,
                 r.w, solid);
+        } else if (rounded_) {
+          for (int y = r.y; y < r.y + r.h; ++y) {
+            Uint32* p =
+                reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch);
+            for (int x = r.x; x < r.x + r.w; ++x)
+              p[x] = blendRounded(p[x], f, a.color.r, a.color.g, a.color.b, a.color.a);
+          }
         } else {
           blendRect(s, r, f, a.color);
         }
@@ -257,10 +282,13 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
         Uint32* p = reinterpret_cast<Uint32*>(row) + x0 + lo;
         const int n = hi - lo + 1;
         if (uniform) {
-          if (c0.a == 255)
+          if (c0.a == 255) {
             std::fill_n(p, n, solid);
-          else
+          } else if (rounded_) {
+            for (int i = 0; i < n; ++i) p[i] = blendRounded(p[i], f, c0.r, c0.g, c0.b, c0.a);
+          } else {
             blendSpan(p, n, share, keep);
+          }
         } else {
           const I64 w0 = e[0].w + lo * e[0].step, w1 = e[1].w + lo * e[1].step,
                     w2 = e[2].w + lo * e[2].step;
@@ -277,7 +305,10 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
             const int g = flatG ? c0.g : cg.at(inverse, twice);
             const int b = flatB ? c0.b : cb.at(inverse, twice);
             const int a = flatA ? c0.a : ca.at(inverse, twice);
-            blend(p[i], f, r, g, b, a);
+            if (rounded_)
+              p[i] = blendRounded(p[i], f, r, g, b, a);
+            else
+              blend(p[i], f, r, g, b, a);
             cr.n += cr.dn;
             cg.n += cg.dn;
             cb.n += cb.dn;

@@ -21,12 +21,18 @@ class TriangleFill {
   // surface must fit and be locked if it needs to be.
   void fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, const SDL_Vertex* v,
             int vertices, const int* idx, int indices);
+  // See-through colours blended to the nearest level, as a GPU blends, not
+  // floored as SDL's software renderer does: for pictures painted once,
+  // where a wide faint gradient (a sun's halo, a haze) would otherwise
+  // darken all it covers by a level or two and show its edge.
+  void setRounded(bool rounded) { rounded_ = rounded; }
 
  private:
   struct Corner {
     std::int64_t x, y;  // half pixels
   };
   std::vector<Corner> corners_;
+  bool rounded_ = false;
 };
 
 // A picture's pixels kept in memory (32-bit ARGB, straight alpha), with each

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -309,6 +310,55 @@ TEST(CachedPictures, DrawnAgainOnlyForANewKeyOrSizeAndComposedAsDrawnStraight) {
   for (auto [x, y] : {std::pair{5, 5}, {25, 25}, {25, 16}, {45, 40}})
     EXPECT_TRUE(testing::near(canvas.at(100 + x, 20 + y), canvas.at(20 + x, 20 + y), 2))
         << "at " << x << ", " << y;
+}
+
+// A picture is painted once, so its see-through colours are blended to the
+// nearest level as a GPU blends them: a wide faint halo over a sky (a
+// near-white going from alpha 56 to 0 over a warm ground) only ever lightens
+// it, and each pixel is within a level of the exact blend. Floored blending,
+// as the frame's own shapes get it, takes a level or two off everything the
+// halo covers, and its edge shows as a ring.
+TEST(CachedPictures, AFaintHaloPaintedIntoAPictureOnlyLightensTheSky) {
+  Canvas canvas(120, 120);
+  const fe::RGBA sky{249, 193, 128, 255}, glow{252, 245, 210, 56};
+  auto halo = [&](fe::Gfx& g) {
+    g.radial({60, 60}, 50, glow, fe::RGBA{glow.r, glow.g, glow.b, 0});
+  };
+  fe::CachedPicture picture;
+  ASSERT_TRUE(
+      picture.redrawOnRows(canvas.renderer(), 1, 120, 120, std::vector<fe::RGBA>(120, sky), halo));
+  fe::Gfx frame(canvas.renderer());
+  picture.compose(frame, 0, 0);
+  frame.flush();
+  int darker = 0, off = 0, lighter = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const Rgb px = canvas.at(x, y);
+      const float d =
+          std::hypot(static_cast<float>(x) + 0.5f - 60, static_cast<float>(y) + 0.5f - 60);
+      const float a = d < 50 ? glow.a / 255.0f * (1 - d / 50) : 0;
+      const int channels[3][3] = {
+          {px.r, sky.r, glow.r}, {px.g, sky.g, glow.g}, {px.b, sky.b, glow.b}};
+      for (auto& [got, ground, colour] : channels) {
+        darker += got < ground;
+        const float exact = static_cast<float>(ground) * (1 - a) + static_cast<float>(colour) * a;
+        off += std::abs(static_cast<float>(got) - exact) > 1.5f;
+      }
+      lighter += px.b > sky.b;
+    }
+  EXPECT_EQ(darker, 0) << "channels darker than the sky";
+  EXPECT_EQ(off, 0) << "channels more than a level from the exact blend";
+  EXPECT_GT(lighter, 3000) << "the halo shows";
+
+  // The frame's own floored blend, for contrast: the same halo drawn straight darkens.
+  canvas.clear();
+  SDL_SetRenderDrawColor(canvas.renderer(), sky.r, sky.g, sky.b, 255);
+  SDL_RenderClear(canvas.renderer());
+  fe::Gfx straight(canvas.renderer());
+  halo(straight);
+  straight.flush();
+  EXPECT_LT(canvas.at(60 + 45, 60).r, sky.r)
+      << "floored blending no longer darkens: the picture's test shows nothing";
 }
 
 // One-colour pictures (clouds, stars, the controls' pads) gather alpha where
