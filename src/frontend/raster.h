@@ -48,6 +48,10 @@ class KeptPixels {
   SDL_Surface* surface() const { return s_; }
   // After its pixels changed.
   void update();
+  // Whether the colours are multiplied by their alpha already (shapes
+  // blended into a clear picture leave them so), to be put in as such.
+  bool premultiplied() const { return premultiplied_; }
+  void setPremultiplied(bool premultiplied) { premultiplied_ = premultiplied; }
   struct Run {
     int from = 0, to = 0;  // [from, to)
     bool opaque = false;
@@ -62,6 +66,7 @@ class KeptPixels {
 
  private:
   SDL_Surface* s_;
+  bool premultiplied_ = false;
   std::vector<Run> runs_;
   std::vector<std::size_t> rowStart_;
 };
@@ -69,8 +74,8 @@ class KeptPixels {
 // A kept picture put into a surface that TriangleFill fits, as SDL's
 // software renderer copies one: unscaled, its top-left corner at `at`,
 // within `clip`, its colour and alpha multiplied by `mod`, blended (straight
-// alpha) or copied as it is. False for what it does not do (another blend
-// mode, a tinted opaque copy): SDL is left to draw that.
+// alpha, or premultiplied when the pixels are) or copied as it is. False for what it does not do
+// (another blend mode, a tinted opaque copy): SDL is left to draw that.
 bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& src, SDL_Point at,
                 SDL_BlendMode mode, SDL_Color mod);
 

@@ -393,12 +393,14 @@ TEST(CachedPictures, OneColourPicturesComeOutAsTheirOverlappingShapesDrawnStraig
 }
 
 // With the software renderer a picture's pixels are kept once, as its
-// texture's own: SDL blitting the texture puts in exactly what our own copy
-// does, for a picture painted by our fill and for one whose drawing needs SDL
-// (a copy of a texture with no kept pixels), which is drawn through SDL and
-// read back, and looks as drawn straight where it is opaque.
+// texture's own: SDL blitting the texture puts in what our own copy does
+// wherever the picture is opaque or clear, for a picture painted by our fill
+// and for one whose drawing needs SDL (a copy of a texture with no kept
+// pixels), which is drawn through SDL and read back. Where it is partly
+// clear its colours are premultiplied: our copy puts it in as the shapes
+// drawn straight, SDL (which blends straight colours only) a shade darker.
 TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
-  Canvas canvas(200, 100);
+  Canvas canvas(280, 100);
   SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
@@ -415,13 +417,6 @@ TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
     g.copy(tile, SDL_FRect{6, 6, 32, 24}, fe::RGBA{255, 255, 255, 255}, 1);
     g.circle({30, 30}, 14.5f, fe::RGBA{20, 200, 60, 255});
   };
-  auto sameEverywhere = [&](int dx) {
-    int differing = 0;
-    for (int y = 20; y < 70; ++y)
-      for (int x = 20; x < 70; ++x)
-        differing += !testing::near(canvas.at(x, y), canvas.at(x + dx, y), 0);
-    return differing;
-  };
   for (bool sdl : {false, true}) {
     SCOPED_TRACE(sdl ? "drawn through SDL" : "painted by our fill");
     canvas.clear();
@@ -430,6 +425,7 @@ TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
       ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, needsSdl));
     else
       ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, ours));
+    ASSERT_NE(picture.kept(), nullptr);
     fe::Gfx own(canvas.renderer());
     picture.compose(own, 20, 20);
     own.flush();
@@ -437,15 +433,30 @@ TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
     bySdl.setOwnFill(false);
     picture.compose(bySdl, 100, 20);
     bySdl.flush();
-    EXPECT_EQ(sameEverywhere(80), 0) << "pixels that differ, of 2500";
+    if (sdl)
+      drawIn(canvas, SDL_Rect{180, 20, 50, 50}, needsSdl);
+    else
+      drawIn(canvas, SDL_Rect{180, 20, 50, 50}, ours);
+    int unlikeStraight = 0, unlikeSdl = 0, edges = 0;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 20; x < 70; ++x) {
+        const Rgb mine = canvas.at(x, y), theirs = canvas.at(x + 80, y),
+                  straight = canvas.at(x + 160, y);
+        unlikeStraight += !testing::near(mine, straight, 3);
+        // Clear or opaque, the two copies are the same to the bit.
+        const SDL_Surface* kept = picture.kept()->surface();
+        const Uint32 alpha =
+            static_cast<const Uint32*>(kept->pixels)[(y - 20) * kept->pitch / 4 + (x - 20)] >> 24;
+        if (alpha == 0 || alpha == 255)
+          unlikeSdl += !testing::near(mine, theirs, 0);
+        else
+          ++edges;
+      }
+    EXPECT_EQ(unlikeStraight, 0) << "pixels unlike the shapes drawn straight, of 2500";
+    EXPECT_EQ(unlikeSdl, 0) << "clear or opaque pixels unlike SDL's copy, of 2500";
+    EXPECT_LT(edges, 2500 / 2);
     EXPECT_TRUE(
         testing::near(canvas.at(20 + 10, 20 + 10), sdl ? Rgb{32, 160, 224} : Rgb{200, 40, 40}, 2));
-    if (sdl) {
-      drawIn(canvas, SDL_Rect{100, 20, 50, 50}, needsSdl);
-      for (auto [x, y] : {std::pair{7, 7}, {12, 9}, {30, 30}, {30, 40}, {40, 10}})
-        EXPECT_TRUE(testing::near(canvas.at(20 + x, 20 + y), canvas.at(100 + x, 20 + y), 3))
-            << "at " << x << ", " << y;
-    }
   }
   SDL_DestroyTexture(tile);
 }
