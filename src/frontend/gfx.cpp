@@ -480,7 +480,9 @@ bool Gfx::submitInto(SDL_Surface* s) {
   }
   if (can) {
     into_ = s;
+    fill_.setRounded(true);
     play(now_);
+    fill_.setRounded(false);
     into_ = nullptr;
   }
   rotate();

@@ -92,6 +92,7 @@ bool CachedPicture::paint(SDL_Renderer* r, std::uint64_t key, int w, int h, RGBA
     SDL_UnlockTexture(texture_);
     if (!painted) return false;
     pixels_->update();
+    pixels_->setPremultiplied(false);
   } else if (!reshape(r, SDL_TEXTUREACCESS_TARGET, w, h) || !paintOnTarget(r, clear, draw, rows)) {
     return false;
   }
@@ -175,9 +176,11 @@ bool CachedPicture::redraw(SDL_Renderer* r, std::uint64_t key, int w, int h,
   if (opaque) {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   } else if (SDL_SetTextureBlendMode(texture_, premultiplied()) != 0) {
-    // This renderer blends only straight colours: edges that are partly
-    // clear come out a shade darker.
+    // This renderer blends only straight colours: our own copies put the
+    // kept pixels in as they are (premultiplied); where SDL has to copy the
+    // picture, edges that are partly clear come out a shade darker.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    if (pixels_) pixels_->setPremultiplied(true);
   }
   return true;
 }

@@ -70,6 +70,8 @@ class CachedPicture {
   // multiplied by `opacity`.
   void compose(Gfx& frame, float x, float y, std::uint8_t opacity = 255) const;
   bool ready() const { return texture_ != nullptr; }
+  // Its pixels in memory, with the software renderer only (tests).
+  const KeptPixels* kept() const { return pixels_.get(); }
   // How often it has been drawn (tests; a new version replaces the old picture).
   std::uint64_t version() const { return version_; }
   int w() const { return w_; }

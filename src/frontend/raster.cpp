@@ -142,6 +142,24 @@ void blendRect(SDL_Surface* s, const SDL_Rect& r, const Format& f, SDL_Color c) 
   }
 }
 
+// x / 255 to the nearest whole for 0 <= x <= 65025.
+inline Uint32 by255Rounded(Uint32 x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Colour c at alpha a over pixel d, each byte (c a + d (255 - a)) / 255 to
+// the nearest level, as a GPU blends; the alpha byte counts the colour's as 255.
+inline Uint32 blendRounded(Uint32 d, const Format& f, int cr, int cg, int cb, int ca) {
+  if (ca == 0) return d;
+  if (ca == 255) return f.opaque(cr, cg, cb);
+  const Uint32 a = static_cast<Uint32>(ca), keep = 255u - a;
+  auto one = [&](int shift, int c) {
+    return by255Rounded(static_cast<Uint32>(c) * a + ((d >> shift) & 0xFFu) * keep) << shift;
+  };
+  return one(f.r, cr) | one(f.g, cg) | one(f.b, cb) | one(f.a, 255);
+}
+
 int truncated(float p) {
   if (!(p >= -kFar)) return static_cast<int>(-kFar);
   return static_cast<int>(std::min(p, kFar));
@@ -200,6 +218,13 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
             std::fill_n(
                 reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch) + r.x,
                 r.w, solid);
+        } else if (rounded_) {
+          for (int y = r.y; y < r.y + r.h; ++y) {
+            Uint32* p =
+                reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch);
+            for (int x = r.x; x < r.x + r.w; ++x)
+              p[x] = blendRounded(p[x], f, a.color.r, a.color.g, a.color.b, a.color.a);
+          }
         } else {
           blendRect(s, r, f, a.color);
         }
@@ -257,10 +282,13 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
         Uint32* p = reinterpret_cast<Uint32*>(row) + x0 + lo;
         const int n = hi - lo + 1;
         if (uniform) {
-          if (c0.a == 255)
+          if (c0.a == 255) {
             std::fill_n(p, n, solid);
-          else
+          } else if (rounded_) {
+            for (int i = 0; i < n; ++i) p[i] = blendRounded(p[i], f, c0.r, c0.g, c0.b, c0.a);
+          } else {
             blendSpan(p, n, share, keep);
+          }
         } else {
           const I64 w0 = e[0].w + lo * e[0].step, w1 = e[1].w + lo * e[1].step,
                     w2 = e[2].w + lo * e[2].step;
@@ -277,7 +305,10 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
             const int g = flatG ? c0.g : cg.at(inverse, twice);
             const int b = flatB ? c0.b : cb.at(inverse, twice);
             const int a = flatA ? c0.a : ca.at(inverse, twice);
-            blend(p[i], f, r, g, b, a);
+            if (rounded_)
+              p[i] = blendRounded(p[i], f, r, g, b, a);
+            else
+              blend(p[i], f, r, g, b, a);
             cr.n += cr.dn;
             cg.n += cg.dn;
             cb.n += cb.dn;
@@ -412,6 +443,49 @@ void tintRun(const Uint32* src, Uint32* dst, int n, SDL_Color mod) {
   }
 }
 
+// Premultiplied pixels over the pixels [0, n) of a run: colour plus pixel
+// (255 - a) / 255 to the nearest level, each byte.
+void premultipliedRun(const Uint32* src, Uint32* dst, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255),
+                half128 = _mm_set1_epi16(128);
+  auto half = [&](__m128i c, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), half128);
+    t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_add_epi16(c, t);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const Uint32 c = src[i], d = dst[i], keep = 255u - (c >> 24);
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const Uint32 v = ((c >> shift) & 0xFFu) + by255Rounded(((d >> shift) & 0xFFu) * keep);
+      out |= std::min(v, 255u) << shift;
+    }
+    dst[i] = out;
+  }
+}
+
+// The same, the picture tinted by `mod` first (its alpha scaling every byte).
+void premultipliedTintRun(const Uint32* src, Uint32* dst, int n, SDL_Color mod) {
+  const Uint32 m[4] = {by255Rounded(Uint32{mod.b} * mod.a), by255Rounded(Uint32{mod.g} * mod.a),
+                       by255Rounded(Uint32{mod.r} * mod.a), mod.a};
+  for (int i = 0; i < n; ++i) {
+    Uint32 c = 0;
+    for (int k = 0; k < 4; ++k) c |= by255Rounded(((src[i] >> (8 * k)) & 0xFFu) * m[k]) << (8 * k);
+    premultipliedRun(&c, dst + i, 1);
+  }
+}
+
 }  // namespace
 
 bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_, SDL_Point at,
@@ -442,6 +516,15 @@ bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& kept_,
     for (const KeptPixels::Run* run = kept_.runsBegin(sy); run != kept_.runsEnd(sy); ++run) {
       const int lo = std::max(from, run->from), hi = std::min(end, run->to);
       if (lo >= hi) continue;
+      if (kept_.premultiplied()) {
+        if (tinted)
+          premultipliedTintRun(sp + lo, d + lo, hi - lo, mod);
+        else if (run->opaque)
+          std::copy(sp + lo, sp + hi, d + lo);
+        else
+          premultipliedRun(sp + lo, d + lo, hi - lo);
+        continue;
+      }
       if (!tinted) {
         if (run->opaque) {
           std::copy(sp + lo, sp + hi, d + lo);

@@ -21,12 +21,18 @@ class TriangleFill {
   // surface must fit and be locked if it needs to be.
   void fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, const SDL_Vertex* v,
             int vertices, const int* idx, int indices);
+  // See-through colours blended to the nearest level, as a GPU blends, not
+  // floored as SDL's software renderer does: for pictures painted once,
+  // where a wide faint gradient (a sun's halo, a haze) would otherwise
+  // darken all it covers by a level or two and show its edge.
+  void setRounded(bool rounded) { rounded_ = rounded; }
 
  private:
   struct Corner {
     std::int64_t x, y;  // half pixels
   };
   std::vector<Corner> corners_;
+  bool rounded_ = false;
 };
 
 // A picture's pixels kept in memory (32-bit ARGB, straight alpha), with each
@@ -42,6 +48,10 @@ class KeptPixels {
   SDL_Surface* surface() const { return s_; }
   // After its pixels changed.
   void update();
+  // Whether the colours are multiplied by their alpha already (shapes
+  // blended into a clear picture leave them so), to be put in as such.
+  bool premultiplied() const { return premultiplied_; }
+  void setPremultiplied(bool premultiplied) { premultiplied_ = premultiplied; }
   struct Run {
     int from = 0, to = 0;  // [from, to)
     bool opaque = false;
@@ -56,6 +66,7 @@ class KeptPixels {
 
  private:
   SDL_Surface* s_;
+  bool premultiplied_ = false;
   std::vector<Run> runs_;
   std::vector<std::size_t> rowStart_;
 };
@@ -63,8 +74,8 @@ class KeptPixels {
 // A kept picture put into a surface that TriangleFill fits, as SDL's
 // software renderer copies one: unscaled, its top-left corner at `at`,
 // within `clip`, its colour and alpha multiplied by `mod`, blended (straight
-// alpha) or copied as it is. False for what it does not do (another blend
-// mode, a tinted opaque copy): SDL is left to draw that.
+// alpha, or premultiplied when the pixels are) or copied as it is. False for what it does not do
+// (another blend mode, a tinted opaque copy): SDL is left to draw that.
 bool copyPixels(SDL_Surface* dst, const SDL_Rect& clip, const KeptPixels& src, SDL_Point at,
                 SDL_BlendMode mode, SDL_Color mod);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,8 @@ struct Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool ttf = false, mixer = false;
+  // The OpenGL driver passed over for drawing on the CPU, if one was.
+  std::string softwareGl;
   ~Sdl() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -105,6 +108,22 @@ std::optional<int> startSdl(Sdl& sdl, fe::FontFiles& fonts) {
   return std::nullopt;
 }
 
+// The name of the OpenGL driver behind `renderer` when it draws on the CPU
+// (no GPU), else nothing.
+std::optional<std::string> softwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::strncmp(info.name, "opengl", 6) != 0)
+    return std::nullopt;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return std::nullopt;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name || !rendererIsSoftware(name)) return std::nullopt;
+  return std::string(name);
+}
+
 // The window and its renderer.
 std::optional<int> openWindow(Sdl& sdl, const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -117,6 +136,15 @@ std::optional<int> openWindow(Sdl& sdl, const WindowOptions& options) {
   sdl.renderer = SDL_CreateRenderer(
       sdl.window, -1,
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (sdl.renderer && !envSet("SDL_RENDER_DRIVER")) {
+    if (auto gl = softwareOpenGl(sdl.renderer)) {
+      // Without a GPU, OpenGL is drawn by the CPU on many threads at several
+      // times the cost of our own software path: take that path instead.
+      SDL_DestroyRenderer(sdl.renderer);
+      sdl.renderer = nullptr;
+      sdl.softwareGl = *gl;
+    }
+  }
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl.renderer) return noDisplay(SDL_GetError());
   SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_BLEND);
@@ -226,7 +254,14 @@ class WindowApp {
       pace(frameStart);
     }
     screen_.releaseAll();
-    if (options_.frameStats) std::fputs(stats_.report(firstFrameMs_).c_str(), stdout);
+    if (options_.frameStats) {
+      std::fputs(stats_.report(firstFrameMs_).c_str(), stdout);
+      SDL_RendererInfo info;
+      if (SDL_GetRendererInfo(sdl_.renderer, &info) == 0 && info.name)
+        std::printf("  renderer: %s%s%s\n", info.name,
+                    sdl_.softwareGl.empty() ? "" : ", as OpenGL would draw on the CPU: ",
+                    sdl_.softwareGl.c_str());
+    }
     return result_;
   }
 
@@ -409,6 +444,12 @@ class WindowApp {
 };
 
 }  // namespace
+
+bool rendererIsSoftware(std::string_view glRenderer) {
+  for (std::string_view word : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (glRenderer.find(word) != std::string_view::npos) return true;
+  return false;
+}
 
 StoredWindow storedWindow(const Prefs& prefs) {
   return {keys::read(prefs, keys::WindowWidth), keys::read(prefs, keys::WindowHeight),

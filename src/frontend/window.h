@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace brawl {
 
@@ -64,5 +65,11 @@ struct WorldInMaking {
   std::function<World*()> world;
 };
 int runWindow(const WorldInMaking& making, const WindowOptions& options);
+
+// Whether an OpenGL driver that names itself `glRenderer` draws on the CPU.
+// The window then draws with SDL's software renderer and our own fill and
+// copies, which cost a fraction of a software OpenGL (SDL_RENDER_DRIVER,
+// when set, still picks the renderer).
+bool rendererIsSoftware(std::string_view glRenderer);
 
 }  // namespace brawl

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -311,6 +312,55 @@ TEST(CachedPictures, DrawnAgainOnlyForANewKeyOrSizeAndComposedAsDrawnStraight) {
         << "at " << x << ", " << y;
 }
 
+// A picture is painted once, so its see-through colours are blended to the
+// nearest level as a GPU blends them: a wide faint halo over a sky (a
+// near-white going from alpha 56 to 0 over a warm ground) only ever lightens
+// it, and each pixel is within a level of the exact blend. Floored blending,
+// as the frame's own shapes get it, takes a level or two off everything the
+// halo covers, and its edge shows as a ring.
+TEST(CachedPictures, AFaintHaloPaintedIntoAPictureOnlyLightensTheSky) {
+  Canvas canvas(120, 120);
+  const fe::RGBA sky{249, 193, 128, 255}, glow{252, 245, 210, 56};
+  auto halo = [&](fe::Gfx& g) {
+    g.radial({60, 60}, 50, glow, fe::RGBA{glow.r, glow.g, glow.b, 0});
+  };
+  fe::CachedPicture picture;
+  ASSERT_TRUE(
+      picture.redrawOnRows(canvas.renderer(), 1, 120, 120, std::vector<fe::RGBA>(120, sky), halo));
+  fe::Gfx frame(canvas.renderer());
+  picture.compose(frame, 0, 0);
+  frame.flush();
+  int darker = 0, off = 0, lighter = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const Rgb px = canvas.at(x, y);
+      const float d =
+          std::hypot(static_cast<float>(x) + 0.5f - 60, static_cast<float>(y) + 0.5f - 60);
+      const float a = d < 50 ? glow.a / 255.0f * (1 - d / 50) : 0;
+      const int channels[3][3] = {
+          {px.r, sky.r, glow.r}, {px.g, sky.g, glow.g}, {px.b, sky.b, glow.b}};
+      for (auto& [got, ground, colour] : channels) {
+        darker += got < ground;
+        const float exact = static_cast<float>(ground) * (1 - a) + static_cast<float>(colour) * a;
+        off += std::abs(static_cast<float>(got) - exact) > 1.5f;
+      }
+      lighter += px.b > sky.b;
+    }
+  EXPECT_EQ(darker, 0) << "channels darker than the sky";
+  EXPECT_EQ(off, 0) << "channels more than a level from the exact blend";
+  EXPECT_GT(lighter, 3000) << "the halo shows";
+
+  // The frame's own floored blend, for contrast: the same halo drawn straight darkens.
+  canvas.clear();
+  SDL_SetRenderDrawColor(canvas.renderer(), sky.r, sky.g, sky.b, 255);
+  SDL_RenderClear(canvas.renderer());
+  fe::Gfx straight(canvas.renderer());
+  halo(straight);
+  straight.flush();
+  EXPECT_LT(canvas.at(60 + 45, 60).r, sky.r)
+      << "floored blending no longer darkens: the picture's test shows nothing";
+}
+
 // One-colour pictures (clouds, stars, the controls' pads) gather alpha where
 // their shapes overlap, and come out as the shapes drawn straight, also with
 // a renderer that blends only straight colours.
@@ -343,12 +393,14 @@ TEST(CachedPictures, OneColourPicturesComeOutAsTheirOverlappingShapesDrawnStraig
 }
 
 // With the software renderer a picture's pixels are kept once, as its
-// texture's own: SDL blitting the texture puts in exactly what our own copy
-// does, for a picture painted by our fill and for one whose drawing needs SDL
-// (a copy of a texture with no kept pixels), which is drawn through SDL and
-// read back, and looks as drawn straight where it is opaque.
+// texture's own: SDL blitting the texture puts in what our own copy does
+// wherever the picture is opaque or clear, for a picture painted by our fill
+// and for one whose drawing needs SDL (a copy of a texture with no kept
+// pixels), which is drawn through SDL and read back. Where it is partly
+// clear its colours are premultiplied: our copy puts it in as the shapes
+// drawn straight, SDL (which blends straight colours only) a shade darker.
 TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
-  Canvas canvas(200, 100);
+  Canvas canvas(280, 100);
   SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
@@ -365,13 +417,6 @@ TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
     g.copy(tile, SDL_FRect{6, 6, 32, 24}, fe::RGBA{255, 255, 255, 255}, 1);
     g.circle({30, 30}, 14.5f, fe::RGBA{20, 200, 60, 255});
   };
-  auto sameEverywhere = [&](int dx) {
-    int differing = 0;
-    for (int y = 20; y < 70; ++y)
-      for (int x = 20; x < 70; ++x)
-        differing += !testing::near(canvas.at(x, y), canvas.at(x + dx, y), 0);
-    return differing;
-  };
   for (bool sdl : {false, true}) {
     SCOPED_TRACE(sdl ? "drawn through SDL" : "painted by our fill");
     canvas.clear();
@@ -380,6 +425,7 @@ TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
       ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, needsSdl));
     else
       ASSERT_TRUE(picture.redraw(canvas.renderer(), 1, 50, 50, ours));
+    ASSERT_NE(picture.kept(), nullptr);
     fe::Gfx own(canvas.renderer());
     picture.compose(own, 20, 20);
     own.flush();
@@ -387,15 +433,30 @@ TEST(CachedPictures, TheTextureSdlCopiesHoldsThePixelsOurCopyPutsIn) {
     bySdl.setOwnFill(false);
     picture.compose(bySdl, 100, 20);
     bySdl.flush();
-    EXPECT_EQ(sameEverywhere(80), 0) << "pixels that differ, of 2500";
+    if (sdl)
+      drawIn(canvas, SDL_Rect{180, 20, 50, 50}, needsSdl);
+    else
+      drawIn(canvas, SDL_Rect{180, 20, 50, 50}, ours);
+    int unlikeStraight = 0, unlikeSdl = 0, edges = 0;
+    for (int y = 20; y < 70; ++y)
+      for (int x = 20; x < 70; ++x) {
+        const Rgb mine = canvas.at(x, y), theirs = canvas.at(x + 80, y),
+                  straight = canvas.at(x + 160, y);
+        unlikeStraight += !testing::near(mine, straight, 3);
+        // Clear or opaque, the two copies are the same to the bit.
+        const SDL_Surface* kept = picture.kept()->surface();
+        const Uint32 alpha =
+            static_cast<const Uint32*>(kept->pixels)[(y - 20) * kept->pitch / 4 + (x - 20)] >> 24;
+        if (alpha == 0 || alpha == 255)
+          unlikeSdl += !testing::near(mine, theirs, 0);
+        else
+          ++edges;
+      }
+    EXPECT_EQ(unlikeStraight, 0) << "pixels unlike the shapes drawn straight, of 2500";
+    EXPECT_EQ(unlikeSdl, 0) << "clear or opaque pixels unlike SDL's copy, of 2500";
+    EXPECT_LT(edges, 2500 / 2);
     EXPECT_TRUE(
         testing::near(canvas.at(20 + 10, 20 + 10), sdl ? Rgb{32, 160, 224} : Rgb{200, 40, 40}, 2));
-    if (sdl) {
-      drawIn(canvas, SDL_Rect{100, 20, 50, 50}, needsSdl);
-      for (auto [x, y] : {std::pair{7, 7}, {12, 9}, {30, 30}, {30, 40}, {40, 10}})
-        EXPECT_TRUE(testing::near(canvas.at(20 + x, 20 + y), canvas.at(100 + x, 20 + y), 3))
-            << "at " << x << ", " << y;
-    }
   }
   SDL_DestroyTexture(tile);
 }

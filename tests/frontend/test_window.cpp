@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "frontend/png.h"
+#include "frontend/window.h"
 
 extern char** environ;
 
@@ -251,6 +252,45 @@ TEST_F(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
                                                {"slot 2 #2ecc71", {0x2e, 0xcc, 0x71}},
                                                {"slot 3 #e040fb", {0xe0, 0x40, 0xfb}}};
   for (auto& [name, rgb] : slots) EXPECT_GE(pixelsNear(img, rgb, 6), 40) << name;
+}
+
+TEST(WindowRenderer, AnOpenGlThatDrawsOnTheCpuIsPassedOver) {
+  const std::pair<const char*, bool> drivers[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"SWR (LLVM 12.0.0, 256 bits)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (auto& [name, software] : drivers)
+    EXPECT_EQ(brawl::rendererIsSoftware(name), software) << name;
+}
+
+// A virtual display has no GPU: whatever OpenGL it offers draws on the CPU,
+// so the window draws with the software renderer unless told otherwise.
+TEST_F(WindowTest, WithoutAGpuTheWindowDrawsWithTheSoftwareRendererUnlessOneIsNamed) {
+  if (!openDisplay()) return;
+  for (const char* named : {"", "software"}) {
+    std::vector<std::string> runEnv;
+    for (const std::string& e : env)
+      if (e.rfind("SDL_RENDER_DRIVER=", 0) != 0) runEnv.push_back(e);
+    if (*named) runEnv.push_back(std::string("SDL_RENDER_DRIVER=") + named);
+    pid_t pid = spawn({BRAWL_EXE, "--screenshot", (tmp.path / "menu.png").string(), "--after",
+                       "0.2", "--frame-stats", "--data-dir", (tmp.path / "data").string()},
+                      runEnv, tmp.path / "out.txt", tmp.path / "err.txt");
+    auto code = waitFor(pid, std::chrono::seconds(120));
+    ASSERT_TRUE(code.has_value()) << "the game did not exit after its screenshot";
+    ASSERT_EQ(*code, 0) << readFile(tmp.path / "err.txt");
+    std::string out = readFile(tmp.path / "out.txt");
+    EXPECT_NE(out.find("  renderer: software"), std::string::npos) << named << "\n" << out;
+    // Named, the renderer is taken as it is, with nothing passed over.
+    if (*named) {
+      EXPECT_EQ(out.find("would draw on the CPU"), std::string::npos) << out;
+    }
+  }
 }
 
 TEST_F(WindowTest, WithoutADisplayTheGameSaysSoInOneLineAndExits1) {
