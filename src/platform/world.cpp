@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -283,7 +284,8 @@ void World::registerComponent(Component& c, GameObject& o, const ComponentType* 
   c.world_ = this;
   c.type_ = type;
   c.serial_ = nextSerial_++;
-  components_.push_back(&c);
+  for (std::size_t i = 0; i < byPass_.size(); ++i)
+    if (c.passes_ & (1u << i)) byPass_[i].push_back(&c);
   toStart_.push_back(&c);
   bySerial_.emplace(c.serial_, &c);
 }
@@ -379,9 +381,9 @@ void World::endOfFrameRemoval() {
   // The lists hold dead entries only after a death: most frames have none.
   if (deaths_ == 0) return;
   deaths_ = 0;
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return !c->alive_; }),
-                    components_.end());
+  for (auto& list : byPass_)
+    list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return !c->alive_; }),
+               list.end());
   toStart_.erase(
       std::remove_if(toStart_.begin(), toStart_.end(), [](Component* c) { return !c->alive_; }),
       toStart_.end());
@@ -583,9 +585,8 @@ void World::dispatchTriggers() {
 }
 
 void World::takeSnapshot(std::uint8_t pass) {
-  snapshot_.clear();
-  for (Component* c : components_)
-    if (c->passes_ & pass) snapshot_.push_back(c);
+  const std::vector<Component*>& list = byPass_[static_cast<std::size_t>(std::countr_zero(pass))];
+  snapshot_.assign(list.begin(), list.end());
 }
 
 void World::fixedStep() {

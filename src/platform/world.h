@@ -18,6 +18,7 @@
 // scale 0 none runs. Objects are built from specs (platform/spawner.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -441,7 +442,9 @@ class World {
   // The live objects that have a body, in creation order: the passes that
   // carry poses to and from the physics look at them alone.
   std::vector<GameObject*> bodied_;
-  std::vector<Component*> components_;
+  // The live components whose type defines each pass (fixed, frame, late), in
+  // creation order: a pass's list is copied, not sifted out of them all.
+  std::array<std::vector<Component*>, 3> byPass_;
   std::vector<Component*> toStart_;
   std::unordered_map<std::uint64_t, Component*> bySerial_;
   std::uint64_t nextSerial_ = 1;
