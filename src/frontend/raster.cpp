@@ -400,6 +400,25 @@ void blendRun(const Uint32* src, Uint32* dst, int n) {
   for (; i < n; ++i) dst[i] = overSeeThrough(src[i], dst[i]);
 }
 
+#if defined(__SSE2__)
+// src over dst for the pixels [0, n) four at a time while four are left,
+// each two of them (a channel to 16 bits) by `half(colour, pixel)`; returns
+// where it stopped.
+template <class Half>
+int fourAtATime(const Uint32* src, Uint32* dst, int n, const Half& half) {
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i lo = half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 // overTinted over the pixels [0, n) of a run, the colour tinted by `mod`
 // first (a channel to c m / 255, rounded as by255 does).
 void tintRun(const Uint32* src, Uint32* dst, int n, SDL_Color mod) {
@@ -407,7 +426,7 @@ void tintRun(const Uint32* src, Uint32* dst, int n, SDL_Color mod) {
 #if defined(__SSE2__)
   // Two pixels a half, a channel to 16 bits: every sum stays under 65536.
   // An untinted channel is multiplied by 255 and comes back as it was.
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+  const __m128i one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
   const __m128i tint = _mm_setr_epi16(mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r, mod.a);
   const __m128i colourOnly = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
   const __m128i alphaFull = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
@@ -422,13 +441,7 @@ void tintRun(const Uint32* src, Uint32* dst, int n, SDL_Color mod) {
     return by255v(
         _mm_add_epi16(_mm_mullo_epi16(cs, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a))));
   };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-  }
+  i = fourAtATime(src, dst, n, half);
 #endif
   const bool tintColour = mod.r != 255 || mod.g != 255 || mod.b != 255;
   for (; i < n; ++i) {
@@ -448,21 +461,14 @@ void tintRun(const Uint32* src, Uint32* dst, int n, SDL_Color mod) {
 void premultipliedRun(const Uint32* src, Uint32* dst, int n) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255),
-                half128 = _mm_set1_epi16(128);
+  const __m128i full = _mm_set1_epi16(255), half128 = _mm_set1_epi16(128);
   auto half = [&](__m128i c, __m128i d) {
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), half128);
     t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     return _mm_add_epi16(c, t);
   };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
-  }
+  i = fourAtATime(src, dst, n, half);
 #endif
   for (; i < n; ++i) {
     const Uint32 c = src[i], d = dst[i], keep = 255u - (c >> 24);
