@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -28,16 +29,18 @@ struct Sprite {
 // set them, so the front end can start a one-shot pose.
 class Animator {
  public:
-  // Set every frame by name: the name is copied only the first time.
+  // Set every frame by name: the name is copied only the first time. An
+  // animator has a handful of them, so a short list read in order beats a tree.
   void setBool(std::string_view name, bool value) {
-    if (auto it = bools_.find(name); it != bools_.end())
-      it->second = value;
+    if (bool* b = findBool(name))
+      *b = value;
     else
-      bools_.emplace(std::string(name), value);
+      bools_.emplace_back(std::string(name), value);
   }
   bool getBool(std::string_view name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+    for (const auto& [n, b] : bools_)
+      if (n == name) return b;
+    return false;
   }
   void setTrigger(std::string_view name, std::uint64_t frame) {
     auto it = triggers_.find(name);
@@ -55,14 +58,19 @@ class Animator {
     auto it = triggers_.find(name);
     return it == triggers_.end() ? -1 : static_cast<std::int64_t>(it->second.lastFrame);
   }
-  const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
+  const std::vector<std::pair<std::string, bool>>& bools() const { return bools_; }
 
  private:
+  bool* findBool(std::string_view name) {
+    for (auto& [n, b] : bools_)
+      if (n == name) return &b;
+    return nullptr;
+  }
   struct Trigger {
     int count = 0;
     std::uint64_t lastFrame = 0;
   };
-  std::map<std::string, bool, std::less<>> bools_;
+  std::vector<std::pair<std::string, bool>> bools_;
   std::map<std::string, Trigger, std::less<>> triggers_;
 };
 

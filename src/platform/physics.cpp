@@ -1312,11 +1312,22 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
     wb.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
     wallBoxes.push_back(wb);
   }
+  // Each shape's box about its body's origin: the turn stays the same along
+  // the path, so at any point it is this box moved there (within rounding,
+  // far inside the walls' margin).
+  std::vector<b2AABB> shapeBoxes(shapes.size());
+  {
+    const b2Transform turned(b2Vec2(0.0f, 0.0f), b2Rot(angle));
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      shapes[i].get().ComputeAABB(&shapeBoxes[i], turned, 0);
+  }
   auto blockedAt = [&](float t) {
     const b2Transform xf(toB2(from + by * t), b2Rot(angle));
-    for (const SweptShape& s : shapes) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      const SweptShape& s = shapes[i];
       b2AABB sb;
-      s.get().ComputeAABB(&sb, xf, 0);
+      sb.lowerBound = shapeBoxes[i].lowerBound + xf.p;
+      sb.upperBound = shapeBoxes[i].upperBound + xf.p;
       for (std::size_t w = 0; w < query.walls.size(); ++w) {
         if (!b2TestOverlap(sb, wallBoxes[w])) continue;
         b2Fixture* f = query.walls[w];

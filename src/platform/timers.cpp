@@ -45,7 +45,7 @@ void Timers::schedule(Component& c, std::string_view op, double delay, double pe
   const std::uint64_t id = nextCallId_++;
   const std::string_view key = type->ops.find(op)->first;
   calls_.emplace(id, Call{c.serial(), &c, fn, key, due, period, t.frame + 1});
-  mine.push_back({id, fn, due, period});
+  mine.push_back({id, fn, key, due, period});
   pushHeap({due, id});
   // Entries of cancelled calls wait in the heap until they surface; rebuild it
   // when they pile up so cancel-and-ask-again patterns stay bounded.
@@ -73,10 +73,10 @@ void Timers::cancel(const Component& c, std::string_view op) {
 bool Timers::has(const Component& c, std::string_view op) const {
   auto it = callsByComponent_.find(c.serial());
   if (it == callsByComponent_.end()) return false;
-  for (const auto& m : it->second) {
-    auto k = calls_.find(m.id);
-    if (k != calls_.end() && (op.empty() || k->second.op == op)) return true;
-  }
+  // A component's list holds exactly its live calls (both go together).
+  if (op.empty()) return !it->second.empty();
+  for (const auto& m : it->second)
+    if (m.op == op) return true;
   return false;
 }
 

@@ -71,6 +71,7 @@ class Timers {
   struct CallSummary {
     std::uint64_t id;
     const Op* fn;
+    std::string_view op;  // as in its Call
     double due;
     double period;
   };
