@@ -177,6 +177,10 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::uint32_t oneWayLayers = 0;
   std::uint32_t apartAsked = 0;   // layers asked to be kept apart
   std::uint32_t apartLayers = 0;  // those of them that meet none of them
+  // A sweep's working lists, kept between sweeps so that one allocates nothing.
+  std::vector<Shape> sweepShapes;
+  std::vector<b2Fixture*> sweepWalls;
+  std::vector<b2AABB> sweepWallBoxes, sweepShapeBoxes;
   // Bodies by layer, so that a query on a few layers looks at their bodies
   // alone, not at every shot and item in the broad phase.
   using LayerLists = std::array<std::vector<BodyId>, kLayerCount>;
@@ -1258,7 +1262,8 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   if (!mover) return from + by;
   if (!(length > 0.0f)) return from;
 
-  std::vector<SweptShape> shapes;
+  std::vector<SweptShape>& shapes = impl_->sweepShapes;
+  shapes.clear();
   float spacing = 0.25f;
   for (const Impl::Collider& c : mover->colliders) {
     if (!c.def.enabled || c.def.trigger) continue;
@@ -1288,8 +1293,9 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   // apart is triggers only). Whether any of them blocks is all that counts,
   // so the order they come in does not matter.
   struct {
-    std::vector<b2Fixture*> walls;
-  } query;
+    std::vector<b2Fixture*>& walls;
+  } query{impl_->sweepWalls};
+  query.walls.clear();
   impl_->forEachOnLayers(
       impl_->fixedByLayer,
       impl_->matrix[static_cast<std::size_t>(mover->layer)] & ~impl_->oneWayLayers, box,
@@ -1303,8 +1309,8 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   // Boxes first: a wall whose box is clear of the shape's by more than the
   // distance test's own tolerance cannot overlap it, and most are.
   constexpr float kBoxMargin = 1e-3f;
-  std::vector<b2AABB> wallBoxes;
-  wallBoxes.reserve(query.walls.size());
+  std::vector<b2AABB>& wallBoxes = impl_->sweepWallBoxes;
+  wallBoxes.clear();
   for (b2Fixture* f : query.walls) {
     b2AABB wb;
     f->GetShape()->ComputeAABB(&wb, f->GetBody()->GetTransform(), 0);
@@ -1315,7 +1321,8 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   // Each shape's box about its body's origin: the turn stays the same along
   // the path, so at any point it is this box moved there (within rounding,
   // far inside the walls' margin).
-  std::vector<b2AABB> shapeBoxes(shapes.size());
+  std::vector<b2AABB>& shapeBoxes = impl_->sweepShapeBoxes;
+  shapeBoxes.resize(shapes.size());
   {
     const b2Transform turned(b2Vec2(0.0f, 0.0f), b2Rot(angle));
     for (std::size_t i = 0; i < shapes.size(); ++i)
