@@ -123,25 +123,6 @@ inline void blend(Uint32& px, const Format& f, int cr, int cg, int cb, int ca) {
 // x / 255 for 0 <= x <= 65025.
 inline Uint32 by255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
 
-// A see-through rectangle as SDL blends one: each channel d (255 - a) / 255
-// plus c a / 255.
-void blendRect(SDL_Surface* s, const SDL_Rect& r, const Format& f, SDL_Color c) {
-  const Uint32 inv = 255u - c.a;
-  const Uint32 add = by255(Uint32{c.r} * c.a) << f.r | by255(Uint32{c.g} * c.a) << f.g |
-                     by255(Uint32{c.b} * c.a) << f.b | Uint32{c.a} << f.a;
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    Uint32* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                          static_cast<std::ptrdiff_t>(y) * s->pitch) +
-                r.x;
-    for (int i = 0; i < r.w; ++i) {
-      const Uint32 d = p[i];
-      Uint32 out = add;
-      for (int shift : {f.r, f.g, f.b, f.a}) out += by255(((d >> shift) & 0xFFu) * inv) << shift;
-      p[i] = out;
-    }
-  }
-}
-
 // x / 255 to the nearest whole for 0 <= x <= 65025.
 inline Uint32 by255Rounded(Uint32 x) {
   x += 128;
@@ -158,6 +139,29 @@ inline Uint32 blendRounded(Uint32 d, const Format& f, int cr, int cg, int cb, in
     return by255Rounded(static_cast<Uint32>(c) * a + ((d >> shift) & 0xFFu) * keep) << shift;
   };
   return one(f.r, cr) | one(f.g, cg) | one(f.b, cb) | one(f.a, 255);
+}
+
+// A see-through rectangle as SDL blends one: each channel d (255 - a) / 255
+// plus c a / 255; or `rounded`, as blendRounded does.
+void blendRect(SDL_Surface* s, const SDL_Rect& r, const Format& f, SDL_Color c, bool rounded) {
+  const Uint32 inv = 255u - c.a;
+  const Uint32 add = by255(Uint32{c.r} * c.a) << f.r | by255(Uint32{c.g} * c.a) << f.g |
+                     by255(Uint32{c.b} * c.a) << f.b | Uint32{c.a} << f.a;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    Uint32* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch) +
+                r.x;
+    for (int i = 0; i < r.w; ++i) {
+      const Uint32 d = p[i];
+      if (rounded) {
+        p[i] = blendRounded(d, f, c.r, c.g, c.b, c.a);
+        continue;
+      }
+      Uint32 out = add;
+      for (int shift : {f.r, f.g, f.b, f.a}) out += by255(((d >> shift) & 0xFFu) * inv) << shift;
+      p[i] = out;
+    }
+  }
 }
 
 int truncated(float p) {
@@ -218,15 +222,8 @@ void TriangleFill::fill(SDL_Surface* s, const SDL_Rect& clip, SDL_Point origin, 
             std::fill_n(
                 reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch) + r.x,
                 r.w, solid);
-        } else if (rounded_) {
-          for (int y = r.y; y < r.y + r.h; ++y) {
-            Uint32* p =
-                reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * s->pitch);
-            for (int x = r.x; x < r.x + r.w; ++x)
-              p[x] = blendRounded(p[x], f, a.color.r, a.color.g, a.color.b, a.color.a);
-          }
         } else {
-          blendRect(s, r, f, a.color);
+          blendRect(s, r, f, a.color, rounded_);
         }
         continue;
       }

@@ -86,6 +86,15 @@ int apartIndexOf(void* key) {
   return static_cast<int>(reinterpret_cast<std::uintptr_t>(key) & 0xFFFFFFFFu);
 }
 
+// The whole segment from `from` to `to`, as a ray cast is given it.
+b2RayCastInput segmentInput(Vec2 from, Vec2 to) {
+  b2RayCastInput input;
+  input.p1 = toB2(from);
+  input.p2 = toB2(to);
+  input.maxFraction = 1.0f;
+  return input;
+}
+
 // A collider's shape as Box2D is given it.
 struct Shape {
   b2PolygonShape box;
@@ -305,10 +314,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
         return onHit(bodyIdOf(f), colliderIndexOf(f), out, input);
       }
     } q{this, &world.GetContactManager().m_broadPhase, mask, hit};
-    b2RayCastInput input;
-    input.p1 = toB2(from);
-    input.p2 = toB2(to);
-    input.maxFraction = 1.0f;
+    b2RayCastInput input = segmentInput(from, to);
     q.broadPhase->RayCast(&q, input);
     if (done || (mask & apartLayers) == 0) return;
 
@@ -1161,10 +1167,7 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
   // finds, unless two colliders are met at the very same fraction: which of
   // them the walk keeps depends on its order, so then it is asked.
   if ((layerMask & impl_->apartLayers) == 0) {
-    b2RayCastInput input;
-    input.p1 = toB2(from);
-    input.p2 = toB2(to);
-    input.maxFraction = 1.0f;
+    b2RayCastInput input = segmentInput(from, to);
     const Impl::Body* nearest = nullptr;
     b2Fixture* nearestFixture = nullptr;
     b2RayCastOutput best{};
@@ -1207,10 +1210,7 @@ bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
   if (from == to) return false;
   bool hit = false;
   if ((layerMask & impl_->apartLayers) == 0) {
-    b2RayCastInput input;
-    input.p1 = toB2(from);
-    input.p2 = toB2(to);
-    input.maxFraction = 1.0f;
+    b2RayCastInput input = segmentInput(from, to);
     impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
                            [&](const Impl::Body&, b2Fixture* f) {
                              b2RayCastOutput out;
@@ -1230,10 +1230,8 @@ bool Physics::lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask) const {
 namespace {
 
 // A collider's shape as the sweep tests it: `shrink` smaller on every side.
-using SweptShape = Shape;
-
-SweptShape shrunk(const ColliderDef& d, float shrink) {
-  SweptShape s;
+Shape shrunk(const ColliderDef& d, float shrink) {
+  Shape s;
   if (d.shape == ColliderDef::Shape::Circle) {
     s.isCircle = true;
     s.circle.m_radius = extent(d.radius - shrink);
@@ -1246,7 +1244,7 @@ SweptShape shrunk(const ColliderDef& d, float shrink) {
 }
 
 // The smallest half width of a shape, whatever the direction.
-float smallestHalfWidth(const SweptShape& s) {
+float smallestHalfWidth(const Shape& s) {
   if (s.isCircle) return s.circle.m_radius;
   float least = b2_maxFloat;
   for (int i = 0; i < s.box.m_count; ++i)
@@ -1262,7 +1260,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   if (!mover) return from + by;
   if (!(length > 0.0f)) return from;
 
-  std::vector<SweptShape>& shapes = impl_->sweepShapes;
+  std::vector<Shape>& shapes = impl_->sweepShapes;
   shapes.clear();
   float spacing = 0.25f;
   for (const Impl::Collider& c : mover->colliders) {
@@ -1278,7 +1276,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   {
     b2Transform a(toB2(from), b2Rot(angle)), b(toB2(from + by), b2Rot(angle));
     bool first = true;
-    for (const SweptShape& s : shapes)
+    for (const Shape& s : shapes)
       for (const b2Transform* xf : {&a, &b}) {
         b2AABB sb;
         s.get().ComputeAABB(&sb, *xf, 0);
@@ -1331,7 +1329,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   auto blockedAt = [&](float t) {
     const b2Transform xf(toB2(from + by * t), b2Rot(angle));
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-      const SweptShape& s = shapes[i];
+      const Shape& s = shapes[i];
       b2AABB sb;
       sb.lowerBound = shapeBoxes[i].lowerBound + xf.p;
       sb.upperBound = shapeBoxes[i].upperBound + xf.p;
