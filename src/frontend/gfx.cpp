@@ -370,6 +370,11 @@ bool Gfx::changed() {
           std::memcmp(now_.v.data(), last_.v.data(), now_.v.size() * sizeof(SDL_Vertex)) != 0);
 }
 
+bool softwareRenderer(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+}
+
 namespace {
 // Renderers made on a surface of their own, and that surface.
 std::vector<std::pair<SDL_Renderer*, SDL_Surface*>>& surfaceRenderers() {
@@ -391,11 +396,7 @@ SDL_Surface* Gfx::straightSurface() {
     return v && *v && std::strcmp(v, "0") != 0;
   }();
   if (!ownFill_ || sdlOnly) return nullptr;
-  if (software_ < 0) {
-    SDL_RendererInfo info;
-    software_ =
-        SDL_GetRendererInfo(r_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
-  }
+  if (software_ < 0) software_ = softwareRenderer(r_);
   if (!software_ || SDL_GetRenderTarget(r_)) return nullptr;
   float sx = 0, sy = 0;
   SDL_RenderGetScale(r_, &sx, &sy);

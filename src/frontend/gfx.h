@@ -45,6 +45,10 @@ struct Affine {
   static Affine scaling(float sx, float sy);
 };
 
+// Whether `r` is SDL's software renderer (which draws into memory: our own
+// fill and copies can do its work there).
+bool softwareRenderer(SDL_Renderer* r);
+
 class Gfx {
  public:
   explicit Gfx(SDL_Renderer* r) : r_(r) {}

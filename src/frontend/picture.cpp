@@ -22,10 +22,6 @@ SDL_BlendMode premultiplied() {
                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
-bool softwareRenderer(SDL_Renderer* r) {
-  SDL_RendererInfo info;
-  return SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
-}
 }  // namespace
 
 CachedPicture::~CachedPicture() {

@@ -321,10 +321,7 @@ const TextImage* TextRenderer::image(const std::string& text, const TextStyle& s
       c.image.texture = SDL_CreateTextureFromSurface(r_, s);
       c.image.w = s->w;
       c.image.h = s->h;
-      SDL_RendererInfo info;
-      if (c.image.texture && SDL_GetRendererInfo(r_, &info) == 0 && info.name &&
-          std::string_view(info.name) == "software" &&
-          s->format->format == SDL_PIXELFORMAT_ARGB8888)
+      if (c.image.texture && softwareRenderer(r_) && s->format->format == SDL_PIXELFORMAT_ARGB8888)
         c.image.pixels = new KeptPixels(s);
       else
         SDL_FreeSurface(s);

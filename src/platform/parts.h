@@ -32,15 +32,14 @@ class Animator {
   // Set every frame by name: the name is copied only the first time. An
   // animator has a handful of them, so a short list read in order beats a tree.
   void setBool(std::string_view name, bool value) {
-    if (bool* b = findBool(name))
+    if (bool* b = findBool(bools_, name))
       *b = value;
     else
       bools_.emplace_back(std::string(name), value);
   }
   bool getBool(std::string_view name) const {
-    for (const auto& [n, b] : bools_)
-      if (n == name) return b;
-    return false;
+    const bool* b = findBool(bools_, name);
+    return b && *b;
   }
   void setTrigger(std::string_view name, std::uint64_t frame) {
     auto it = triggers_.find(name);
@@ -61,8 +60,10 @@ class Animator {
   const std::vector<std::pair<std::string, bool>>& bools() const { return bools_; }
 
  private:
-  bool* findBool(std::string_view name) {
-    for (auto& [n, b] : bools_)
+  // The named flag in `bools` (const or not), or null.
+  template <class Bools>
+  static auto findBool(Bools& bools, std::string_view name) -> decltype(&bools.front().second) {
+    for (auto& [n, b] : bools)
       if (n == name) return &b;
     return nullptr;
   }
