@@ -678,6 +678,82 @@ TEST(PhysicsSweep, PassesWhatTheFighterPassesAnyway) {
   EXPECT_EQ(p.sweep(mover, {8.0f, 0.995f}, {4.0f, 0.0f}), (Vec2{12.0f, 0.995f}));
 }
 
+// A fighter held against a wall asks the same sweep frame after frame, and the
+// answer is kept: asked again after anything it could meet has changed, it
+// must answer afresh.
+TEST(PhysicsSweep, AskedAgainItSeesWhatChangedSince) {
+  constexpr int kMoverLayer = 1, kIgnored = 4;
+  constexpr Vec2 kFrom{8.0f, 0.995f}, kBy{4.0f, 0.0f};
+  const float stopped = 10.0f - 0.25f - 0.45f + 1e-4f;  // short of the wall at x 10
+  struct Row {
+    std::string name;
+    BodyKind wallKind;
+    bool wallAtFirst;
+    std::function<void(Physics&, BodyId wall, BodyId mover)> change;
+    bool blockedAfter;
+  };
+  const std::vector<Row> rows = {
+      {"the wall was moved away", BodyKind::Static, true,
+       [](Physics& p, BodyId w, BodyId) {
+         p.setTransform(w, {30.0f, 1.0f}, 0.0f);
+       },
+       false},
+      {"the wall was removed", BodyKind::Static, true,
+       [](Physics& p, BodyId w, BodyId) { p.destroyBody(w); }, false},
+      {"the wall was disabled", BodyKind::Static, true,
+       [](Physics& p, BodyId w, BodyId) { p.setBodyEnabled(w, false); }, false},
+      {"the wall's collider was switched off", BodyKind::Static, true,
+       [](Physics& p, BodyId w, BodyId) { p.setColliderEnabled(w, 0, false); }, false},
+      {"the wall turned into a trigger", BodyKind::Static, true,
+       [](Physics& p, BodyId w, BodyId) { p.setColliderTrigger(w, 0, true); }, false},
+      {"the wall went to an ignored layer", BodyKind::Static, true,
+       [](Physics& p, BodyId w, BodyId) { p.setLayer(w, kIgnored); }, false},
+      {"the layers stopped meeting", BodyKind::Static, true,
+       [](Physics& p, BodyId, BodyId) { p.setLayersCollide(kMoverLayer, 0, false); }, false},
+      {"the wall's layer became jump-through", BodyKind::Static, true,
+       [](Physics& p, BodyId, BodyId) { p.setLayerOneWay(0, true); }, false},
+      {"a kinematic wall slid away in a step", BodyKind::Kinematic, true,
+       [](Physics& p, BodyId w, BodyId) {
+         p.setVelocity(w, {0.0f, 20.0f});
+         p.step(0.5f);
+       },
+       false},
+      {"a wall was put in the way", BodyKind::Static, false,
+       [](Physics& p, BodyId, BodyId) {
+         addBody(p, ref(8), BodyKind::Static, {10.0f, 1.0f}, boxDef({0.5f, 2.0f}));
+       },
+       true},
+      {"the wall was made static again", BodyKind::Kinematic, true,
+       [](Physics& p, BodyId w, BodyId) {
+         p.setKind(w, BodyKind::Dynamic);
+         p.setKind(w, BodyKind::Static);
+       },
+       true},
+      {"the mover's collider was switched off", BodyKind::Static, true,
+       [](Physics& p, BodyId, BodyId m) { p.setColliderEnabled(m, 0, false); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Physics p{{0.0f, 0.0f}};
+    p.setLayersCollide(kMoverLayer, kIgnored, false);
+    addGround(p);
+    const BodyId wall = row.wallAtFirst
+                            ? addBody(p, ref(7), row.wallKind, {10.0f, 1.0f}, boxDef({0.5f, 2.0f}))
+                            : kNoBody;
+    const BodyId mover =
+        addBody(p, ref(1), BodyKind::Dynamic, kFrom, boxDef({0.9f, 2.0f}), kMoverLayer);
+    const float first = p.sweep(mover, kFrom, kBy).x;
+    EXPECT_EQ(p.sweep(mover, kFrom, kBy).x, first) << "asked twice, the same answer";
+    EXPECT_EQ(first < stopped, row.wallAtFirst);
+    row.change(p, wall, mover);
+    const Vec2 end = p.sweep(mover, kFrom, kBy);
+    if (row.blockedAfter)
+      EXPECT_LT(end.x, stopped);
+    else
+      EXPECT_EQ(end, kFrom + kBy);
+  }
+}
+
 TEST(PhysicsSweep, StaticBoundsBoxTheFixedGeometryOnTheMaskedLayers) {
   Physics p{{0.0f, 0.0f}};
   EXPECT_FALSE(p.staticBounds(kAllLayers).has_value());

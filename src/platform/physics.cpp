@@ -165,6 +165,17 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     std::vector<Collider> colliders;
     int apartCount = 0;                 // colliders kept apart
     std::vector<BodyId> apartPartners;  // an apart body per contact it holds with this one
+    // Its last sweeps, one along each axis: a fighter held against a wall asks
+    // the same again frame after frame. Good while nothing a sweep meets has
+    // changed (`fixedVersion`) and its own colliders have not.
+    struct SweepMemo {
+      bool valid = false;
+      std::uint64_t version = 0;
+      b2Vec2 from, by;
+      float angle = 0.0f;
+      Vec2 result;
+    };
+    std::array<SweepMemo, 2> sweeps;
   };
   // Kept as body ids rather than owners so destroyBody can drop them.
   struct Began {
@@ -186,6 +197,29 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::uint32_t oneWayLayers = 0;
   std::uint32_t apartAsked = 0;   // layers asked to be kept apart
   std::uint32_t apartLayers = 0;  // those of them that meet none of them
+  // Counts changes to what a sweep can meet: static and kinematic bodies and
+  // their colliders, layers, kinds and the matrix.
+  std::uint64_t fixedVersion = 1;
+  void fixedChanged(const Body& b) {
+    if (b.body->GetType() != b2_dynamicBody) ++fixedVersion;
+  }
+  void collidersChanged(Body& b) {
+    fixedChanged(b);
+    for (Body::SweepMemo& m : b.sweeps) m.valid = false;
+  }
+  // Kinematic bodies with a speed move in each step.
+  void stepMovesFixed() {
+    for (const auto& list : fixedByLayer)
+      for (BodyId id : list) {
+        const b2Body* k = bodies[id - 1].body;
+        if (k->GetType() != b2_kinematicBody || !k->IsAwake() || !k->IsEnabled()) continue;
+        const b2Vec2 v = k->GetLinearVelocity();
+        if (v.x != 0.0f || v.y != 0.0f || k->GetAngularVelocity() != 0.0f) {
+          ++fixedVersion;
+          return;
+        }
+      }
+  }
   // A sweep's working lists, kept between sweeps so that one allocates nothing.
   std::vector<Shape> sweepShapes;
   std::vector<b2Fixture*> sweepWalls;
@@ -614,6 +648,8 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     for (Body& b : bodies) {
       if (!b.body || !b.body->IsEnabled()) continue;
       if (b.apartCount == static_cast<int>(b.colliders.size())) continue;
+      // A layer that meets no apart one would find only pairs it refuses.
+      const bool meetsApart = (matrix[static_cast<std::size_t>(b.layer)] & apartLayers) != 0;
       for (Collider& c : b.colliders) {
         if (!c.worldProxy) continue;
         const b2AABB& fat = broadPhase.GetFatAABB(c.worldProxy->proxyId);
@@ -622,6 +658,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
         if (same && !c.touched) continue;
         c.seen = fat;
         c.touched = false;
+        if (!meetsApart) continue;
         struct Query {
           Impl* impl;
           b2FixtureProxy* proxy;
@@ -706,8 +743,15 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
       if (!b.body || b.apartCount == 0 || !b.body->IsEnabled()) continue;
       if (b.body->GetType() == b2_staticBody) continue;
       Start s{static_cast<BodyId>(slot + 1), {}, b.body->IsAwake()};
-      s.xf.q.Set(b.body->GetAngle());
-      s.xf.p = b.body->GetWorldCenter() - b2Mul(s.xf.q, b.body->GetLocalCenter());
+      // Where Box2D starts the body's sweep from. With its centre of mass at
+      // its origin that is its transform as it stands, to the bit.
+      const b2Vec2 centre = b.body->GetLocalCenter();
+      if (centre.x == 0.0f && centre.y == 0.0f) {
+        s.xf = b.body->GetTransform();
+      } else {
+        s.xf.q.Set(b.body->GetAngle());
+        s.xf.p = b.body->GetWorldCenter() - b2Mul(s.xf.q, centre);
+      }
       out.push_back(s);
     }
     return out;
@@ -837,6 +881,7 @@ void Physics::setLayersCollide(int a, int b, bool collide) {
   };
   set(a, b);
   set(b, a);
+  ++impl_->fixedVersion;
   impl_->settleApartLayers();
   for (Impl::Body& body : impl_->bodies) {
     if (body.body && (body.layer == a || body.layer == b)) impl_->refilter(body);
@@ -847,6 +892,7 @@ void Physics::setLayerApart(int layer, bool apart) {
   if (!validLayer(layer)) return;
   auto& bits = impl_->apartAsked;
   bits = apart ? (bits | layerBit(layer)) : (bits & ~layerBit(layer));
+  ++impl_->fixedVersion;
   impl_->settleApartLayers();
 }
 
@@ -858,6 +904,7 @@ void Physics::setLayerOneWay(int layer, bool oneWay) {
   if (!validLayer(layer)) return;
   auto& bits = impl_->oneWayLayers;
   bits = oneWay ? (bits | layerBit(layer)) : (bits & ~layerBit(layer));
+  ++impl_->fixedVersion;
 }
 
 bool Physics::layerOneWay(int layer) const {
@@ -896,6 +943,7 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   body.layer = validLayer(layer) ? layer : 0;
   body.serial = impl_->nextSerial++;
   impl_->list(id, body);
+  impl_->fixedChanged(body);
   return id;
 }
 
@@ -905,6 +953,7 @@ void Physics::destroyBody(BodyId id) {
   // Contacts that began this step must not outlive either of their bodies.
   std::erase_if(impl_->began,
                 [id](const Impl::Began& c) { return c.trigger == id || c.other == id; });
+  impl_->fixedChanged(*body);
   impl_->unlist(id, *body);
   impl_->dropApartContacts(*body);
   for (std::size_t i = 0; i < body->colliders.size(); ++i)
@@ -927,6 +976,7 @@ int Physics::addCollider(BodyId id, const ColliderDef& def) {
   const int index = static_cast<int>(body->colliders.size());
   body->colliders.push_back({def, nullptr});
   impl_->createFixture(*body, index);
+  impl_->collidersChanged(*body);
   return index;
 }
 
@@ -941,6 +991,7 @@ void Physics::setColliderEnabled(BodyId id, int collider, bool enabled) {
   Impl::Collider* c = impl_->findCollider(id, collider);
   if (!c || c->def.enabled == enabled) return;
   c->def.enabled = enabled;
+  impl_->collidersChanged(*impl_->find(id));
   impl_->refilter(*impl_->find(id));
 }
 
@@ -957,6 +1008,7 @@ void Physics::setColliderTrigger(BodyId id, int collider, bool trigger) {
   if (!c || c->def.trigger == trigger) return;
   Impl::Body& body = *impl_->find(id);
   c->def.trigger = trigger;
+  impl_->collidersChanged(body);
   impl_->wakeWithNeighbours(body);
   impl_->destroyFixture(body, collider);
   impl_->createFixture(body, collider);
@@ -970,6 +1022,7 @@ bool Physics::colliderTrigger(BodyId id, int collider) const {
 void Physics::setLayer(BodyId id, int layer) {
   Impl::Body* body = impl_->find(id);
   if (!body || !validLayer(layer) || body->layer == layer) return;
+  ++impl_->fixedVersion;
   impl_->unlist(id, *body);
   body->layer = layer;
   impl_->list(id, *body);
@@ -985,6 +1038,7 @@ int Physics::layer(BodyId id) const {
 void Physics::setBodyEnabled(BodyId id, bool enabled) {
   Impl::Body* b = impl_->find(id);
   if (!b || b->body->IsEnabled() == enabled) return;
+  impl_->fixedChanged(*b);
   // Box2D drops a disabled body's proxies and contacts and makes them anew.
   if (!enabled) {
     impl_->dropApartContacts(*b);
@@ -1037,6 +1091,7 @@ BodyKind Physics::kind(BodyId id) const {
 void Physics::setKind(BodyId id, BodyKind kind) {
   Impl::Body* b = impl_->find(id);
   if (!b || b->body->GetType() == toB2(kind)) return;
+  ++impl_->fixedVersion;
   impl_->unlist(id, *b);
   b->body->SetType(toB2(kind));
   impl_->list(id, *b);
@@ -1051,6 +1106,7 @@ void Physics::setKind(BodyId id, BodyKind kind) {
 void Physics::setTransform(BodyId id, Vec2 position, float rotationDeg) {
   Impl::Body* b = impl_->find(id);
   if (!b) return;
+  impl_->fixedChanged(*b);
   b->body->SetTransform(toB2(position), angleToB2(rotationDeg));
   impl_->synchronizeApart(*b, b->body->GetTransform(), b->body->GetTransform());
   impl_->wakeWithNeighbours(*b);  // nothing may hang in the air after a teleport
@@ -1120,6 +1176,7 @@ void Physics::step(float dt) {
   for (auto it = apart.begin(); it != older; ++it) m.began.push_back(it->began);
   const auto starts = m.apartStarts();
   m.stepSeconds = dt;
+  m.stepMovesFixed();
   m.world.Step(dt, kVelocityIterations, kPositionIterations);
   for (auto it = older; it != apart.end(); ++it) m.began.push_back(it->began);
   m.synchronizeApartAfterStep(starts);
@@ -1255,113 +1312,126 @@ float smallestHalfWidth(const Shape& s) {
 }  // namespace
 
 Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
-  const Impl::Body* mover = impl_->find(id);
+  Impl::Body* mover = impl_->find(id);
   const float length = by.length();
   if (!mover) return from + by;
   if (!(length > 0.0f)) return from;
-
-  std::vector<Shape>& shapes = impl_->sweepShapes;
-  shapes.clear();
-  float spacing = 0.25f;
-  for (const Impl::Collider& c : mover->colliders) {
-    if (!c.def.enabled || c.def.trigger) continue;
-    shapes.push_back(shrunk(c.def, kSweepSkin));
-    spacing = std::min(spacing, 2.0f * smallestHalfWidth(shapes.back()));
-  }
-  if (shapes.empty()) return from + by;
+  Impl::Body::SweepMemo& memo = mover->sweeps[by.y == 0.0f ? 0 : 1];
   const float angle = mover->body->GetAngle();
-
-  // Walls near the path.
-  b2AABB box;
-  {
-    b2Transform a(toB2(from), b2Rot(angle)), b(toB2(from + by), b2Rot(angle));
-    bool first = true;
-    for (const Shape& s : shapes)
-      for (const b2Transform* xf : {&a, &b}) {
-        b2AABB sb;
-        s.get().ComputeAABB(&sb, *xf, 0);
-        if (first)
-          box = sb;
-        else
-          box.Combine(sb);
-        first = false;
-      }
-  }
-  // The static and kinematic bodies of the layers it meets (what is kept
-  // apart is triggers only). Whether any of them blocks is all that counts,
-  // so the order they come in does not matter.
-  struct {
-    std::vector<b2Fixture*>& walls;
-  } query{impl_->sweepWalls};
-  query.walls.clear();
-  impl_->forEachOnLayers(
-      impl_->fixedByLayer,
-      impl_->matrix[static_cast<std::size_t>(mover->layer)] & ~impl_->oneWayLayers, box,
-      [&](const Impl::Body& b, b2Fixture* f) {
-        if (&b != mover && !f->IsSensor() && b.body->GetType() != b2_dynamicBody)
-          query.walls.push_back(f);
-        return true;
-      });
-  if (query.walls.empty()) return from + by;
-
-  // Boxes first: a wall whose box is clear of the shape's by more than the
-  // distance test's own tolerance cannot overlap it, and most are.
-  constexpr float kBoxMargin = 1e-3f;
-  std::vector<b2AABB>& wallBoxes = impl_->sweepWallBoxes;
-  wallBoxes.clear();
-  for (b2Fixture* f : query.walls) {
-    b2AABB wb;
-    f->GetShape()->ComputeAABB(&wb, f->GetBody()->GetTransform(), 0);
-    wb.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
-    wb.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
-    wallBoxes.push_back(wb);
-  }
-  // Each shape's box about its body's origin: the turn stays the same along
-  // the path, so at any point it is this box moved there (within rounding,
-  // far inside the walls' margin).
-  std::vector<b2AABB>& shapeBoxes = impl_->sweepShapeBoxes;
-  shapeBoxes.resize(shapes.size());
-  {
-    const b2Transform turned(b2Vec2(0.0f, 0.0f), b2Rot(angle));
-    for (std::size_t i = 0; i < shapes.size(); ++i)
-      shapes[i].get().ComputeAABB(&shapeBoxes[i], turned, 0);
-  }
-  auto blockedAt = [&](float t) {
-    const b2Transform xf(toB2(from + by * t), b2Rot(angle));
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-      const Shape& s = shapes[i];
-      b2AABB sb;
-      sb.lowerBound = shapeBoxes[i].lowerBound + xf.p;
-      sb.upperBound = shapeBoxes[i].upperBound + xf.p;
-      for (std::size_t w = 0; w < query.walls.size(); ++w) {
-        if (!b2TestOverlap(sb, wallBoxes[w])) continue;
-        b2Fixture* f = query.walls[w];
-        if (b2TestOverlap(&s.get(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
-          return true;
-      }
-    }
-    return false;
+  const std::uint64_t version = impl_->fixedVersion;
+  // To the bit: a zero's sign shows in where a body stays.
+  auto same = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
   };
-  if (blockedAt(0.0f)) return from;
-  // Samples closer than the shapes are wide leave no gap a wall could hide in.
-  const int samples = static_cast<int>(std::ceil(length / spacing));
-  float reached = 0.0f;
-  for (int i = 1; i <= samples; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(samples);
-    if (!blockedAt(t)) {
-      reached = t;
-      continue;
+  if (memo.valid && memo.version == version && same(memo.from.x, from.x) &&
+      same(memo.from.y, from.y) && same(memo.by.x, by.x) && same(memo.by.y, by.y) &&
+      same(memo.angle, angle))
+    return memo.result;
+  const Vec2 result = [&]() -> Vec2 {
+    std::vector<Shape>& shapes = impl_->sweepShapes;
+    shapes.clear();
+    float spacing = 0.25f;
+    for (const Impl::Collider& c : mover->colliders) {
+      if (!c.def.enabled || c.def.trigger) continue;
+      shapes.push_back(shrunk(c.def, kSweepSkin));
+      spacing = std::min(spacing, 2.0f * smallestHalfWidth(shapes.back()));
     }
-    float lo = reached, hi = t;
-    for (int k = 0; k < 16; ++k) {
-      const float mid = 0.5f * (lo + hi);
-      (blockedAt(mid) ? hi : lo) = mid;
+    if (shapes.empty()) return from + by;
+
+    // Walls near the path.
+    b2AABB box;
+    {
+      b2Transform a(toB2(from), b2Rot(angle)), b(toB2(from + by), b2Rot(angle));
+      bool first = true;
+      for (const Shape& s : shapes)
+        for (const b2Transform* xf : {&a, &b}) {
+          b2AABB sb;
+          s.get().ComputeAABB(&sb, *xf, 0);
+          if (first)
+            box = sb;
+          else
+            box.Combine(sb);
+          first = false;
+        }
     }
-    // Stop the skin short, and never behind the start.
-    const float back = std::max(lo - kSweepSkin / length, 0.0f);
-    return from + by * back;
-  }
-  return from + by;
+    // The static and kinematic bodies of the layers it meets (what is kept
+    // apart is triggers only). Whether any of them blocks is all that counts,
+    // so the order they come in does not matter.
+    struct {
+      std::vector<b2Fixture*>& walls;
+    } query{impl_->sweepWalls};
+    query.walls.clear();
+    impl_->forEachOnLayers(
+        impl_->fixedByLayer,
+        impl_->matrix[static_cast<std::size_t>(mover->layer)] & ~impl_->oneWayLayers, box,
+        [&](const Impl::Body& b, b2Fixture* f) {
+          if (&b != mover && !f->IsSensor() && b.body->GetType() != b2_dynamicBody)
+            query.walls.push_back(f);
+          return true;
+        });
+    if (query.walls.empty()) return from + by;
+
+    // Boxes first: a wall whose box is clear of the shape's by more than the
+    // distance test's own tolerance cannot overlap it, and most are.
+    constexpr float kBoxMargin = 1e-3f;
+    std::vector<b2AABB>& wallBoxes = impl_->sweepWallBoxes;
+    wallBoxes.clear();
+    for (b2Fixture* f : query.walls) {
+      b2AABB wb;
+      f->GetShape()->ComputeAABB(&wb, f->GetBody()->GetTransform(), 0);
+      wb.lowerBound -= b2Vec2(kBoxMargin, kBoxMargin);
+      wb.upperBound += b2Vec2(kBoxMargin, kBoxMargin);
+      wallBoxes.push_back(wb);
+    }
+    // Each shape's box about its body's origin: the turn stays the same along
+    // the path, so at any point it is this box moved there (within rounding,
+    // far inside the walls' margin).
+    std::vector<b2AABB>& shapeBoxes = impl_->sweepShapeBoxes;
+    shapeBoxes.resize(shapes.size());
+    {
+      const b2Transform turned(b2Vec2(0.0f, 0.0f), b2Rot(angle));
+      for (std::size_t i = 0; i < shapes.size(); ++i)
+        shapes[i].get().ComputeAABB(&shapeBoxes[i], turned, 0);
+    }
+    auto blockedAt = [&](float t) {
+      const b2Transform xf(toB2(from + by * t), b2Rot(angle));
+      for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& s = shapes[i];
+        b2AABB sb;
+        sb.lowerBound = shapeBoxes[i].lowerBound + xf.p;
+        sb.upperBound = shapeBoxes[i].upperBound + xf.p;
+        for (std::size_t w = 0; w < query.walls.size(); ++w) {
+          if (!b2TestOverlap(sb, wallBoxes[w])) continue;
+          b2Fixture* f = query.walls[w];
+          if (b2TestOverlap(&s.get(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+            return true;
+        }
+      }
+      return false;
+    };
+    if (blockedAt(0.0f)) return from;
+    // Samples closer than the shapes are wide leave no gap a wall could hide in.
+    const int samples = static_cast<int>(std::ceil(length / spacing));
+    float reached = 0.0f;
+    for (int i = 1; i <= samples; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(samples);
+      if (!blockedAt(t)) {
+        reached = t;
+        continue;
+      }
+      float lo = reached, hi = t;
+      for (int k = 0; k < 16; ++k) {
+        const float mid = 0.5f * (lo + hi);
+        (blockedAt(mid) ? hi : lo) = mid;
+      }
+      // Stop the skin short, and never behind the start.
+      const float back = std::max(lo - kSweepSkin / length, 0.0f);
+      return from + by * back;
+    }
+    return from + by;
+  }();
+  memo = {true, version, toB2(from), toB2(by), angle, result};
+  return result;
 }
 
 std::optional<Rect> Physics::staticBounds(std::uint32_t layerMask) const {

@@ -20,17 +20,19 @@ namespace {
 
 Vec2 rotate(Vec2 v, float deg) {
   if (deg == 0.0f) return v;
-  // A parent's angle comes again for each child and each query of a frame:
-  // the last one's cosine and sine are kept.
+  // A parent's angle comes again for each child and each query of a frame,
+  // and its opposite for each child placed in it: the last one's cosine and
+  // sine are kept (the C library's cosine is even and its sine odd to the bit).
   thread_local float lastDeg = 0.0f;
   thread_local double c = 1.0, s = 0.0;
-  if (deg != lastDeg) {
+  if (deg != lastDeg && deg != -lastDeg) {
     const double r = deg * std::numbers::pi / 180.0;
     c = std::cos(r);
     s = std::sin(r);
     lastDeg = deg;
   }
-  return {static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c)};
+  const double sine = deg == lastDeg ? s : -s;
+  return {static_cast<float>(v.x * c - v.y * sine), static_cast<float>(v.x * sine + v.y * c)};
 }
 }  // namespace
 
