@@ -209,7 +209,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   }
   // Kinematic bodies with a speed move in each step.
   void stepMovesFixed() {
-    for (const auto& list : fixedByLayer)
+    for (const auto& list : fixedByLayer.ids)
       for (BodyId id : list) {
         const b2Body* k = bodies[id - 1].body;
         if (k->GetType() != b2_kinematicBody || !k->IsAwake() || !k->IsEnabled()) continue;
@@ -226,19 +226,56 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::vector<b2AABB> sweepWallBoxes, sweepShapeBoxes;
   // Bodies by layer, so that a query on a few layers looks at their bodies
   // alone, not at every shot and item in the broad phase.
-  using LayerLists = std::array<std::vector<BodyId>, kLayerCount>;
+  // With each layer's list, its fixtures' boxes in the same order, read where
+  // Box2D keeps them (a fixture's box stays at one address while it lives):
+  // most of what a query looks at is passed over on its box alone, and these
+  // are packed together. Made again when a fixture or a body comes or goes.
+  struct Boxed {
+    const b2AABB* box;
+    BodyId id;
+    std::uint32_t collider;
+  };
+  struct LayerLists {
+    std::array<std::vector<BodyId>, kLayerCount> ids;
+    mutable std::array<std::vector<Boxed>, kLayerCount> boxes;
+    mutable std::uint32_t stale = kAllLayers;  // layers whose boxes are to be made again
+    std::uint32_t occupied = 0;                // layers with a body
+  };
   LayerLists byLayer;
   LayerLists fixedByLayer;  // the static and kinematic ones alone: what a sweep can meet
 
   void list(BodyId id, const Body& b) {
     const auto layer = static_cast<std::size_t>(b.layer);
-    byLayer[layer].push_back(id);
-    if (b.body->GetType() != b2_dynamicBody) fixedByLayer[layer].push_back(id);
+    byLayer.ids[layer].push_back(id);
+    byLayer.occupied |= layerBit(b.layer);
+    if (b.body->GetType() != b2_dynamicBody) {
+      fixedByLayer.ids[layer].push_back(id);
+      fixedByLayer.occupied |= layerBit(b.layer);
+    }
+    fixturesChanged(b);
   }
   void unlist(BodyId id, const Body& b) {
     const auto layer = static_cast<std::size_t>(b.layer);
-    std::erase(byLayer[layer], id);
-    std::erase(fixedByLayer[layer], id);
+    for (LayerLists* lists : {&byLayer, &fixedByLayer}) {
+      std::erase(lists->ids[layer], id);
+      if (lists->ids[layer].empty()) lists->occupied &= ~layerBit(b.layer);
+    }
+    fixturesChanged(b);
+  }
+  void fixturesChanged(const Body& b) {
+    byLayer.stale |= layerBit(b.layer);
+    fixedByLayer.stale |= layerBit(b.layer);
+  }
+  void makeBoxes(const LayerLists& lists, std::size_t layer) const {
+    std::vector<Boxed>& out = lists.boxes[layer];
+    out.clear();
+    for (BodyId id : lists.ids[layer]) {
+      const Body& b = bodies[id - 1];
+      if (!b.body->IsEnabled()) continue;  // no boxes while it is out of the broad phase
+      for (std::size_t i = 0; i < b.colliders.size(); ++i)
+        if (b2Fixture* f = b.colliders[i].fixture)
+          out.push_back({&f->GetAABB(0), id, static_cast<std::uint32_t>(i)});
+    }
   }
 
   // Each enabled collider in the world (not kept apart) of an enabled body on
@@ -252,15 +289,18 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     const b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
     box.lowerBound -= margin;
     box.upperBound += margin;
+    mask &= lists.occupied;
+    for (std::uint32_t left = mask & lists.stale; left != 0; left &= left - 1)
+      makeBoxes(lists, static_cast<std::size_t>(std::countr_zero(left)));
+    lists.stale &= ~mask;
     for (std::uint32_t left = mask; left != 0; left &= left - 1) {
       const auto layer = static_cast<std::size_t>(std::countr_zero(left));
-      for (BodyId id : lists[layer]) {
-        const Body& b = bodies[id - 1];
-        if (!b.body->IsEnabled()) continue;
-        for (const Collider& c : b.colliders) {
-          if (!c.fixture || !c.def.enabled || !b2TestOverlap(box, c.fixture->GetAABB(0))) continue;
-          if (!visit(b, c.fixture)) return;
-        }
+      for (const Boxed& e : lists.boxes[layer]) {
+        if (!b2TestOverlap(box, *e.box)) continue;
+        const Body& b = bodies[e.id - 1];
+        const Collider& c = b.colliders[e.collider];
+        if (!c.def.enabled) continue;
+        if (!visit(b, c.fixture)) return;
       }
     }
   }
@@ -438,6 +478,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     fd.isSensor = d.trigger;
     fd.userData.pointer = static_cast<std::uintptr_t>(index);
     c.fixture = body.body->CreateFixture(&fd);
+    fixturesChanged(body);
     findWorldProxy(c);
     if (body.apartCount > 0) weigh(body);
   }
@@ -476,6 +517,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     dropPartnerPairs(body, c.fixture);
     body.body->DestroyFixture(c.fixture);
     c.fixture = nullptr;
+    fixturesChanged(body);
     c.worldProxy = nullptr;
     if (body.apartCount > 0) weigh(body);
   }
@@ -1039,6 +1081,7 @@ void Physics::setBodyEnabled(BodyId id, bool enabled) {
   Impl::Body* b = impl_->find(id);
   if (!b || b->body->IsEnabled() == enabled) return;
   impl_->fixedChanged(*b);
+  impl_->fixturesChanged(*b);
   // Box2D drops a disabled body's proxies and contacts and makes them anew.
   if (!enabled) {
     impl_->dropApartContacts(*b);
