@@ -316,6 +316,8 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
 
   b2DynamicTree apartTree;
   std::vector<std::pair<BodyId, int>> apartMoved;  // in the order they moved
+  std::vector<std::pair<BodyId, int>> apartMovedTaken;
+  std::vector<ApartBegan> apartBegan;
   int apartProxies = 0;
   std::uint64_t nextMade = 1;
   std::uint64_t nextPair = 1;
@@ -664,7 +666,9 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   // moved (in the order they moved), then from each world fixture that moved.
   void pairApart() {
     const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
-    std::vector<std::pair<BodyId, int>> moved;
+    // The queue is taken whole; its storage comes back for the next pass.
+    std::vector<std::pair<BodyId, int>>& moved = apartMovedTaken;
+    moved.clear();
     moved.swap(apartMoved);
     for (auto [id, index] : moved) {
       Body* b = find(id);
@@ -722,9 +726,10 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   // What the start of Box2D's step does with its contacts, for the apart ones:
   // the filtered ones and those whose fat boxes parted end, the rest see
   // whether their shapes touch, and those that begin to are reported.
-  std::vector<ApartBegan> collideApart() {
+  const std::vector<ApartBegan>& collideApart() {
     const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
-    std::vector<ApartBegan> out;
+    std::vector<ApartBegan>& out = apartBegan;
+    out.clear();
     for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
       Body& b = bodies[slot];
       if (!b.body || b.apartCount == 0) continue;
@@ -778,8 +783,10 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     b2Transform xf;
     bool awake;
   };
-  std::vector<Start> apartStarts() const {
-    std::vector<Start> out;
+  std::vector<Start> starts;  // kept between steps, as the lists below
+  const std::vector<Start>& apartStarts() {
+    std::vector<Start>& out = starts;
+    out.clear();
     for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
       const Body& b = bodies[slot];
       if (!b.body || b.apartCount == 0 || !b.body->IsEnabled()) continue;
@@ -1213,11 +1220,11 @@ void Physics::step(float dt) {
   m.pairMovedProxies();
   // The apart contacts made just now are the newest in Box2D's list: they
   // report first; the older ones after the world's own.
-  const std::vector<Impl::ApartBegan> apart = m.collideApart();
+  const std::vector<Impl::ApartBegan>& apart = m.collideApart();
   auto older = std::partition_point(apart.begin(), apart.end(),
                                     [&](const Impl::ApartBegan& b) { return b.serial >= fresh; });
   for (auto it = apart.begin(); it != older; ++it) m.began.push_back(it->began);
-  const auto starts = m.apartStarts();
+  const auto& starts = m.apartStarts();
   m.stepSeconds = dt;
   m.stepMovesFixed();
   m.world.Step(dt, kVelocityIterations, kPositionIterations);

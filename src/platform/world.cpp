@@ -575,11 +575,18 @@ void World::dispatchTriggers() {
     if (!a || !b) continue;
     auto deliver = [&](GameObject& to, GameObject& from) {
       Contact contact{from.ref(), from.tag(), from.position()};
-      std::vector<Component*> targets;
+      // The receivers as they stand now, on a list kept between contacts (read
+      // by index: a receiver's own contact may add to it).
+      std::vector<Component*>& targets = triggerTargets_;
+      const std::size_t first = targets.size();
       for (auto& c : to.components_) targets.push_back(c.get());
-      for (auto* c : targets)
+      const std::size_t end = targets.size();
+      for (std::size_t i = first; i < end; ++i) {
+        Component* c = targets[i];
         if (c->alive_ && c->started_ && c->enabled_ && to.activeInHierarchy() && !from.destroyed_)
           c->onTrigger(contact);
+      }
+      targets.resize(first);
     };
     deliver(*a, *b);
     if (get(tc.trigger) && get(tc.other)) deliver(*b, *a);

@@ -453,10 +453,11 @@ class World {
   std::set<std::string> clipCatalogue_;
   std::vector<ObjectRef> pendingDestroys_;  // in the order asked
   std::vector<std::unique_ptr<GameObject>> graveyard_;
-  std::uint64_t deaths_ = 0;          // objects and components killed since the last sweep
-  std::size_t staleRefs_ = 0;         // objects killed since the lists were last compacted
-  std::vector<ObjectRef> dueNow_;     // the removals of this frame, kept between frames
-  std::vector<Component*> snapshot_;  // the components a pass runs, kept between frames
+  std::uint64_t deaths_ = 0;                // objects and components killed since the last sweep
+  std::size_t staleRefs_ = 0;               // objects killed since the lists were last compacted
+  std::vector<ObjectRef> dueNow_;           // the removals of this frame, kept between frames
+  std::vector<Component*> snapshot_;        // the components a pass runs, kept between frames
+  std::vector<Component*> triggerTargets_;  // a contact's receivers, likewise
   std::vector<std::string> tagNames_;
   std::unordered_map<std::string, int> tagIds_;
   std::unordered_map<int, std::vector<ObjectRef>> byTag_;
