@@ -93,7 +93,7 @@ void GameObject::setActive(bool on) {
   world_->refreshBodyEnabled(*this);
 }
 
-GameObject* GameObject::parent() const { return world_->get(parent_); }
+GameObject* GameObject::parentObject() const { return world_->get(parent_); }
 
 void GameObject::setParent(GameObject* p) {
   Vec2 wp = position();

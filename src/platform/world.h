@@ -171,7 +171,7 @@ class GameObject {
 
   ObjectRef ref() const { return ref_; }
   World& world() const { return *world_; }
-  GameObject* parent() const;
+  GameObject* parent() const { return parent_.index == 0 ? nullptr : parentObject(); }
   const std::vector<ObjectRef>& children() const { return children_; }
   void setParent(GameObject* parent);  // keeps the world position
 
@@ -240,6 +240,7 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool keep_ = false;
   bool destroyed_ = false;
+  GameObject* parentObject() const;
   ObjectRef parent_;
   std::vector<ObjectRef> children_;
   Vec2 localPos_;
