@@ -14,9 +14,30 @@
 
 namespace brawl {
 
+struct ComponentType;
+
+// The registry's entry for a spec's type name, found once where a spec is kept
+// to be built many times (a template). A copy starts without it, since whoever
+// holds the copy may change its type name.
+class ResolvedType {
+ public:
+  ResolvedType() = default;
+  ResolvedType(const ResolvedType&) {}
+  ResolvedType& operator=(const ResolvedType&) {
+    type_ = nullptr;
+    return *this;
+  }
+  const ComponentType* get() const { return type_; }
+  void set(const ComponentType* t) { type_ = t; }
+
+ private:
+  const ComponentType* type_ = nullptr;
+};
+
 struct ComponentSpec {
   std::string type;
   nlohmann::json fields = nlohmann::json::object();
+  ResolvedType resolved;
 };
 
 struct ObjectSpec {

@@ -226,7 +226,7 @@ World::~World() {
 std::size_t World::pendingTimerCount() const { return timers_->pending(); }
 
 int World::internTag(std::string_view tag) {
-  auto it = tagIds_.find(std::string(tag));
+  auto it = tagIds_.find(tag);
   if (it != tagIds_.end()) return it->second;
   int id = static_cast<int>(tagNames_.size());
   tagNames_.emplace_back(tag);
@@ -239,6 +239,10 @@ std::string_view World::tagName(int id) const {
 }
 
 GameObject& World::create(std::string name, GameObject* parent) {
+  return create(std::move(name), parent, 0);
+}
+
+GameObject& World::create(std::string name, GameObject* parent, int tagId) {
   std::uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -255,7 +259,8 @@ GameObject& World::create(std::string name, GameObject* parent) {
   o.created_ = objectsMade_++;
   o.name_ = std::move(name);
   order_.push_back(o.ref_);
-  byTag_[0].push_back(o.ref_);
+  o.tag_ = tagId;
+  byTag_[tagId].push_back(o.ref_);
   if (parent) {
     o.parent_ = parent->ref_;
     parent->children_.push_back(o.ref_);
@@ -400,7 +405,7 @@ void World::endOfFrameRemoval() {
 // ------------------------------------------------------------------ finding
 
 GameObject* World::findWithTag(std::string_view tag) const {
-  auto it = tagIds_.find(std::string(tag));
+  auto it = tagIds_.find(tag);
   if (it == tagIds_.end()) return nullptr;
   auto bt = byTag_.find(it->second);
   if (bt == byTag_.end()) return nullptr;
@@ -411,7 +416,7 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  auto it = tagIds_.find(std::string(tag));
+  auto it = tagIds_.find(tag);
   if (it == tagIds_.end()) return out;
   auto bt = byTag_.find(it->second);
   if (bt == byTag_.end()) return out;

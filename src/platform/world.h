@@ -413,6 +413,8 @@ class World {
     double removalDue = 0.0;
   };
 
+  // An object with its tag from the start (the spawner's, as a template says).
+  GameObject& create(std::string name, GameObject* parent, int tagId);
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
   void startPending();
   // The components that have the pass's step, into snapshot_.
@@ -458,7 +460,7 @@ class World {
   std::vector<ObjectRef> dueNow_;     // the removals of this frame, kept between frames
   std::vector<Component*> snapshot_;  // the components a pass runs, kept between frames
   std::vector<std::string> tagNames_;
-  std::unordered_map<std::string, int> tagIds_;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> tagIds_;
   std::unordered_map<int, std::vector<ObjectRef>> byTag_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Prefs> prefs_;
