@@ -165,6 +165,17 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     std::vector<Collider> colliders;
     int apartCount = 0;                 // colliders kept apart
     std::vector<BodyId> apartPartners;  // an apart body per contact it holds with this one
+
+    // A fresh slot that keeps its lists' room: shots come and go many times a second.
+    void clear() {
+      std::vector<Collider> keptColliders = std::move(colliders);
+      std::vector<BodyId> keptPartners = std::move(apartPartners);
+      keptColliders.clear();
+      keptPartners.clear();
+      *this = Body{};
+      colliders = std::move(keptColliders);
+      apartPartners = std::move(keptPartners);
+    }
   };
   // Kept as body ids rather than owners so destroyBody can drop them.
   struct Began {
@@ -928,7 +939,7 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   bd.userData.pointer = id;
 
   Impl::Body& body = impl_->bodies[id - 1];
-  body = Impl::Body{};
+  body.clear();
   body.body = impl_->world.CreateBody(&bd);
   body.owner = owner;
   body.layer = validLayer(layer) ? layer : 0;
@@ -948,7 +959,7 @@ void Physics::destroyBody(BodyId id) {
   for (std::size_t i = 0; i < body->colliders.size(); ++i)
     if (body->colliders[i].apart) impl_->destroyApartProxy(*body, static_cast<int>(i));
   impl_->world.DestroyBody(body->body);
-  *body = Impl::Body{};
+  body->clear();
   impl_->freeIds.push_back(id);
 }
 

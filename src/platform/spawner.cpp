@@ -118,6 +118,8 @@ GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, Batch& ba
     o.addBody(def, spec.colliders);
   }
   if (!spec.bindings.empty()) batch.buttons.push_back({&o, &spec});
+  o.components_.reserve(spec.components.size());
+  o.children_.reserve(spec.children.size());
   for (auto& cs : spec.components) {
     const ComponentType* type = cs.resolved.get();
     if (!type) type = ComponentRegistry::global().find(cs.type);

@@ -609,7 +609,9 @@ void World::fixedStep() {
 // ------------------------------------------------------------------ frame
 
 void World::startPending() {
-  std::vector<Component*> batch;
+  // The two lists trade places, so neither is made afresh each frame (a
+  // start step that starts more finds an empty spare and makes its own).
+  std::vector<Component*> batch = std::move(spareStart_);
   batch.swap(toStart_);
   for (auto* c : batch) {
     if (!c->alive_) continue;
@@ -620,6 +622,8 @@ void World::startPending() {
     c->started_ = true;
     c->onStart();
   }
+  batch.clear();
+  spareStart_ = std::move(batch);
 }
 
 void World::frame(double unscaledDelta) {

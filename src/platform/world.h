@@ -448,6 +448,7 @@ class World {
   // creation order: a pass's list is copied, not sifted out of them all.
   std::array<std::vector<Component*>, 3> byPass_;
   std::vector<Component*> toStart_;
+  std::vector<Component*> spareStart_;  // empty: startPending's other list
   std::unordered_map<std::uint64_t, Component*> bySerial_;
   std::uint64_t nextSerial_ = 1;
   std::unique_ptr<Timers> timers_;
