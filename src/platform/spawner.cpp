@@ -121,7 +121,7 @@ GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, Batch& ba
   o.components_.reserve(spec.components.size());
   o.children_.reserve(spec.children.size());
   for (auto& cs : spec.components) {
-    const ComponentType* type = cs.resolved.get();
+    const ComponentType* type = cs.resolved.type();
     if (!type) type = ComponentRegistry::global().find(cs.type);
     if (!type) unchecked(batch.pathOf(o), "unknown component type \"" + cs.type + "\"");
     // Constructed now, created (onCreate) once every field of the batch is set.
@@ -139,16 +139,21 @@ void Spawner::finish(Batch& batch) {
   BatchContext ctx(world_, batch.created);
   for (auto& pc : batch.components) {
     const ComponentType& type = *pc.component->type();
+    const auto set = [&](const FieldInfo& f, const nlohmann::json& value) {
+      try {
+        f.set(*pc.component, value, ctx);
+      } catch (const FieldError& e) {
+        throw SpawnError(batch.pathOf(*pc.object), type.name + "." + f.name, e.what());
+      }
+    };
+    if (pc.spec->resolved.type()) {
+      for (const auto& [f, value] : pc.spec->resolved.fields()) set(*f, *value);
+      continue;
+    }
     for (auto& [fname, value] : pc.spec->fields.items()) {
       const FieldInfo* f = type.field(fname);
-      // Named only when something fails: a shot's fields are set many times a second.
-      auto where = [&type, &fname = fname] { return type.name + "." + fname; };
-      if (!f) unchecked(batch.pathOf(*pc.object), "unknown field " + where());
-      try {
-        f->set(*pc.component, value, ctx);
-      } catch (const FieldError& e) {
-        throw SpawnError(batch.pathOf(*pc.object), where(), e.what());
-      }
+      if (!f) unchecked(batch.pathOf(*pc.object), "unknown field " + type.name + "." + fname);
+      set(*f, value);
     }
   }
   for (auto& pb : batch.buttons) {
@@ -202,9 +207,25 @@ std::vector<GameObject*> Spawner::spawnAll(const std::vector<ObjectSpec>& specs)
 
 namespace {
 
-void resolveTypes(ObjectSpec& spec) {
-  for (auto& cs : spec.components) cs.resolved.set(ComponentRegistry::global().find(cs.type));
-  for (auto& child : spec.children) resolveTypes(child);
+// A component whose type or a field of it is not in the registry is left to
+// fail as it is built.
+void resolve(ObjectSpec& spec) {
+  for (auto& cs : spec.components) {
+    const ComponentType* type = ComponentRegistry::global().find(cs.type);
+    if (!type) continue;
+    std::vector<ResolvedComponent::Field> fields;
+    bool known = true;
+    for (auto& [fname, value] : cs.fields.items()) {
+      const FieldInfo* f = type->field(fname);
+      if (!f) {
+        known = false;
+        break;
+      }
+      fields.push_back({f, &value});
+    }
+    if (known) cs.resolved.set(type, std::move(fields));
+  }
+  for (auto& child : spec.children) resolve(child);
 }
 
 }  // namespace
@@ -212,7 +233,7 @@ void resolveTypes(ObjectSpec& spec) {
 void Spawner::addTemplate(std::string name, ObjectSpec spec) {
   ObjectSpec& kept = templates_[std::move(name)];
   kept = std::move(spec);
-  resolveTypes(kept);
+  resolve(kept);
 }
 
 const ObjectSpec* Spawner::findTemplate(std::string_view name) const {
