@@ -1162,6 +1162,88 @@ TEST(PhysicsApart, ShotsMeetWhatTheyMetBeforeAndNeverEachOther) {
   EXPECT_EQ(line(apart.p)->point, line(shared.p)->point);
 }
 
+// A body with apart colliders is weighed as its fixtures would weigh it, and a
+// second body of a kind weighs as the first: shapes, offsets, densities, order
+// and fixed rotation each count, and a collider rebuilt later moves to the end
+// of the order. Each body falls spinning onto the ground, which shows its
+// centre of mass and its inertia as well as its mass.
+TEST(PhysicsApart, BodiesWeighAsTheirFixturesWouldKindByKind) {
+  constexpr int kShot = 15;
+  const auto density = [](ColliderDef d, float v) {
+    d.density = v;
+    return d;
+  };
+  const ColliderDef shot = boxDef({0.45f, 0.12f}, {}, true);
+  const ColliderDef solid = boxDef({1.0f, 0.5f});
+  const ColliderDef ball = circleDef(0.4f, {0.6f, 0.0f}, true);
+  struct Kind {
+    const char* name;
+    bool fixedRotation;
+    std::vector<ColliderDef> colliders;
+    bool rebuildFirst = false;  // collider 0 made again after the others
+  };
+  const std::vector<Kind> kinds = {
+      {"a lone trigger", true, {shot}},
+      {"the same, denser", true, {density(shot, 3.0f)}},
+      {"a trigger circle off centre", false, {circleDef(0.3f, {0.2f, 0.1f}, true)}},
+      {"solid, then a trigger off centre", false, {solid, ball}},
+      {"the same, not turning", true, {solid, ball}},
+      {"the trigger first", false, {ball, solid}},
+      {"a weightless trigger", false, {solid, density(ball, 0.0f)}},
+      {"three, the first rebuilt", false, {density(ball, 2.0f), shot, solid}, true},
+      {"three, as made", false, {density(ball, 2.0f), shot, solid}},
+  };
+  struct Arena {
+    Physics p;
+    std::vector<BodyId> bodies;
+    explicit Arena(bool apart) {
+      p.setLayersCollide(kShot, kShot, false);
+      p.setLayerApart(kShot, apart);
+      addGround(p);
+    }
+  };
+  Arena shared(false), apart(true);
+  ASSERT_TRUE(apart.p.layerApart(kShot));
+  for (Arena* a : {&shared, &apart}) {
+    for (int copy = 0; copy < 2; ++copy) {
+      for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const Kind& kind = kinds[k];
+        BodyDef def{.kind = BodyKind::Dynamic, .fixedRotation = kind.fixedRotation};
+        const Vec2 at{3.0f * static_cast<float>(a->bodies.size()), 2.0f};
+        const BodyId id = a->p.createBody(ref(static_cast<std::uint32_t>(10 + a->bodies.size())),
+                                          def, at, 10.0f, kShot);
+        for (const ColliderDef& c : kind.colliders) a->p.addCollider(id, c);
+        if (kind.rebuildFirst) {
+          a->p.setColliderTrigger(id, 0, false);
+          a->p.setColliderTrigger(id, 0, true);
+        }
+        a->p.setAngularVelocity(id, 90.0f);
+        a->bodies.push_back(id);
+      }
+    }
+  }
+  const auto check = [&](int step) {
+    for (std::size_t i = 0; i < shared.bodies.size(); ++i) {
+      SCOPED_TRACE(std::string(kinds[i % kinds.size()].name) + ", copy " +
+                   std::to_string(i / kinds.size()) + ", step " + std::to_string(step));
+      const BodyId s = shared.bodies[i], a = apart.bodies[i];
+      ASSERT_EQ(shared.p.mass(s), apart.p.mass(a));
+      ASSERT_EQ(shared.p.position(s), apart.p.position(a));
+      ASSERT_EQ(shared.p.rotation(s), apart.p.rotation(a));
+      ASSERT_EQ(shared.p.angularVelocity(s), apart.p.angularVelocity(a));
+    }
+  };
+  check(0);
+  for (int n = 1; n <= 90; ++n) {
+    shared.p.step(kDt);
+    apart.p.step(kDt);
+    check(n);
+  }
+  // The kinds do differ, so that weighing one as another would show above.
+  EXPECT_NE(apart.p.mass(apart.bodies[0]), apart.p.mass(apart.bodies[1]));
+  EXPECT_NE(apart.p.rotation(apart.bodies[3]), apart.p.rotation(apart.bodies[4]));
+}
+
 TEST(PhysicsApart, OnlyLayersMeetingNoApartLayerAreKeptApart) {
   Physics p({0.0f, 0.0f});
   p.setLayerApart(4, true);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/spec.h"
 #include "platform/world.h"
 
 using namespace brawl;
@@ -51,6 +52,17 @@ struct Sequencer : Component {
   }
 };
 
+// Instantiates a template from its creation step: a spawn inside a spawn.
+struct Breeder : Component {
+  std::string id = "b";
+  TemplateRef child;
+  ObjectRef target;
+  void onCreate() override {
+    trace(id + ".create");
+    if (!child.isNone()) world().instantiate(child.name, {1.0f, 2.0f}, 0.0f);
+  }
+};
+
 struct Toucher : Component {
   std::vector<std::string> tags;
   void onTrigger(const Contact& c) override { tags.emplace_back(c.otherTag); }
@@ -62,6 +74,10 @@ const bool registered = [] {
   r.add<Counter>("TestCounter").op("Ping", &Counter::Ping);
   r.add<Sequencer>("TestSequencer");
   r.add<Toucher>("TestToucher");
+  r.add<Breeder>("TestBreeder")
+      .field("id", &Breeder::id)
+      .field("child", &Breeder::child)
+      .field("target", &Breeder::target);
   return true;
 }();
 
@@ -91,6 +107,69 @@ TEST_F(WorldTest, StepsRunInTheDocumentedOrder) {
   w.frame(0.04);
   EXPECT_EQ(log, (std::vector<std::string>{"p.start", "p.fixed", "p.fixed", "p.frame", "p.Ping",
                                            "p.late"}));
+}
+
+// A template built inside another's creation step leaves the outer one whole:
+// its remaining fields, references and creation steps, and an error in either
+// takes back all that the failing spawn made, nothing else, with the path of
+// the object at fault.
+TEST_F(WorldTest, SpawnsInsideSpawnsAndTheirErrors) {
+  World w;
+  const auto breeder = [](nlohmann::json fields) {
+    return ComponentSpec{"TestBreeder", std::move(fields)};
+  };
+  ObjectSpec egg{.name = "Egg"};
+  egg.components.push_back({"TestProbe", {{"id", "egg"}}});
+  w.addTemplate("Egg", egg);
+  ObjectSpec hen{.name = "Hen"};
+  hen.components = {breeder({{"id", "hen"}, {"child", "Egg"}}), {"TestProbe", {{"id", "after"}}}};
+  ObjectSpec chick{.name = "Chick"};
+  chick.components = {breeder({{"id", "chick"}, {"child", "Egg"}, {"target", "Hen"}})};
+  hen.children = {chick};
+  w.addTemplate("Hen", hen);
+  ObjectSpec broken{.name = "Broken"};
+  ObjectSpec arm{.name = "Arm"};
+  arm.components = {breeder({{"id", "arm"}, {"target", "Nobody"}})};
+  broken.children = {arm};
+  w.addTemplate("Broken", broken);
+  ObjectSpec badHen{.name = "BadHen"};
+  badHen.components = {breeder({{"id", "bad"}, {"child", "Broken"}})};
+  w.addTemplate("BadHen", badHen);
+
+  const std::vector<std::string> henLog = {"hen.create", "egg.create", "after.create",
+                                           "chick.create", "egg.create"};
+  const auto hatch = [&] {
+    log.clear();
+    GameObject* h = w.instantiate("Hen", {0.0f, 0.0f}, 0.0f);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(log, henLog);
+    ASSERT_EQ(h->children().size(), 1u);
+    GameObject* c = w.get(h->children()[0]);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->get<Breeder>()->target, h->ref());
+    EXPECT_EQ(h->get<Probe>()->id, "after");
+  };
+  hatch();
+  const auto fails = [&](const char* name, const char* object, const char* creates) {
+    SCOPED_TRACE(name);
+    log.clear();
+    const std::size_t before = w.objects().size();
+    try {
+      w.instantiate(name, {0.0f, 0.0f}, 0.0f);
+      ADD_FAILURE() << "no error";
+    } catch (const SpawnError& e) {
+      EXPECT_EQ(e.object, object);
+      EXPECT_EQ(e.field, "TestBreeder.target");
+      EXPECT_STREQ(e.what(), "no object named \"Nobody\"");
+    }
+    EXPECT_EQ(w.objects().size(), before);
+    EXPECT_EQ(w.findByName(name), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>(creates ? 1 : 0, creates ? creates : ""));
+  };
+  fails("Broken", "Broken/Arm", nullptr);
+  fails("BadHen", "Broken/Arm", "bad.create");
+  hatch();
+  EXPECT_EQ(w.findAllWithTag("Untagged").size(), w.objects().size());
 }
 
 TEST_F(WorldTest, DelayOfZeroRunsOnTheNextFrameNotThisOne) {

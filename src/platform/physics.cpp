@@ -176,6 +176,17 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
       Vec2 result;
     };
     std::array<SweepMemo, 2> sweeps;
+
+    // A fresh slot that keeps its lists' room: shots come and go many times a second.
+    void clear() {
+      std::vector<Collider> keptColliders = std::move(colliders);
+      std::vector<BodyId> keptPartners = std::move(apartPartners);
+      keptColliders.clear();
+      keptPartners.clear();
+      *this = Body{};
+      colliders = std::move(keptColliders);
+      apartPartners = std::move(keptPartners);
+    }
   };
   // Kept as body ids rather than owners so destroyBody can drop them.
   struct Began {
@@ -322,6 +333,14 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   std::uint64_t nextMade = 1;
   std::uint64_t nextPair = 1;
   b2World scratch{b2Vec2(0.0f, 0.0f)};  // weighs bodies with apart colliders
+  struct Weighed {
+    std::vector<std::uint32_t> key;
+    b2MassData mass;
+  };
+  static constexpr std::size_t kWeighedKinds = 64;  // an arena has a handful
+  std::vector<Weighed> weighed;
+  std::vector<std::uint32_t> weighKey;
+  std::vector<const Collider*> weighOrder;
 
   explicit Impl(Vec2 gravity) : world(toB2(gravity)) {
     matrix.fill(kAllLayers);
@@ -526,22 +545,51 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
 
   // A body with apart colliders gets the mass its fixtures would give it, worked
   // out by Box2D itself on a copy with every collider as a fixture, made in the
-  // same order.
+  // same order. That is a function of the body's fixed rotation and of each
+  // collider's shape and density alone, the same for every shot of a kind: it
+  // is kept by the exact bits of those, and the copy made only for a new kind.
   void weigh(Body& body) {
     if (body.body->GetType() != b2_dynamicBody) return;
     if (body.apartCount == 0) {
       body.body->ResetMassData();
       return;
     }
+    weighOrder.clear();
+    for (const Collider& c : body.colliders) weighOrder.push_back(&c);
+    std::sort(weighOrder.begin(), weighOrder.end(),
+              [](auto* x, auto* y) { return x->made < y->made; });
+    const bool fixedRotation = body.body->IsFixedRotation();
+    weighKey.clear();
+    weighKey.push_back(fixedRotation ? 1u : 0u);
+    for (const Collider* c : weighOrder) {
+      const auto add = [this](float f) { weighKey.push_back(std::bit_cast<std::uint32_t>(f)); };
+      add(std::max(bounded(c->def.density, kMaxCoordinate), 0.0f));
+      const b2Shape& shape = c->shape.get();
+      weighKey.push_back(static_cast<std::uint32_t>(shape.GetType()));
+      add(shape.m_radius);
+      if (c->shape.isCircle) {
+        add(c->shape.circle.m_p.x);
+        add(c->shape.circle.m_p.y);
+      } else {
+        const b2PolygonShape& box = c->shape.box;
+        weighKey.push_back(static_cast<std::uint32_t>(box.m_count));
+        for (int i = 0; i < box.m_count; ++i) {
+          add(box.m_vertices[i].x);
+          add(box.m_vertices[i].y);
+        }
+      }
+    }
+    for (const Weighed& w : weighed)
+      if (w.key == weighKey) {
+        body.body->SetMassData(&w.mass);
+        return;
+      }
     b2BodyDef bd;
     bd.type = b2_dynamicBody;
-    bd.fixedRotation = body.body->IsFixedRotation();
+    bd.fixedRotation = fixedRotation;
     bd.enabled = false;
     b2Body* copy = scratch.CreateBody(&bd);
-    std::vector<const Collider*> order;
-    for (const Collider& c : body.colliders) order.push_back(&c);
-    std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->made < y->made; });
-    for (const Collider* c : order) {
+    for (const Collider* c : weighOrder) {
       b2FixtureDef fd;
       fd.shape = &c->shape.get();
       fd.density = std::max(bounded(c->def.density, kMaxCoordinate), 0.0f);
@@ -550,6 +598,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     b2MassData mass;
     copy->GetMassData(&mass);
     scratch.DestroyBody(copy);
+    if (weighed.size() < kWeighedKinds) weighed.push_back({weighKey, mass});
     body.body->SetMassData(&mass);
   }
 
@@ -986,7 +1035,7 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   bd.userData.pointer = id;
 
   Impl::Body& body = impl_->bodies[id - 1];
-  body = Impl::Body{};
+  body.clear();
   body.body = impl_->world.CreateBody(&bd);
   body.owner = owner;
   body.layer = validLayer(layer) ? layer : 0;
@@ -1008,7 +1057,7 @@ void Physics::destroyBody(BodyId id) {
   for (std::size_t i = 0; i < body->colliders.size(); ++i)
     if (body->colliders[i].apart) impl_->destroyApartProxy(*body, static_cast<int>(i));
   impl_->world.DestroyBody(body->body);
-  *body = Impl::Body{};
+  body->clear();
   impl_->freeIds.push_back(id);
 }
 

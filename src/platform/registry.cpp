@@ -112,6 +112,7 @@ std::vector<V> arrayOf(const json& v, const char* expected, F each) {
   if (v.size() > bounds::kMaxFieldElements)
     throw FieldError("more than " + std::to_string(bounds::kMaxFieldElements) + " elements");
   std::vector<V> out;
+  out.reserve(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     try {
       out.push_back(each(v[i]));

@@ -13,18 +13,55 @@ struct Spawner::Batch {
   struct PendingComponent {
     Component* component;
     const ComponentSpec* spec;
-    std::string path;
+    GameObject* object;
   };
   struct PendingButton {
     GameObject* object;
     const ObjectSpec* spec;
-    std::string path;
   };
   std::vector<PendingComponent> components;
   std::vector<PendingButton> buttons;
   std::vector<GameObject*> created;  // every object of the batch, in creation order
   std::vector<GameObject*> roots;
+
+  void clear() {
+    components.clear();
+    buttons.clear();
+    created.clear();
+    roots.clear();
+  }
+  // An object's path by spec names from its root ("Gun/Muzzle"), for errors.
+  std::string pathOf(const GameObject& o) const {
+    std::string path = o.name();
+    for (const GameObject* p = o.parent();
+         p && std::find(created.begin(), created.end(), p) != created.end(); p = p->parent())
+      path = p->name() + "/" + path;
+    return path;
+  }
 };
+
+// A batch for one spawn, handed back emptied when the spawn ends.
+class Spawner::Lease {
+ public:
+  explicit Lease(Spawner& s) : s_(s) {
+    if (s_.depth_ == s_.batches_.size()) s_.batches_.push_back(std::make_unique<Batch>());
+    batch_ = s_.batches_[s_.depth_++].get();
+  }
+  ~Lease() {
+    batch_->clear();
+    --s_.depth_;
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  Batch& batch() { return *batch_; }
+
+ private:
+  Spawner& s_;
+  Batch* batch_;
+};
+
+Spawner::Spawner(World& world) : world_(world) {}
+Spawner::~Spawner() = default;
 
 namespace {
 
@@ -53,11 +90,10 @@ class BatchContext : public FieldContext {
 
 }  // namespace
 
-GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, const std::string& path,
-                           Batch& batch, const Placement* at) {
-  GameObject& o = world_.create(spec.name, parent);
+GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, Batch& batch,
+                           const Placement* at) {
+  GameObject& o = world_.create(spec.name, parent, world_.internTag(spec.tag));
   batch.created.push_back(&o);
-  o.setTag(spec.tag);
   o.layer_ = std::clamp(spec.layer, 0, 31);
   o.localPos_ = at ? at->position : spec.position;
   o.localRot_ = at ? at->rotation : spec.rotation;
@@ -81,18 +117,21 @@ GameObject& Spawner::build(const ObjectSpec& spec, GameObject* parent, const std
     }
     o.addBody(def, spec.colliders);
   }
-  if (!spec.bindings.empty()) batch.buttons.push_back({&o, &spec, path});
+  if (!spec.bindings.empty()) batch.buttons.push_back({&o, &spec});
+  o.components_.reserve(spec.components.size());
+  o.children_.reserve(spec.children.size());
   for (auto& cs : spec.components) {
-    const ComponentType* type = ComponentRegistry::global().find(cs.type);
-    if (!type) unchecked(path, "unknown component type \"" + cs.type + "\"");
+    const ComponentType* type = cs.resolved.type();
+    if (!type) type = ComponentRegistry::global().find(cs.type);
+    if (!type) unchecked(batch.pathOf(o), "unknown component type \"" + cs.type + "\"");
     // Constructed now, created (onCreate) once every field of the batch is set.
     auto c = type->create();
     Component& ref = *c;
     o.components_.push_back(std::move(c));
     world_.registerComponent(ref, o, type);
-    batch.components.push_back({&ref, &cs, path});
+    batch.components.push_back({&ref, &cs, &o});
   }
-  for (auto& child : spec.children) build(child, &o, path + "/" + child.name, batch);
+  for (auto& child : spec.children) build(child, &o, batch);
   return o;
 }
 
@@ -100,21 +139,26 @@ void Spawner::finish(Batch& batch) {
   BatchContext ctx(world_, batch.created);
   for (auto& pc : batch.components) {
     const ComponentType& type = *pc.component->type();
+    const auto set = [&](const FieldInfo& f, const nlohmann::json& value) {
+      try {
+        f.set(*pc.component, value, ctx);
+      } catch (const FieldError& e) {
+        throw SpawnError(batch.pathOf(*pc.object), type.name + "." + f.name, e.what());
+      }
+    };
+    if (pc.spec->resolved.type()) {
+      for (const auto& [f, value] : pc.spec->resolved.fields()) set(*f, *value);
+      continue;
+    }
     for (auto& [fname, value] : pc.spec->fields.items()) {
       const FieldInfo* f = type.field(fname);
-      // Named only when something fails: a shot's fields are set many times a second.
-      auto where = [&type, &fname = fname] { return type.name + "." + fname; };
-      if (!f) unchecked(pc.path, "unknown field " + where());
-      try {
-        f->set(*pc.component, value, ctx);
-      } catch (const FieldError& e) {
-        throw SpawnError(pc.path, where(), e.what());
-      }
+      if (!f) unchecked(batch.pathOf(*pc.object), "unknown field " + type.name + "." + fname);
+      set(*f, value);
     }
   }
   for (auto& pb : batch.buttons) {
     Widget* w = pb.object->widget();
-    if (!w) unchecked(pb.path, "bindings without a widget");
+    if (!w) unchecked(batch.pathOf(*pb.object), "bindings without a widget");
     for (auto& [target, op] : pb.spec->bindings) {
       Binding b;
       b.op = op;
@@ -122,7 +166,7 @@ void Spawner::finish(Batch& batch) {
         try {
           b.target = ctx.object(target);
         } catch (const FieldError& e) {
-          throw SpawnError(pb.path, "onClick", e.what());
+          throw SpawnError(batch.pathOf(*pb.object), "onClick", e.what());
         }
       }
       w->onClick.push_back(std::move(b));
@@ -133,9 +177,10 @@ void Spawner::finish(Batch& batch) {
 }
 
 GameObject& Spawner::spawn(const ObjectSpec& spec, GameObject* parent, const Placement* at) {
-  Batch batch;
+  Lease lease(*this);
+  Batch& batch = lease.batch();
   try {
-    GameObject& root = build(spec, parent, spec.name, batch, at);
+    GameObject& root = build(spec, parent, batch, at);
     finish(batch);
     return root;
   } catch (...) {
@@ -145,9 +190,10 @@ GameObject& Spawner::spawn(const ObjectSpec& spec, GameObject* parent, const Pla
 }
 
 std::vector<GameObject*> Spawner::spawnAll(const std::vector<ObjectSpec>& specs) {
-  Batch batch;
+  Lease lease(*this);
+  Batch& batch = lease.batch();
   try {
-    for (auto& s : specs) batch.roots.push_back(&build(s, nullptr, s.name, batch));
+    for (auto& s : specs) batch.roots.push_back(&build(s, nullptr, batch));
     finish(batch);
     return batch.roots;
   } catch (...) {
@@ -159,8 +205,35 @@ std::vector<GameObject*> Spawner::spawnAll(const std::vector<ObjectSpec>& specs)
   }
 }
 
+namespace {
+
+// A component whose type or a field of it is not in the registry is left to
+// fail as it is built.
+void resolve(ObjectSpec& spec) {
+  for (auto& cs : spec.components) {
+    const ComponentType* type = ComponentRegistry::global().find(cs.type);
+    if (!type) continue;
+    std::vector<ResolvedComponent::Field> fields;
+    bool known = true;
+    for (auto& [fname, value] : cs.fields.items()) {
+      const FieldInfo* f = type->field(fname);
+      if (!f) {
+        known = false;
+        break;
+      }
+      fields.push_back({f, &value});
+    }
+    if (known) cs.resolved.set(type, std::move(fields));
+  }
+  for (auto& child : spec.children) resolve(child);
+}
+
+}  // namespace
+
 void Spawner::addTemplate(std::string name, ObjectSpec spec) {
-  templates_[std::move(name)] = std::move(spec);
+  ObjectSpec& kept = templates_[std::move(name)];
+  kept = std::move(spec);
+  resolve(kept);
 }
 
 const ObjectSpec* Spawner::findTemplate(std::string_view name) const {

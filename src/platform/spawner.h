@@ -9,10 +9,12 @@
 // SpawnError and leaves nothing of the tree behind.
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/spec.h"
@@ -25,7 +27,8 @@ class World;
 
 class Spawner {
  public:
-  explicit Spawner(World& world) : world_(world) {}
+  explicit Spawner(World& world);
+  ~Spawner();
   Spawner(const Spawner&) = delete;
   Spawner& operator=(const Spawner&) = delete;
 
@@ -44,18 +47,24 @@ class Spawner {
 
  private:
   struct Batch;
+  class Lease;
   // Where a root goes in place of its spec's own position and rotation.
   struct Placement {
     Vec2 position;
     float rotation;
   };
   GameObject& spawn(const ObjectSpec& spec, GameObject* parent, const Placement* at);
-  GameObject& build(const ObjectSpec& spec, GameObject* parent, const std::string& path,
-                    Batch& batch, const Placement* at = nullptr);
+  GameObject& build(const ObjectSpec& spec, GameObject* parent, Batch& batch,
+                    const Placement* at = nullptr);
   void finish(Batch& batch);
 
   World& world_;
-  std::map<std::string, ObjectSpec, std::less<>> templates_;
+  std::unordered_map<std::string, ObjectSpec, NameHash, std::equal_to<>> templates_;
+  // Batches in use by the spawns under way (a component's creation step may
+  // spawn again) and spare ones above them, kept so that a shot allocates no
+  // lists of its own.
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::size_t depth_ = 0;
 };
 
 }  // namespace brawl

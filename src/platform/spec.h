@@ -14,9 +14,42 @@
 
 namespace brawl {
 
+struct ComponentType;
+struct FieldInfo;
+
+// What a spec's names stand for in the component registry (its type, each
+// field in the order they are set), found once where a spec is kept to be
+// built many times (a template). A copy starts without it, since whoever holds
+// the copy may change it.
+class ResolvedComponent {
+ public:
+  struct Field {
+    const FieldInfo* info;
+    const nlohmann::json* value;  // in the spec's own fields
+  };
+  ResolvedComponent() = default;
+  ResolvedComponent(const ResolvedComponent&) {}
+  ResolvedComponent& operator=(const ResolvedComponent&) {
+    type_ = nullptr;
+    fields_.clear();
+    return *this;
+  }
+  const ComponentType* type() const { return type_; }
+  const std::vector<Field>& fields() const { return fields_; }
+  void set(const ComponentType* type, std::vector<Field> fields) {
+    type_ = type;
+    fields_ = std::move(fields);
+  }
+
+ private:
+  const ComponentType* type_ = nullptr;
+  std::vector<Field> fields_;
+};
+
 struct ComponentSpec {
   std::string type;
   nlohmann::json fields = nlohmann::json::object();
+  ResolvedComponent resolved;
 };
 
 struct ObjectSpec {

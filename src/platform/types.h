@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brawl {
 
@@ -51,6 +53,13 @@ struct ComponentRef {
   const char* type = nullptr;
   constexpr bool isNone() const { return object.isNone(); }
   constexpr bool operator==(const ComponentRef&) const = default;
+};
+
+// Hashes a std::string key by its characters, so that a hash map keyed by
+// names is looked up by a string_view without making a string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 }  // namespace brawl

@@ -228,7 +228,7 @@ World::~World() {
 std::size_t World::pendingTimerCount() const { return timers_->pending(); }
 
 int World::internTag(std::string_view tag) {
-  auto it = tagIds_.find(std::string(tag));
+  auto it = tagIds_.find(tag);
   if (it != tagIds_.end()) return it->second;
   int id = static_cast<int>(tagNames_.size());
   tagNames_.emplace_back(tag);
@@ -241,6 +241,10 @@ std::string_view World::tagName(int id) const {
 }
 
 GameObject& World::create(std::string name, GameObject* parent) {
+  return create(std::move(name), parent, 0);
+}
+
+GameObject& World::create(std::string name, GameObject* parent, int tagId) {
   std::uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();
@@ -257,7 +261,8 @@ GameObject& World::create(std::string name, GameObject* parent) {
   o.created_ = objectsMade_++;
   o.name_ = std::move(name);
   order_.push_back(o.ref_);
-  byTag_[0].push_back(o.ref_);
+  o.tag_ = tagId;
+  byTag_[tagId].push_back(o.ref_);
   if (parent) {
     o.parent_ = parent->ref_;
     parent->children_.push_back(o.ref_);
@@ -402,7 +407,7 @@ void World::endOfFrameRemoval() {
 // ------------------------------------------------------------------ finding
 
 GameObject* World::findWithTag(std::string_view tag) const {
-  auto it = tagIds_.find(std::string(tag));
+  auto it = tagIds_.find(tag);
   if (it == tagIds_.end()) return nullptr;
   auto bt = byTag_.find(it->second);
   if (bt == byTag_.end()) return nullptr;
@@ -413,7 +418,7 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  auto it = tagIds_.find(std::string(tag));
+  auto it = tagIds_.find(tag);
   if (it == tagIds_.end()) return out;
   auto bt = byTag_.find(it->second);
   if (bt == byTag_.end()) return out;
@@ -613,7 +618,9 @@ void World::fixedStep() {
 // ------------------------------------------------------------------ frame
 
 void World::startPending() {
-  std::vector<Component*> batch;
+  // The two lists trade places, so neither is made afresh each frame (a
+  // start step that starts more finds an empty spare and makes its own).
+  std::vector<Component*> batch = std::move(spareStart_);
   batch.swap(toStart_);
   for (auto* c : batch) {
     if (!c->alive_) continue;
@@ -624,6 +631,8 @@ void World::startPending() {
     c->started_ = true;
     c->onStart();
   }
+  batch.clear();
+  spareStart_ = std::move(batch);
 }
 
 void World::frame(double unscaledDelta) {

@@ -414,6 +414,8 @@ class World {
     double removalDue = 0.0;
   };
 
+  // An object with its tag from the start (the spawner's, as a template says).
+  GameObject& create(std::string name, GameObject* parent, int tagId);
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
   void startPending();
   // The components that have the pass's step, into snapshot_.
@@ -447,6 +449,7 @@ class World {
   // creation order: a pass's list is copied, not sifted out of them all.
   std::array<std::vector<Component*>, 3> byPass_;
   std::vector<Component*> toStart_;
+  std::vector<Component*> spareStart_;  // empty: startPending's other list
   std::unordered_map<std::uint64_t, Component*> bySerial_;
   std::uint64_t nextSerial_ = 1;
   std::unique_ptr<Timers> timers_;
@@ -460,7 +463,7 @@ class World {
   std::vector<Component*> snapshot_;        // the components a pass runs, kept between frames
   std::vector<Component*> triggerTargets_;  // a contact's receivers, likewise
   std::vector<std::string> tagNames_;
-  std::unordered_map<std::string, int> tagIds_;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> tagIds_;
   std::unordered_map<int, std::vector<ObjectRef>> byTag_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<Prefs> prefs_;
