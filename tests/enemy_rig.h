@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "game/components.h"
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/world.h"
 #include "state/combatants.h"
 #include "state/keys.h"

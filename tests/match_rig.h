@@ -13,7 +13,7 @@
 #include "enemy/enemy_damage.h"
 #include "flow/winner.h"
 #include "game/components.h"
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/world.h"
 #include "state/combatants.h"
 #include "state/keys.h"

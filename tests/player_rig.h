@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "game/components.h"
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/world.h"
 #include "player/player_dash.h"
 #include "player/player_dublejump.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/components.h"
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/world.h"
 #include "state/shared.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/world.h"
 
 using namespace brawl;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/world.h"
 
 namespace brawl::common {

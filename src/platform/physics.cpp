@@ -169,8 +169,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     // the same again frame after frame. Good while nothing a sweep meets has
     // changed (`fixedVersion`) and its own colliders have not.
     struct SweepMemo {
-      bool valid = false;
-      std::uint64_t version = 0;
+      std::uint64_t version = 0;  // none: `fixedVersion` starts at 1
       b2Vec2 from, by;
       float angle = 0.0f;
       Vec2 result;
@@ -216,7 +215,7 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   }
   void collidersChanged(Body& b) {
     fixedChanged(b);
-    for (Body::SweepMemo& m : b.sweeps) m.valid = false;
+    for (Body::SweepMemo& m : b.sweeps) m.version = 0;
   }
   // Kinematic bodies with a speed move in each step.
   void stepMovesFixed() {
@@ -1419,12 +1418,8 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
   const float angle = mover->body->GetAngle();
   const std::uint64_t version = impl_->fixedVersion;
   // To the bit: a zero's sign shows in where a body stays.
-  auto same = [](float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-  };
-  if (memo.valid && memo.version == version && same(memo.from.x, from.x) &&
-      same(memo.from.y, from.y) && same(memo.by.x, by.x) && same(memo.by.y, by.y) &&
-      same(memo.angle, angle))
+  if (memo.version == version && sameBits(memo.from.x, from.x) && sameBits(memo.from.y, from.y) &&
+      sameBits(memo.by.x, by.x) && sameBits(memo.by.y, by.y) && sameBits(memo.angle, angle))
     return memo.result;
   const Vec2 result = [&]() -> Vec2 {
     std::vector<Shape>& shapes = impl_->sweepShapes;
@@ -1529,7 +1524,7 @@ Vec2 Physics::sweep(BodyId id, Vec2 from, Vec2 by) const {
     }
     return from + by;
   }();
-  memo = {true, version, toB2(from), toB2(by), angle, result};
+  memo = {version, toB2(from), toB2(by), angle, result};
   return result;
 }
 

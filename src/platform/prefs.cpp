@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/sqlite_prefs.h"
+#include "platform/types.h"
 
 namespace brawl {
 namespace {
@@ -36,9 +36,7 @@ constexpr const char* kFileName = "prefs.sqlite";
 
 bool sameValue(std::int32_t held, std::int32_t v) { return held == v; }
 // Bitwise, so a stored NaN rewritten with the same NaN stays clean and -0 differs from +0.
-bool sameValue(float held, float v) {
-  return std::bit_cast<std::uint32_t>(held) == std::bit_cast<std::uint32_t>(v);
-}
+bool sameValue(float held, float v) { return sameBits(held, v); }
 bool sameValue(const std::string& held, std::string_view v) { return held == v; }
 
 struct Row {

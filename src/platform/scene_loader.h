@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/scene_info.h"
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/world.h"
 
 namespace brawl {

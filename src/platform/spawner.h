@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/spec.h"
+#include "platform/object_spec.h"
 #include "platform/types.h"
 
 namespace brawl {

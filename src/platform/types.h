@@ -1,6 +1,7 @@
 // Small value types shared by the engine layer, the shared state and the behaviours.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,11 @@ struct ComponentRef {
   constexpr bool isNone() const { return object.isNone(); }
   constexpr bool operator==(const ComponentRef&) const = default;
 };
+
+// The same float to the bit: a NaN equals itself, -0 differs from +0.
+inline bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // Hashes a std::string key by its characters, so that a hash map keyed by
 // names is looked up by a string_view without making a string.

@@ -17,15 +17,15 @@ namespace brawl {
 struct ComponentType;
 struct FieldInfo;
 
-// What a spec's names stand for in the component registry (its type, each
-// field in the order they are set), found once where a spec is kept to be
-// built many times (a template). A copy starts without it, since whoever holds
-// the copy may change it.
+// What a component description's names stand for in the component registry
+// (its type, each field in the order they are set), found once where a
+// description is kept to be built many times (a template). A copy starts
+// without it, since whoever holds the copy may change it.
 class ResolvedComponent {
  public:
   struct Field {
     const FieldInfo* info;
-    const nlohmann::json* value;  // in the spec's own fields
+    const nlohmann::json* value;  // in the description's own `fields`
   };
   ResolvedComponent() = default;
   ResolvedComponent(const ResolvedComponent&) {}
