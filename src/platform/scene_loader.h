@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scene_info.h"
 #include "platform/object_spec.h"
+#include "platform/scene_info.h"
 #include "platform/world.h"
 
 namespace brawl {
