@@ -17,8 +17,8 @@ constexpr std::size_t kRecordLimit = 256;
 constexpr double kLoadSecondsPerFrame = 0.002;
 }  // namespace
 
-ClipBank::ClipBank(std::optional<std::filesystem::path> dir, SoundWarning warn)
-    : dir_(std::move(dir)), warn_(std::move(warn)) {}
+ClipBank::ClipBank(std::optional<std::filesystem::path> dir, SoundWarning warn, int maxSeconds)
+    : dir_(std::move(dir)), warn_(std::move(warn)), maxSeconds_(maxSeconds) {}
 
 ClipBank::~ClipBank() {
   for (auto& [name, chunk] : clips_)
@@ -58,6 +58,10 @@ Mix_Chunk* ClipBank::load(const std::string& name) {
   // Checked whole first: SDL_mixer plays what decodes of a file cut short.
   std::unique_ptr<SoundStream> checked =
       bytes ? SoundStream::open(std::move(*bytes), &why) : nullptr;
+  if (checked && checked->frames() > static_cast<std::uint64_t>(maxSeconds_) * checked->rate()) {
+    why = "too long for a clip (" + std::to_string(checked->frames() / checked->rate()) + " s)";
+    checked.reset();
+  }
   Mix_Chunk* chunk = nullptr;
   if (checked) {
     const std::vector<std::uint8_t>& b = checked->bytes();

@@ -29,8 +29,10 @@ namespace brawl::fe {
 class ClipBank {
  public:
   // Loads from `dir` (none: every clip silent, without a word). Needs the
-  // mixer open.
-  ClipBank(std::optional<std::filesystem::path> dir, SoundWarning warn);
+  // mixer open. SDL_mixer decodes a clip whole: a file longer than
+  // `maxSeconds` is not one of ours (the longest effect is a second and a
+  // half) and is not loaded.
+  ClipBank(std::optional<std::filesystem::path> dir, SoundWarning warn, int maxSeconds = 60);
   ~ClipBank();
   ClipBank(const ClipBank&) = delete;
   ClipBank& operator=(const ClipBank&) = delete;
@@ -47,6 +49,7 @@ class ClipBank {
   Mix_Chunk* load(const std::string& name);
   std::optional<std::filesystem::path> dir_;
   SoundWarning warn_;
+  int maxSeconds_;
   std::map<std::string, Mix_Chunk*> clips_;  // null: not played
   std::deque<std::string> wanted_;
 };

@@ -101,6 +101,7 @@ std::unique_ptr<SoundStream> SoundStream::open(std::vector<std::uint8_t> bytes,
     auto* self = static_cast<SoundStream*>(source);
     std::size_t left = self->bytes_.size() - self->cursor_;
     std::size_t n = size == 0 ? 0 : std::min(count, left / size);
+    if (n == 0) return std::size_t{0};
     std::memcpy(into, self->bytes_.data() + self->cursor_, n * size);
     self->cursor_ += n * size;
     return n;

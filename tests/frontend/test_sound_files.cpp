@@ -212,12 +212,16 @@ TEST(SoundFiles, AClipWhoseFileIsNotWholeIsOneWarningAndSilence) {
       ASSERT_NE(bank.get("punch"), nullptr) << d.what << ": the whole file beside it plays";
       expectOneLine(said, d, fe::soundFile(dir.path(), clip));
     }
-  // A name from the scene data never leaves the folder.
+  // A name from the scene data never leaves the folder, and a file longer
+  // than a clip can be is not decoded.
   std::vector<std::string> said;
-  fe::ClipBank bank(std::filesystem::path(BRAWL_SOUNDS_DIR),
-                    [&](const std::string& line) { said.push_back(line); });
+  fe::ClipBank bank(
+      std::filesystem::path(BRAWL_SOUNDS_DIR),
+      [&](const std::string& line) { said.push_back(line); }, 30);
   EXPECT_EQ(bank.get("../sounds/punch"), nullptr);
-  EXPECT_EQ(said.size(), 1u);
+  EXPECT_EQ(bank.get("music_break"), nullptr);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_NE(said[1].find("too long for a clip (38 s)"), std::string::npos) << said[1];
   EXPECT_NE(bank.get("punch"), nullptr);
 }
 
