@@ -50,6 +50,12 @@ std::map<std::string, PrefValue> TablePrefs::all() const {
   return out;
 }
 
+SaveStatus TablePrefs::saveStatus() const {
+  SaveStatus st = status();
+  st.unsaved = pending_.size();
+  return st;
+}
+
 void TablePrefs::commit() {
   if (pending_.empty()) return;
   if (!persist(pending_)) return;  // still pending: the next commit retries

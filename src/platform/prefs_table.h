@@ -27,6 +27,7 @@ class TablePrefs : public Prefs {
   bool has(PrefKey key) const override;
   std::map<std::string, PrefValue> all() const override;
   bool dirty() const override { return !pending_.empty(); }
+  SaveStatus saveStatus() const override;
   void commit() override;
 
  protected:
@@ -50,6 +51,8 @@ class TablePrefs : public Prefs {
 
   // Writes every row; false leaves them pending.
   virtual bool persist(const std::vector<Entry*>& rows) = 0;
+  // Where the backing store stands; the table adds what is still pending.
+  virtual SaveStatus status() const { return {}; }
 
   // A value read from the backing store. A key already held is newer and wins.
   void adopt(std::string_view key, PrefValue value);
