@@ -24,10 +24,17 @@ Vec2 heading(float degrees) {
   return {std::cos(a), std::sin(a)};
 }
 
-void flyStraight(World& w, GameObject& shot, Vec2 step, std::uint32_t stopMask) {
+bool isObstacle(std::string_view tag) { return tag == "Wall" || tag == "Platform"; }
+
+void flyStraight(World& w, GameObject& shot, Vec2 step, std::uint32_t mask,
+                 const std::function<bool(std::string_view tag)>& endsOn) {
   const Vec2 from = shot.position();
   Vec2 to = from + step;
-  if (auto hit = w.physics().lineCast(from, to, stopMask)) to = hit->point;
+  const auto hit = w.physics().lineCast(from, to, mask, [&](const RayHit& h) {
+    const GameObject* o = w.get(h.object);
+    return o && endsOn(o->tag());
+  });
+  if (hit) to = hit->point;
   shot.setPosition(to);
 }
 
