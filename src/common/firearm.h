@@ -140,6 +140,7 @@ class FirearmShot : public Component {
   bool Right = true;
   bool Hit = false;            // it has made its one hit (a body and a head in one step are one)
   std::uint32_t stopMask = 0;  // the layers its flight looks along
+  StraightFlight flight;
 };
 
 // Adds the holder's held weapon, aim and projectile classes to the registry.
@@ -232,9 +233,9 @@ void FirearmShot<Row>::onFrame() {
   if (Stop) return;
   GameObject& shot = object();
   const float sense = Right ? 1.0f : -1.0f;
-  flyStraight(world(), shot,
-              heading(shot.rotation()) * (sense * Speed * static_cast<float>(world().time().delta)),
-              stopMask, [this](std::string_view tag) { return endsOn(tag); });
+  flight.fly(world(), shot,
+             heading(shot.rotation()) * (sense * Speed * static_cast<float>(world().time().delta)),
+             stopMask, [this](std::string_view tag) { return endsOn(tag); });
 }
 
 template <const FirearmRow& Row>

@@ -26,15 +26,24 @@ Vec2 heading(float degrees) {
 
 bool isObstacle(std::string_view tag) { return tag == "Wall" || tag == "Platform"; }
 
-void flyStraight(World& w, GameObject& shot, Vec2 step, std::uint32_t mask,
-                 const std::function<bool(std::string_view tag)>& endsOn) {
+void StraightFlight::fly(World& w, GameObject& shot, Vec2 step, std::uint32_t mask,
+                         const std::function<bool(std::string_view tag)>& endsOn) {
+  // Within this of the point it stopped at, what stopped it still touches it.
+  constexpr float kTouching = 0.01f;
   const Vec2 from = shot.position();
+  if (const GameObject* at = w.get(stoppedAt_); at && endsOn(at->tag()))
+    for (ObjectRef touching : w.physics().overlapCircle(from, kTouching, layerBit(at->layer())))
+      if (touching == stoppedAt_) return;
+  stoppedAt_ = {};
   Vec2 to = from + step;
   const auto hit = w.physics().lineCast(from, to, mask, [&](const RayHit& h) {
     const GameObject* o = w.get(h.object);
     return o && endsOn(o->tag());
   });
-  if (hit) to = hit->point;
+  if (hit) {
+    to = hit->point;
+    stoppedAt_ = hit->object;
+  }
   shot.setPosition(to);
 }
 

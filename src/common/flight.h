@@ -1,8 +1,10 @@
 // Straight flight of a shot moved by hand, one frame at a time. A fast shot
 // would step over a thin wall or a fighter between two physics steps, so it
-// stops on its line where its collider meets the first thing that ends it
-// (the contact that follows ends it); what it only passes by (a partner, a
-// fighter out of the fight) it flies through.
+// stops on its line where it meets the first thing that ends it, and stays
+// there while that still ends it and still touches it: the contact of the next
+// physics step ends it (a frame may pass without a step, and a line cast from a
+// face may not see the face). What it only passes by (a partner, a fighter out
+// of the fight) it flies through.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +27,16 @@ Vec2 heading(float degrees);
 // Whether a shot ends on the object tagged so: the obstacles that stop every
 // shot, "Wall" and "Platform".
 bool isObstacle(std::string_view tag);
-// Moves the shot by `step`, stopping at the first collider on its way, on a
-// layer in `mask`, whose object's tag `endsOn` accepts.
-void flyStraight(World& w, GameObject& shot, Vec2 step, std::uint32_t mask,
-                 const std::function<bool(std::string_view tag)>& endsOn);
+
+class StraightFlight {
+ public:
+  // Moves the shot by `step`, stopping at the first collider on its way, on a
+  // layer in `mask`, whose object's tag `endsOn` accepts.
+  void fly(World& w, GameObject& shot, Vec2 step, std::uint32_t mask,
+           const std::function<bool(std::string_view tag)>& endsOn);
+
+ private:
+  ObjectRef stoppedAt_;  // what the last step stopped at
+};
 
 }  // namespace brawl::common
