@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "match_rig.h"
 #include "platform/scene_loader.h"
+#include "weapons/speedfirepastol.h"
 
 namespace brawl::matchtest {
 namespace {
@@ -195,6 +196,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"fixed_gun_past_one_waiting", "SpeedFireMinigunPlatform", -1,
                                Mode::Team, 1, Spared::Held, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A shot whose box touched a fighter while it was held, its line still clear of
+// it, meets that fighter's face once it is released: no contact begins between
+// two that touch already, so rather than stand there until its lifetime runs
+// out it flies on through, to the opponent behind.
+TEST(ShotFlight, OneThatTouchedAFighterBeforeItsReleaseFliesOnThroughIt) {
+  for (int k = -12; k <= 12; ++k) {
+    const float degrees = 1.9f * static_cast<float>(k) + 0.37f;
+    SCOPED_TRACE(std::to_string(degrees) + " degrees");
+    ShotRig rig;
+    for (int s = 0; s < kFighters; ++s) rig.place(s, {100.0f + 10.0f * s, -50.0f});
+    const Vec2 along{std::cos(degrees * kDegToRad), std::sin(degrees * kDegToRad)};
+    const Vec2 from{9.4f, -0.4f};  // its line clear of the head
+    rig.place(2, {10.0f, 0.0f});
+    rig.place(3, from + along * 4.6f);
+    setActive(2, false);
+    state::PlayerMove::facingRight = true;
+    GameObject* shot = rig.w.instantiate("PastolShot", from, degrees);
+    ASSERT_NE(shot, nullptr);
+    auto* flight = shot->get<Speedfirepastol>();
+    ASSERT_NE(flight, nullptr);
+    flight->Speed = Speedfirepastol::kSpeedOffset;  // it stands still while the contact begins
+    rig.frames(3);
+    setActive(2, true);
+    flight->Speed = 25.0f;
+    rig.seconds(0.4);
+    EXPECT_EQ(rig.lost(2), 0.0f);
+    EXPECT_GT(rig.lost(3), 0.0f) << "it ended on the opponent behind";
+    EXPECT_GT(shot->position().x, 10.45f);
+  }
+}
 
 // A rocket at hand height meets a fighter's body and head in the same physics
 // step; another fighter stands within the blast.

@@ -4,7 +4,8 @@
 // there while that still ends it and still touches it: the contact of the next
 // physics step ends it (a frame may pass without a step, and a line cast from a
 // face may not see the face). What it only passes by (a partner, a fighter out
-// of the fight) it flies through.
+// of the fight) it flies through, and so does it through a fighter whose
+// contact with it began before that fighter could end it.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,9 @@ class StraightFlight {
            const std::function<bool(std::string_view tag)>& endsOn);
 
  private:
-  ObjectRef stoppedAt_;  // what the last step stopped at
+  ObjectRef stoppedAt_;     // what the last step stopped at,
+  double stoppedTime_ = 0;  // and when
+  ObjectRef passed_;        // a fighter it was held at for a step in vain
 };
 
 }  // namespace brawl::common
