@@ -95,6 +95,9 @@ class FirearmAim : public Component {
 template <const FirearmRow& Row>
 class FirearmShot : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"DestroyAmmo", "Destroy2"};
+
   static constexpr const FirearmRow& kRow = Row;
   static constexpr const state::Combatant& kHolder = state::combatant<Row.slot>();
 
@@ -220,7 +223,7 @@ void FirearmShot<Row>::onStart() {
   SP = shot.sprite();
   Box = shot.body();
   Speed -= kSpeedOffset;
-  invoke("DestroyAmmo", lifeTime);
+  invoke(kTimedCalls("DestroyAmmo"), lifeTime);
   world().playClip(shot, SoundFire);
   shot.setLocalScale({Right ? 1.0f : -1.0f, 1.0f});
   Stop = false;
@@ -259,7 +262,7 @@ void FirearmShot<Row>::onTrigger(const Contact& c) {
   const auto part = state::partTagged(c.otherTag);
   const state::Combatant& victim = *part->fighter;
   if (Row.slot1InTeamEndsAfter > 0.0 && victim.slot == 1 && !part->head && state::teamMode())
-    invoke("DestroyAmmo", Row.slot1InTeamEndsAfter);
+    invoke(kTimedCalls("DestroyAmmo"), Row.slot1InTeamEndsAfter);
   else
     DestroyAmmo();
   effect(effectOf(victim.slot));
@@ -276,7 +279,7 @@ void FirearmShot<Row>::DestroyAmmo() {
   if (Stop) return;
   world().playClipAt(SoundFire, object().position());
   if (SP) SP->enabled = false;
-  invoke("Destroy2", kRemoveAfter);
+  invoke(kTimedCalls("Destroy2"), kRemoveAfter);
   Stop = true;
 }
 
