@@ -86,15 +86,6 @@ void Physics::Impl::forgetTouches(Body& body) {
   for (Collider& c : body.colliders) c.touches.clear();
 }
 
-// Whether Box2D would let the two fixtures' bodies make a contact.
-bool Physics::Impl::pairAllowed(const Body& apart, const Collider& c, const Body& other,
-                                b2Fixture* f) const {
-  if (apart.body == other.body) return false;
-  if (apart.body->GetType() != b2_dynamicBody && other.body->GetType() != b2_dynamicBody)
-    return false;
-  return layersMeet(apart.layer, other.layer) && c.def.enabled && colliderLive(f);
-}
-
 // What the start of Box2D's step does with its contacts, for the apart
 // colliders: each one's shape where it stands against the enabled colliders
 // of the world on the layers it meets; a touch it did not have in the last

@@ -309,7 +309,14 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   }
   void weigh(Body& body);
   void forgetTouches(Body& body);
-  bool pairAllowed(const Body& apart, const Collider& c, const Body& other, b2Fixture* f) const;
+  // Whether Box2D would let the two fixtures' bodies make a contact (here, so
+  // that touchApart's walk over each shot's neighbours inlines it).
+  bool pairAllowed(const Body& apart, const Collider& c, const Body& other, b2Fixture* f) const {
+    if (apart.body == other.body) return false;
+    if (apart.body->GetType() != b2_dynamicBody && other.body->GetType() != b2_dynamicBody)
+      return false;
+    return layersMeet(apart.layer, other.layer) && c.def.enabled && colliderLive(f);
+  }
   void touchApart();
   void place(Body& body);
   void settleApartLayers();
