@@ -119,6 +119,7 @@ Autopilot::Autopilot(double skill, std::uint64_t seed, int slot)
     : Autopilot(skill, seed + static_cast<std::uint64_t>(slot) * 0xD1B54A32D192ED03ull) {
   slot_ = slot;
   record_ = true;
+  breaksStandoffs_ = true;
 }
 
 namespace {
@@ -270,7 +271,10 @@ void Autopilot::look(World& w) {
 
   const bool armed = *self.holding;
   const float health = maxHealth_ > 0 ? *self.health / maxHealth_ : 1.0f;
-  if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f) {
+  // Two worn-down people would only run from each other: the stronger one
+  // stands.
+  const bool outmatched = !breaksStandoffs_ || chosenShare > health;
+  if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f && outmatched) {
     goal_ = Goal::Flee;
     target_ = threat_;
     return;
@@ -341,6 +345,11 @@ void Autopilot::drive(World& w) {
     case Goal::Fetch:
       dir = std::abs(d.x) > 0.3f ? sign(d.x) : 0.0f;
       jump = jump || (d.y > 1.5f && std::abs(d.x) < 5.0f);
+      // Right above an item on the floor below: out of reach from here.
+      if (breaksStandoffs_ && dir == 0.0f && d.y < -1.5f) {
+        unreachable_ = target_;
+        unreachableUntil_ = now + 5.0;
+      }
       break;
     case Goal::Flee:
       dir = -sign(d.x == 0.0f ? 1.0f : d.x);
@@ -356,6 +365,8 @@ void Autopilot::drive(World& w) {
           dir = -sign(d.x);
         const Vec2 hand = me + Vec2{0.0f, 0.2f};
         fire = length(d) < kFireRange && !blocked(w, hand, target_, mask);
+        // A wall between two armed people on one level: over it, at the other.
+        if (breaksStandoffs_ && !fire && ax <= 9.0f && std::abs(d.y) <= 3.0f) dir = sign(d.x);
       } else {
         dir = ax > 0.8f ? sign(d.x) : 0.0f;
         const bool facing = (d.x >= 0) == facingRight;
