@@ -6,6 +6,7 @@
 #include "frontend/access.h"
 #include "frontend/mode_banner.h"
 #include "frontend/png.h"
+#include "frontend/save_notice.h"
 #include "platform/world.h"
 #include "state/shared.h"
 
@@ -210,6 +211,8 @@ bool Screen::record(int w, int h, double realTime) {
     advert_.draw(gfx_, text_, view, world_.adverts(), realTime);
     gfx_.flush();
   }
+  drawSaveNotice(gfx_, text_, world_, view);
+  gfx_.flush();
   return gfx_.changed();
 }
 

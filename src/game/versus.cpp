@@ -100,6 +100,7 @@ class VersusPrefs final : public Prefs {
   std::map<std::string, PrefValue> all() const override { return real_->all(); }
   bool dirty() const override { return real_->dirty(); }
   void commit() override { real_->commit(); }
+  SaveStatus saveStatus() const override { return real_->saveStatus(); }
 
  private:
   bool passes(PrefKey k) const {
