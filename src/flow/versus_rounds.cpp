@@ -102,7 +102,7 @@ void VersusRounds::decide(std::optional<int> side) {
   m.rounds.push_back(round);
   // The computer fighters stand down with the people's fighters.
   state::Winner::StopWin = true;
-  if (!m.over) invoke("NextRound", kBetweenRounds);
+  if (!m.over) invoke(kTimedCalls("NextRound"), kBetweenRounds);
 }
 
 void VersusRounds::NextRound() {

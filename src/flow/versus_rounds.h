@@ -18,6 +18,9 @@ namespace brawl {
 
 class VersusRounds : public Component {
  public:
+  // The operation it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"NextRound"};
+
   void onFrame() override;
   void onLate() override;
 

@@ -1,6 +1,7 @@
 // A component: one behaviour on an object, stepped by the world (the steps and
 // their order are in platform/world.h), with timed calls of its own registered
-// operations by name and timed sequences (platform/timers.h).
+// operations by name (platform/timed_calls.h) and timed sequences
+// (platform/timers.h).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "platform/registry.h"
 #include "platform/sequence.h"
+#include "platform/timed_calls.h"
 #include "platform/types.h"
 
 namespace brawl {
@@ -49,11 +51,14 @@ class Component {
   std::uint64_t serial() const { return serial_; }
 
   // Calls one of this component's registered operations by name after `delay`
-  // seconds of game time (0 or less: the next frame).
-  void invoke(std::string_view op, double delay);
-  void invokeRepeating(std::string_view op, double firstDelay, double period);
-  void cancelInvoke(std::string_view op = {});
-  bool isInvoking(std::string_view op = {}) const;
+  // seconds of game time (0 or less: the next frame); the name comes from the
+  // class's list of timed calls (platform/timed_calls.h).
+  void invoke(TimedCall op, double delay);
+  void invokeRepeating(TimedCall op, double firstDelay, double period);
+  void cancelInvoke(TimedCall op);
+  void cancelInvoke();  // every timed call
+  bool isInvoking(TimedCall op) const;
+  bool isInvoking() const;  // any timed call
   // Starts a timed sequence; it runs at once up to its first wait.
   void startSequence(Sequence s);
   void stopSequences();

@@ -31,14 +31,16 @@ Vec2 rotate(Vec2 v, float deg) {
 
 // ======================================================================= Component
 
-void Component::invoke(std::string_view op, double delay) {
-  world_->timers().schedule(*this, op, delay, -1.0);
+void Component::invoke(TimedCall op, double delay) {
+  world_->timers().schedule(*this, op.name(), delay, -1.0);
 }
-void Component::invokeRepeating(std::string_view op, double firstDelay, double period) {
-  world_->timers().schedule(*this, op, firstDelay, period);
+void Component::invokeRepeating(TimedCall op, double firstDelay, double period) {
+  world_->timers().schedule(*this, op.name(), firstDelay, period);
 }
-void Component::cancelInvoke(std::string_view op) { world_->timers().cancel(*this, op); }
-bool Component::isInvoking(std::string_view op) const { return world_->timers().has(*this, op); }
+void Component::cancelInvoke(TimedCall op) { world_->timers().cancel(*this, op.name()); }
+void Component::cancelInvoke() { world_->timers().cancel(*this, {}); }
+bool Component::isInvoking(TimedCall op) const { return world_->timers().has(*this, op.name()); }
+bool Component::isInvoking() const { return world_->timers().has(*this, {}); }
 void Component::startSequence(Sequence s) { world_->timers().startSequence(*this, std::move(s)); }
 void Component::stopSequences() { world_->timers().stopSequences(*this); }
 

@@ -26,7 +26,7 @@ void PersonDash<Slot>::onFrame() {
   GameObject& fighter = object();
   common::spawnEffect(world(), Effectdash, fighter.position(), 0.0f);
   Me::dashing() = true;
-  invoke("timeanim", kPoseTime);
+  invoke(kTimedCalls("timeanim"), kPoseTime);
   state::CamareShake::Shake = true;
   // Straight to the new place, not through the physics step, but never
   // through a wall: the side walls are thinner than a dash is long.
@@ -37,7 +37,7 @@ void PersonDash<Slot>::onFrame() {
   setButtonInteractable(false);
   dashbutton = false;
   // An upgrade of 5 s or more leaves no cooldown: the button is back next frame.
-  invoke("button", kCooldown - state::DashUpgrade::DamageweaponUpgrade);
+  invoke(kTimedCalls("button"), kCooldown - state::DashUpgrade::DamageweaponUpgrade);
 }
 
 template <int Slot>

@@ -11,6 +11,9 @@ namespace brawl {
 template <int Slot>
 class PersonDash : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"timeanim", "button"};
+
   // Scene fields.
   float dashspeed = 4.0f;  // dash distance in world units
   TemplateRef Effectdash;  // spawned at each dash
