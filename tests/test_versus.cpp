@@ -252,10 +252,19 @@ TEST(Versus, AReplayOfAFourPersonRunGivesTheSameDump) {
   const std::string a = dir.read("a.json"), b = dir.read("b.json");
   EXPECT_EQ(a, b);
   EXPECT_TRUE(json::parse(a).contains("versus"));
-  // The people's controls went into the file: slot 1's dash among them.
+  // The people's controls went into the file: slot 1's dash among them, and
+  // its attack let go when its hold ended (a playback keeps what no line changes).
   const std::string text = dir.read("run.replay");
   EXPECT_NE(text.find(R"("1":{"axis":-1.0,"buttons":{"AttckHand":"up","Dash":"pressed")"),
             std::string::npos);
+  bool letGo = false;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const json j = json::parse(line);
+    if (j.value("step", 0) >= 9 * 60 && j.contains("slots") && j["slots"].contains("1"))
+      letGo = letGo || j["slots"]["1"]["buttons"]["AttckHand"] == "up";
+  }
+  EXPECT_TRUE(letGo);
 }
 
 struct BadArgs {

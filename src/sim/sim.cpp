@@ -616,9 +616,11 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
       for (Autopilot& p : pilots) p.before(w);
       if (recorder) recorder->beforeStep(w, false);
       w.frame(kFrame);
+      // What the step left; the buttons let go after it are the next step's
+      // changes, as a key let go between two steps of the window is.
+      if (recorder) recorder->afterStep(w);
       for (Autopilot& p : pilots) p.after(w);
       script.after(w);
-      if (recorder) recorder->afterStep(w);
       sample();
     }
     if (recorder) recorder->detach(w);
