@@ -147,6 +147,17 @@ DeathCause causeOf(World& w, int victim, Vec2 at, const std::optional<Rect>& bou
 
 namespace {
 
+// The game of one match, on its own store, quiet.
+GameConfig matchConfig(const BalanceMatch& m, const TempStore& prefs) {
+  GameConfig config;
+  config.prefsDir = prefs.path;
+  config.seed = m.seed;
+  config.clockStartTicks = 1;
+  config.firstScene = m.arena;
+  config.warn = [](const std::string&) {};
+  return config;
+}
+
 // Four autopilots of one skill in a versus match, to its end (or the limit of
 // fighting over all its rounds, or a countdown that never ends).
 BalanceResult playVersusMatch(const BalanceMatch& m) {
@@ -158,12 +169,7 @@ BalanceResult playVersusMatch(const BalanceMatch& m) {
   c.autopilot.fill(m.skill);
   c.roundsToWin = m.rounds;
   c.arena = m.arena;
-  GameConfig config;
-  config.prefsDir = prefs.path;
-  config.seed = m.seed;
-  config.clockStartTicks = 1;
-  config.firstScene = m.arena;
-  config.warn = [](const std::string&) {};
+  GameConfig config = matchConfig(m, prefs);
   config.beforeFirstScene = [&](World& w) {
     versus::begin(w, c);
     // The match's own rotation of the spawn layouts starts at this one.
@@ -221,12 +227,7 @@ BalanceResult playBalanceMatch(const BalanceMatch& m) {
   if (!mode) throw std::runtime_error("no mode \"" + m.mode + "\"");
   TempStore prefs;
   if (prefs.path.empty()) throw std::runtime_error("cannot make a temporary folder");
-  GameConfig config;
-  config.prefsDir = prefs.path;
-  config.seed = m.seed;
-  config.clockStartTicks = 1;
-  config.firstScene = m.arena;
-  config.warn = [](const std::string&) {};
+  GameConfig config = matchConfig(m, prefs);
   config.beforeFirstScene = [&](World& w) {
     keys::write(w.prefs(), keys::NumperRespown, m.layout);
     keys::write(w.prefs(), keys::Levels, m.level);
@@ -570,6 +571,15 @@ bool runAll(const std::vector<BalanceMatch>& matches, int jobs, std::vector<Bala
 
 // ------------------------------------------------------------------ the report
 
+// {"matches": [every match and how it went]}.
+json matchesJson(const std::vector<BalanceMatch>& matches,
+                 const std::vector<BalanceResult>& results) {
+  json runs = json::array();
+  for (std::size_t i = 0; i < matches.size(); ++i)
+    runs.push_back(resultJson(matches[i], results[i]));
+  return {{"matches", runs}};
+}
+
 // Versus: each slot's share of the round wins, the round lengths, draws and
 // stalls, per arena and skill and over all.
 struct VersusTally {
@@ -639,11 +649,7 @@ void versusReport(std::ostream& out, const Options& o, const std::vector<Balance
     groups["all"].add(results[i]);
   }
   if (o.json) {
-    json j = json::object();
-    json runs = json::array();
-    for (std::size_t i = 0; i < matches.size(); ++i)
-      runs.push_back(resultJson(matches[i], results[i]));
-    j["matches"] = runs;
+    json j = matchesJson(matches, results);
     for (auto& [name, t] : groups) j["groups"]["versus"][name] = t.toJson();
     out << j.dump(2) << "\n";
     return;
@@ -712,11 +718,7 @@ void report(std::ostream& out, const Options& o, const std::vector<BalanceMatch>
     g["arena " + std::to_string(m.arena) + " " + layout + " " + skill].add(r);
   }
   if (o.json) {
-    json j = json::object();
-    json runs = json::array();
-    for (std::size_t i = 0; i < matches.size(); ++i)
-      runs.push_back(resultJson(matches[i], results[i]));
-    j["matches"] = runs;
+    json j = matchesJson(matches, results);
     for (auto& [mode, g] : byMode)
       for (auto& [name, t] : g) j["groups"][mode][name] = t.toJson();
     out << j.dump(2) << "\n";
