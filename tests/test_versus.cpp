@@ -179,6 +179,32 @@ TEST(Versus, APersonsFighterInSlotTwoDiesDropsItsWeaponAndStaysDown) {
   EXPECT_TRUE(vs::match().rounds.empty()) << "three still stand";
 }
 
+// Nobody's places are out of the fight for good: hidden, held, never healed
+// by the regeneration pulses, never anyone's target; the person left aims at
+// the computer fighter left.
+TEST(Versus, NobodysPlacesStayOutOfTheFight) {
+  vs::Config c = fourPeople();
+  c.seats = {vs::Seat::Off, vs::Seat::Off, vs::Seat::Person, vs::Seat::Cpu};
+  c.modifiers.regen = true;
+  VersusGame g(c);
+  const std::array<const GameObject*, 2> nobody{g.w->findByName("Player"),
+                                                g.w->findByName("Enemy1")};
+  ASSERT_TRUE(nobody[0] && nobody[1]);
+  for (int i = 0; i < 25 * 60; ++i) {
+    g.w->frame(kDt);
+    for (int s : {0, 1}) {
+      ASSERT_LE(g.health(s), 0.0f) << "slot " << s << ", frame " << i;
+      ASSERT_FALSE(state::combatant(s).isActive()) << "slot " << s << ", frame " << i;
+      ASSERT_FALSE(nobody[static_cast<std::size_t>(s)]->activeInHierarchy());
+      for (int t : {2, 3})
+        ASSERT_NE(*state::combatant(t).aimTarget, nobody[static_cast<std::size_t>(s)]->ref())
+            << "slot " << t << ", frame " << i;
+    }
+  }
+  ASSERT_TRUE(state::combatant(2).living() && state::combatant(3).living());
+  EXPECT_EQ(*state::combatant(2).aimTarget, g.fighter(3).ref());
+}
+
 // The match reads and writes a store of its own: the player's coins, level,
 // upgrades, counters and switches come out as they went in, and nobody's
 // maximum health carries an upgrade or level strength.

@@ -116,7 +116,14 @@ class VersusPrefs final : public Prefs {
   std::bitset<static_cast<std::size_t>(keys::KeyId::Count)> passing_;
 };
 
-GameObject* fighterOf(World& w, int slot) { return w.findWithTag(state::combatant(slot).bodyTag); }
+// The four fighters of the scene just loaded, found while all are shown.
+using Fighters = std::array<GameObject*, vs::kSlots>;
+Fighters fightersOf(World& w) {
+  Fighters f{};
+  for (const state::Combatant& c : state::kCombatants)
+    f[static_cast<std::size_t>(c.slot)] = w.findWithTag(c.bodyTag);
+  return f;
+}
 
 void switchOff(Component* c) {
   if (c) c->setEnabled(false);
@@ -125,7 +132,7 @@ void switchOff(Component* c) {
 // A person's fighter in an enemy slot: its brain off, the player's rules on,
 // with the player's speeds, jump, dash, punch and cooldowns.
 template <int Slot>
-void seatPerson(World& w, GameObject& f, GameObject* player) {
+void seatPerson(const Fighters& all, GameObject& f, GameObject* player) {
   switchOff(f.get<enemy::EnemyMove<Slot>>());
   switchOff(f.get<enemy::EnemyJumpSlot<Slot>>());
   switchOff(f.get<enemy::EnemyDashSlot<Slot>>());
@@ -154,21 +161,41 @@ void seatPerson(World& w, GameObject& f, GameObject* player) {
       if (auto* punch = f.get<enemy::EnemyMelee<Slot>>()) punch->Damage = p->Damage;
   }
   for (int other : PersonDisttans<Slot>::kSlots) {
-    const GameObject* o = fighterOf(w, other);
+    const GameObject* o = all[static_cast<std::size_t>(other)];
     aim.target.push_back(o ? o->ref() : ObjectRef{});
   }
   aim.Dis.assign(aim.target.size(), 0.0f);
-  aim.Enemy = aim.target.front();
+  // It aims first at the first other fighter in the match.
+  for (std::size_t i = 0; i < aim.target.size() && aim.Enemy.isNone(); ++i)
+    if (vs::seat(PersonDisttans<Slot>::kSlots[i]) != vs::Seat::Off) aim.Enemy = aim.target[i];
 }
 
-void seatEnemySlot(World& w, int slot, GameObject& f, GameObject* player) {
+// A computer fighter whose first opponent in the scene is nobody's place
+// starts on the first one in the match instead.
+template <int Slot>
+void seatComputer(GameObject& f) {
+  auto* brain = f.get<enemy::EnemyMove<Slot>>();
+  if (!brain) return;
+  const auto& slots = enemy::kCandidates<Slot>;
+  for (std::size_t i = 0; i < slots.size() && i < brain->target.size(); ++i) {
+    if (brain->target[i] != brain->Enemy || vs::seat(slots[i]) != vs::Seat::Off) continue;
+    for (std::size_t j = 0; j < slots.size() && j < brain->target.size(); ++j)
+      if (vs::seat(slots[j]) != vs::Seat::Off) {
+        brain->Enemy = brain->target[j];
+        return;
+      }
+  }
+}
+
+void seatEnemySlot(const Fighters& all, int slot, GameObject& f, GameObject* player) {
+  const bool person = vs::seat(slot) == vs::Seat::Person;
   switch (slot) {
     case 1:
-      return seatPerson<1>(w, f, player);
+      return person ? seatPerson<1>(all, f, player) : seatComputer<1>(f);
     case 2:
-      return seatPerson<2>(w, f, player);
+      return person ? seatPerson<2>(all, f, player) : seatComputer<2>(f);
     case 3:
-      return seatPerson<3>(w, f, player);
+      return person ? seatPerson<3>(all, f, player) : seatComputer<3>(f);
   }
 }
 
@@ -217,20 +244,21 @@ void seatFighters(World& w, int buildIndex) {
     switchOff(o->get<Winner>());
     switchOff(o->get<AnimationWinner>());
   }
-  GameObject* player = fighterOf(w, state::kPlayerSlot);
+  const Fighters all = fightersOf(w);
+  GameObject* player = all[state::kPlayerSlot];
   for (const state::Combatant& c : state::kCombatants) {
-    GameObject* f = fighterOf(w, c.slot);
+    GameObject* f = all[static_cast<std::size_t>(c.slot)];
     if (!f) continue;
     switch (vs::seat(c.slot)) {
       case vs::Seat::Off:
         // Nobody's place: out of the scene, and never standing.
         f->setActive(false);
         *c.health = 0.0f;
+        c.setActive(false);
         break;
       case vs::Seat::Person:
-        if (c.slot != state::kPlayerSlot) seatEnemySlot(w, c.slot, *f, player);
-        break;
       case vs::Seat::Cpu:
+        if (c.slot != state::kPlayerSlot) seatEnemySlot(all, c.slot, *f, player);
         break;
     }
   }

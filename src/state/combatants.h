@@ -170,7 +170,7 @@ std::optional<TaggedPart> partTagged(std::string_view tag);
 const Combatant* withHandPoint(std::string_view tag);
 const Combatant* withFlameAnchor(std::string_view tag);
 
-// The fight starts: every fighter becomes active.
+// The fight starts: every fighter becomes active (in versus, every one in the match).
 void releaseAll();
 
 }  // namespace brawl::state
