@@ -348,6 +348,7 @@ TEST(VersusInput, ARecordSurvivesItsBytesAndBadBytesAreRefused) {
   const auto bytes = vs::encode(in);
   ASSERT_EQ(vs::decode(bytes), in);
   EXPECT_NE(vs::hash(in), vs::hash(vs::SlotInput{}));
+  EXPECT_EQ(std::hash<vs::SlotInput>{}(in), vs::hash(*vs::decode(bytes)));
   auto bad = bytes;
   bad[4] = 0x08;  // no such button
   EXPECT_FALSE(vs::decode(bad));

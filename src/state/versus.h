@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -135,3 +136,10 @@ double strikePace(int slot);
 inline bool roundDecided() { return on() && (match().roundDecided || match().over); }
 
 }  // namespace brawl::state::versus
+
+template <>
+struct std::hash<brawl::state::versus::SlotInput> {
+  std::size_t operator()(const brawl::state::versus::SlotInput& in) const noexcept {
+    return brawl::state::versus::hash(in);
+  }
+};
