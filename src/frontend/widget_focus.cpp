@@ -1,0 +1,92 @@
+#include "frontend/widget_focus.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "frontend/layout.h"
+#include "frontend/words.h"
+#include "platform/world.h"
+
+namespace brawl::fe {
+
+namespace {
+
+// Where the focus starts on a screen, and what going back presses.
+constexpr std::string_view kMainOps[] = {"Pasue.NextLevel", "Pasue.Resume",
+                                         "LanugueManager.PanelStart"};
+constexpr std::string_view kBackOps[] = {"Shop._PanelShopfalse",  "DailyRewardPanel.Panel_",
+                                         "LanugueManager.Panel2", "LanugueManager.PanelStart",
+                                         "RateGame.NotNow",       "Pasue.Resume"};
+
+bool bound(const Widget& w, std::span<const std::string_view> ops) {
+  return std::ranges::any_of(w.onClick, [&](const Binding& b) {
+    return std::ranges::find(ops, std::string_view(b.op)) != std::end(ops);
+  });
+}
+
+bool inside(const GameObject& o, const GameObject* ancestor) {
+  if (!ancestor) return true;
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+// The topmost open panel that holds the screen, if one is open.
+GameObject* topPanel(const std::vector<GameObject*>& widgets) {
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+    if (isModalPanel(**it)) return *it;
+  return nullptr;
+}
+
+}  // namespace
+
+std::uint64_t objectId(ObjectRef r) { return (std::uint64_t{r.index} << 32) | r.generation; }
+
+GameObject* objectOfId(World& world, std::uint64_t id) {
+  if (id & kOwnIds) return nullptr;
+  ObjectRef r;
+  r.index = static_cast<std::uint32_t>(id >> 32);
+  r.generation = static_cast<std::uint32_t>(id);
+  return world.get(r);
+}
+
+bool fighting(World& world) {
+  const std::vector<GameObject*> widgets = screenWidgets(world);
+  return !topPanel(widgets) &&
+         std::ranges::any_of(widgets, [](GameObject* o) { return onScreenControl(*o); });
+}
+
+std::optional<FocusScreen> widgetFocus(World& world, const UiState& ui) {
+  const std::vector<GameObject*> widgets = screenWidgets(world);
+  GameObject* panel = topPanel(widgets);
+  const bool match =
+      std::ranges::any_of(widgets, [](GameObject* o) { return onScreenControl(*o); });
+  if (match && !panel) return std::nullopt;
+  FocusScreen screen;
+  screen.scope = panel ? objectId(panel->ref()) : 0;
+  screen.rightToLeft = rightToLeftLayout();
+  for (GameObject* o : widgets) {
+    const Widget& w = *o->widget();
+    const bool control = w.kind == WidgetKind::Button || w.kind == WidgetKind::InputField ||
+                         (w.kind == WidgetKind::Slider && w.interactable);
+    if (!control || onScreenControl(*o) || !inside(*o, panel) || !drawnOnScreen(*o, &ui)) continue;
+    const WidgetRect r = widgetRect(*o);
+    if (!uncoveredAfter(world, *o, r.center, &ui)) continue;
+    FocusTarget t;
+    t.id = objectId(o->ref());
+    t.rect = r;
+    t.enabled = w.interactable;
+    t.main = bound(w, kMainOps);
+    t.back = bound(w, kBackOps);
+    t.slider = w.kind == WidgetKind::Slider;
+    if (!t.enabled) t.reason = lockReason(world, *o);
+    screen.targets.push_back(std::move(t));
+    for (const OwnButton& b : ui.own)
+      if (b.after == o->ref() && ownButtonAt(world, ui, b.rect.center) == &b)
+        screen.targets.push_back({.id = b.id, .rect = b.rect});
+  }
+  return screen;
+}
+
+}  // namespace brawl::fe

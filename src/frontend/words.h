@@ -1,0 +1,37 @@
+// The window's own words for the device in use: the scene's hints speak of
+// the touch controls ("Move with the joystick", "Tap the stars"), which a
+// desktop player does not see, so they are said again naming the keys or
+// controller buttons bound now (a remapped key is named as soon as it is
+// bound), in English or Arabic as the scene wrote them. Also why a locked
+// widget does nothing, and the desktop menu's QUIT.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frontend/bindings.h"
+#include "frontend/hud.h"
+
+namespace brawl {
+class GameObject;
+class World;
+}  // namespace brawl
+
+namespace brawl::fe {
+
+// `text` as the window shows it to a player on `device`: a touch hint in
+// the words of the device, anything else as it is.
+std::string forDevice(const std::string& text, InputDevice device, const Bindings& b);
+
+// The settings screen's hint for changing a binding, for the device in use.
+std::string bindingHint(InputDevice device, const Bindings& b);
+
+// Why a button that is not interactable does nothing (a switch below its
+// level, an upgrade at the player's level), in the game's language; empty
+// when nothing is known.
+std::string lockReason(World& world, GameObject& button);
+
+// The desktop menu's QUIT, in the game's language.
+std::string quitLabel();
+
+}  // namespace brawl::fe
