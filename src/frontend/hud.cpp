@@ -68,7 +68,11 @@ WidgetRect widgetRect(GameObject& o) {
   Vec2 at = o.position();
   if (mirrored(o)) at.x = -at.x;
   Vec2 size{w.size.x * std::fabs(s.x), w.size.y * std::fabs(s.y)};
-  if (onScreenControl(o)) {
+  if (std::optional<HudPlace> place = hudPlace(o)) {
+    at = place->at;
+    if (mirrored(o)) at.x = -at.x;
+    size = place->size;
+  } else if (onScreenControl(o)) {
     // A control's children (its label) move with it.
     Vec2 place = controlPosition(o, at);
     at = place;
@@ -243,7 +247,8 @@ void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, con
     mem.text = w.text;
     mem.changed = now;
   }
-  TextStyle st = labelStyle(w, v, o.lossyScale());
+  const std::optional<HudPlace> place = hudPlace(o);
+  TextStyle st = labelStyle(w, v, o.lossyScale() * (place ? place->textScale : 1.0f));
   WidgetRect r = widgetRect(o);
   st.wrap = static_cast<int>(r.size.x * v.canvasScale);
   // Big labels (the countdown, "Fight!") land with a little punch.

@@ -139,8 +139,9 @@ void Screen::pressWidget(const FocusTarget& t) {
 }
 
 void Screen::navigate(const FocusScreen& screen, Nav nav) {
+  const bool settingsOpen = settings_.isOpen();
   focus_.apply(screen, nav);
-  if (!settings_.isOpen()) state::SettingsMenu::Open = false;
+  if (settingsOpen && !settings_.isOpen()) state::SettingsMenu::Open = false;
 }
 
 void Screen::handle(const SDL_Event& e, const WindowSize& size) {
@@ -252,8 +253,10 @@ void Screen::step(double dt) {
     if (scope != navScope_) {
       nav_.release();
       navScope_ = scope;
-      if (screen) focus_.show(*screen);
-    } else if (screen) {
+      repeats.clear();
+    }
+    if (screen) {
+      focus_.show(*screen);
       for (Nav n : repeats) navigate(*screen, n);
     }
   }
@@ -330,6 +333,7 @@ bool Screen::record(int w, int h, double realTime) {
   Gfx* under = &gfx_;
   if (hud_.shut(world_)) under = recorded_ > 0 ? &hidden : nullptr;
   ++recorded_;
+  arena_.setDashMark(!controls_.ui().touchControls);
   if (under) {
     arena_.draw(*under, text_, world_, view, look_);
     beat_.draw(*under, view, world_);
@@ -337,7 +341,6 @@ bool Screen::record(int w, int h, double realTime) {
   }
   refreshOwnButtons();
   controls_.refreshHover(world_);
-  arena_.setDashMark(!controls_.ui().touchControls);
   hud_.draw(gfx_, under, text_, world_, view, controls_.ui());
   hidden.discard();
   drawModeBanner(gfx_, text_, world_, view);

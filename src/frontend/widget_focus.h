@@ -13,11 +13,6 @@
 #include "frontend/focus.h"
 #include "frontend/hud.h"
 
-namespace brawl {
-class GameObject;
-class World;
-}  // namespace brawl
-
 namespace brawl::fe {
 
 // Focus ids: a widget's object, or a button of the window's own (the top

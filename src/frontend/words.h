@@ -12,11 +12,6 @@
 #include "frontend/bindings.h"
 #include "frontend/hud.h"
 
-namespace brawl {
-class GameObject;
-class World;
-}  // namespace brawl
-
 namespace brawl::fe {
 
 // `text` as the window shows it to a player on `device`: a touch hint in
