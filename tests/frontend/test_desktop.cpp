@@ -27,6 +27,22 @@ using fe::Nav;
 using Kind = fe::SettingsScreen::Kind;
 using testing::Window;
 
+// What has the focus: a widget by name, a settings item ("Key 2"), QUIT.
+std::string focused(Window& w) {
+  const fe::FocusTarget* t = w.screen.focus().target();
+  if (!t || !w.screen.focusScreen()) return "(nothing)";
+  if (auto item = w.screen.settings().itemOf(t->id))
+    return (item->kind == Kind::KeyCell   ? "Key "
+            : item->kind == Kind::PadCell ? "Pad "
+                                          : "Item ") +
+           std::to_string(item->kind == Kind::KeyCell || item->kind == Kind::PadCell
+                              ? item->index
+                              : static_cast<int>(item->kind));
+  if (t->id & fe::kOwnIds) return "(own button)";
+  GameObject* o = fe::objectOfId(w.world(), t->id);
+  return o ? o->name() : "(gone)";
+}
+
 // One player on one device: the keyboard, or a controller only.
 struct Player {
   Window& w;
@@ -77,6 +93,13 @@ struct Player {
   void presses(std::initializer_list<Nav> navs) {
     for (Nav n : navs) press(n);
   }
+  // Each request, and what has the focus after it.
+  void walk(std::initializer_list<std::pair<Nav, const char*>> steps) {
+    for (auto [nav, to] : steps) {
+      press(nav);
+      EXPECT_EQ(focused(w), to);
+    }
+  }
   // Pauses a match as the player would: Escape, or the controller's Start.
   void pause() {
     if (pad)
@@ -85,22 +108,6 @@ struct Player {
       keyTap(SDL_SCANCODE_ESCAPE);
   }
 };
-
-// What has the focus: a widget by name, a settings item ("Key 2"), QUIT.
-std::string focused(Window& w) {
-  const fe::FocusTarget* t = w.screen.focus().target();
-  if (!t || !w.screen.focusScreen()) return "(nothing)";
-  if (auto item = w.screen.settings().itemOf(t->id))
-    return (item->kind == Kind::KeyCell   ? "Key "
-            : item->kind == Kind::PadCell ? "Pad "
-                                          : "Item ") +
-           std::to_string(item->kind == Kind::KeyCell || item->kind == Kind::PadCell
-                              ? item->index
-                              : static_cast<int>(item->kind));
-  if (t->id & fe::kOwnIds) return "(own button)";
-  GameObject* o = fe::objectOfId(w.world(), t->id);
-  return o ? o->name() : "(gone)";
-}
 
 bool shown(Window& w, const char* name) {
   GameObject* o = w.world().findByName(name);
@@ -150,8 +157,7 @@ TEST_P(WithoutAMouse, FromAFreshStoreThroughAMatchToTheNextArena) {
   EXPECT_EQ(focused(w), "NextLevelButton");
 
   // The rewarded advert of the win panel, closed early from the device.
-  p.press(Nav::Down);
-  EXPECT_EQ(focused(w), "DubalXPCoin");
+  p.walk({{Nav::Down, "DubalXPCoin"}});
   p.press(Nav::Press);
   ASSERT_TRUE(w.world().adverts().isShowing());
   w.steps(2);
@@ -160,8 +166,7 @@ TEST_P(WithoutAMouse, FromAFreshStoreThroughAMatchToTheNextArena) {
   w.steps(1);
   EXPECT_EQ(focused(w), "DubalXPCoin") << "skipped, the double reward stays on offer";
 
-  p.press(Nav::Up);
-  EXPECT_EQ(focused(w), "NextLevelButton");
+  p.walk({{Nav::Up, "NextLevelButton"}});
   p.press(Nav::Press);
   w.steps(120);
   EXPECT_NE(w.world().sceneIndex(), 1);
@@ -177,27 +182,18 @@ TEST_P(WithoutAMouse, ThroughTheShopAndTheSettingsAndBack) {
   Player p{w, GetParam().pad};
   ASSERT_EQ(focused(w), "PlayButton");
 
-  const struct {
-    Nav nav;
-    const char* to;
-  } toShop[] = {{Nav::Left, "SoundButton"}, {Nav::Up, "ModesButton"}, {Nav::Up, "ShopButton"}};
-  for (auto step : toShop) {
-    p.press(step.nav);
-    EXPECT_EQ(focused(w), step.to);
-  }
+  p.walk({{Nav::Left, "SoundButton"}, {Nav::Up, "ModesButton"}, {Nav::Up, "ShopButton"}});
   p.press(Nav::Press);
   w.steps(1);
   ASSERT_TRUE(shown(w, "ShopPanel"));
   EXPECT_EQ(focused(w), "ShopTab0");
-  p.press(Nav::Right);
-  EXPECT_EQ(focused(w), "ShopTab1");
+  p.walk({{Nav::Right, "ShopTab1"}});
   p.press(Nav::Press);
   w.steps(1);
   EXPECT_TRUE(shown(w, "ShopPage1"));
   EXPECT_FALSE(shown(w, "ShopPage0"));
 
-  p.press(Nav::Down);
-  EXPECT_EQ(focused(w), "SMGBuy");
+  p.walk({{Nav::Down, "SMGBuy"}});
   p.press(Nav::Press);
   w.steps(1);
   EXPECT_EQ(keys::read(w.world().prefs(), keys::LevelSMG), 1);
