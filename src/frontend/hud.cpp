@@ -251,6 +251,15 @@ void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, con
   TextStyle st = labelStyle(w, v, o.lossyScale() * (place ? place->textScale : 1.0f));
   WidgetRect r = widgetRect(o);
   st.wrap = static_cast<int>(r.size.x * v.canvasScale);
+  if (said != w.text) {
+    // Words said for the device may run longer than the scene's (long key
+    // names): smaller, on one line, rather than over the next line.
+    TextStyle line = st;
+    line.wrap = 0;
+    if (int wide = text.measure(said, line).x; wide > st.wrap && wide > 0)
+      st.px = std::max(6, std::max(st.px * 6 / 10, st.px * st.wrap / wide));
+    st.outline = std::max(1, st.px / 14);
+  }
   // Big labels (the countdown, "Fight!") land with a little punch.
   float scale = 1.0f;
   if (w.fontSize >= 80) {

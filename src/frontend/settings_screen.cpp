@@ -363,7 +363,7 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
   std::string hint = !listening_              ? bindingHint(controls.device(), b)
                      : listening_->controller ? say(kPressButton)
                                               : say(kPressKey);
-  label(hint, place(-380, -325), 24, listening_ ? gold : hex(0x9fb3c8), 0, 720);
+  label(hint, place(-380, -325), 24, listening_ ? gold : hex(0x9fb3c8), 0, -720);
 
   // Sound, display and accessibility.
   label(say(kSound), place(390, 300), 38, gold);

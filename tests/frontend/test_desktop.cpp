@@ -409,6 +409,47 @@ TEST(MenuFocus, HeldDirectionsRepeatAndTheStickNeedsAClearPush) {
   EXPECT_EQ(focused(w), "SoundButton");
 }
 
+TEST(MenuFocus, TheMouseTakesTheFocusAndTheVolumesSlideByTheArrows) {
+  Window w(0, 0);
+  w.returning();
+  // Where the mouse moves, the focus goes, locked widgets too; a move
+  // over nothing leaves it.
+  auto mouseTo = [&](Vec2 canvas) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(canvas.x + 800);
+    e.motion.y = static_cast<Sint32>(450 - canvas.y);
+    w.send(e);
+  };
+  mouseTo(fe::widgetRect(*w.world().findByName("DailyButton")).center);
+  EXPECT_EQ(focused(w), "DailyButton");
+  mouseTo({0, -300});
+  EXPECT_EQ(focused(w), "DailyButton");
+  Player p{w, false};
+  p.walk({{Nav::Left, "PlayButton"}});
+
+  // In the settings the arrows slide a volume the way it fills: to the left
+  // in Arabic.
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    keys::write(w.world().prefs(), keys::Lanugue, language);
+    state::LanugueManager::Lanugue = language;
+    keys::write(w.world().prefs(), keys::MusicVolume, 0.5f);
+    w.screen.settings().open();
+    w.steps(1);
+    mouseTo(w.screen.settings().rectOf(Kind::Music)->center);
+    p.keyTap(language ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT);
+    EXPECT_FLOAT_EQ(keys::read(w.world().prefs(), keys::MusicVolume), 0.55f);
+    p.press(Nav::Down);
+    p.press(Nav::Up);  // back on the music's slider
+    p.keyTap(language ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT);
+    p.keyTap(language ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT);
+    EXPECT_FLOAT_EQ(keys::read(w.world().prefs(), keys::MusicVolume), 0.45f);
+    p.press(Nav::Back);
+    EXPECT_FALSE(w.screen.settings().isOpen());
+  }
+}
+
 // The pixels that differ between two pictures, inside a canvas rectangle.
 int differing(const std::vector<testing::Rgb>& a, const std::vector<testing::Rgb>& b,
               const fe::WidgetRect& r) {
@@ -494,11 +535,11 @@ TEST(DeviceWords, HintsNameTheKeysOrButtonsBoundNow) {
   using D = fe::InputDevice;
   const Case cases[] = {
       {"JUMP twice for a double jump, DASH to dodge", D::Keyboard, &defaults,
-       "Press W twice for a double jump, Left Shift to dodge"},
+       "Press W twice to double jump, Left Shift to dodge"},
       {"JUMP twice for a double jump, DASH to dodge", D::Keyboard, &remapped,
-       "Press L twice for a double jump, Left Shift to dodge"},
+       "Press L twice to double jump, Left Shift to dodge"},
       {"JUMP twice for a double jump, DASH to dodge", D::Controller, &remapped,
-       "Press Y twice for a double jump, B to dodge"},
+       "Press Y twice to double jump, B to dodge"},
       {"JUMP twice for a double jump, DASH to dodge", D::Touch, &remapped,
        "JUMP twice for a double jump, DASH to dodge"},
       {"Move with the joystick", D::Keyboard, &defaults, "Move with Left / A and Right / D"},
