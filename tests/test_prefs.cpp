@@ -387,7 +387,7 @@ TEST_F(PrefsSqlite, AnUnchangedWriteLeavesTheFileAlone) {
   EXPECT_GT(fs::file_size(walFile(dir_.path())), size);
 }
 
-TEST_F(PrefsSqlite, AnEmptyFileIsANewStore) {
+TEST_F(PrefsSqlite, AnEmptyFileIsANewStoreWithAWord) {
   // What a process killed while creating the file leaves behind.
   writeFile(storeFile(dir_.path()), "");
   {
@@ -396,8 +396,12 @@ TEST_F(PrefsSqlite, AnEmptyFileIsANewStore) {
     prefs->setInt("Coins", 1);
     prefs->commit();
   }
+  ASSERT_EQ(warnings_.lines.size(), 1u);
+  EXPECT_NE(warnings_.lines[0].find(storeFile(dir_.path()).string() + " is empty"),
+            std::string::npos)
+      << warnings_.lines[0];
   EXPECT_EQ(open()->getInt("Coins"), 1);
-  EXPECT_TRUE(warnings_.lines.empty());
+  EXPECT_EQ(warnings_.lines.size(), 1u) << "a store that is not empty opens without a word";
 }
 
 // ---- Files that are not a valid store.

@@ -6,6 +6,7 @@
 #include "frontend/access.h"
 #include "frontend/mode_banner.h"
 #include "frontend/png.h"
+#include "frontend/save_notice.h"
 #include "frontend/widget_focus.h"
 #include "frontend/words.h"
 #include "platform/world.h"
@@ -360,6 +361,8 @@ bool Screen::record(int w, int h, double realTime) {
         gfx_.flush();
       }
     }
+  drawSaveNotice(gfx_, text_, world_, view);
+  gfx_.flush();
   return gfx_.changed();
 }
 

@@ -1,12 +1,20 @@
 #include "platform/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <type_traits>
@@ -86,6 +94,11 @@ class TablePrefs : public Prefs {
     return out;
   }
   bool dirty() const override { return !pending_.empty(); }
+  SaveStatus saveStatus() const override {
+    SaveStatus st = status();
+    st.unsaved = pending_.size();
+    return st;
+  }
   void commit() override {
     if (pending_.empty()) return;
     if (!persist(pending_)) return;  // still pending: the next commit retries
@@ -96,6 +109,7 @@ class TablePrefs : public Prefs {
  protected:
   // Writes every row; false leaves them pending.
   virtual bool persist(const std::vector<Entry*>& rows) = 0;
+  virtual SaveStatus status() const { return {}; }
 
   // A value read from the backing store. A key already held is newer and wins.
   void adopt(std::string_view key, PrefValue value) {
@@ -205,20 +219,106 @@ fs::path withSuffix(const fs::path& p, std::string_view suffix) {
 // file would be replayed into it.
 constexpr std::string_view kSideFiles[] = {"-wal", "-shm", "-journal"};
 
+// The log is folded into the file every few pages and cut back after, so it
+// stays a few dozen kilobytes that later commits write over again: on a disk
+// that fills up, saving goes on in the room the log already has.
+constexpr int kCheckpointPages = 16;
+constexpr int kLogBytesKept = 128 << 10;
+
+SaveProblem problemOf(int rc, int sysErrno) {
+  if (sysErrno == ENOSPC || sysErrno == EDQUOT || (rc & 0xff) == SQLITE_FULL)
+    return SaveProblem::DiskFull;
+  if (sysErrno == EROFS || sysErrno == EACCES || sysErrno == EPERM ||
+      (rc & 0xff) == SQLITE_READONLY)
+    return SaveProblem::ReadOnly;
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return SaveProblem::Locked;
+  return SaveProblem::Other;
+}
+
+SaveProblem problemOf(const std::error_code& ec) {
+  return problemOf(
+      SQLITE_OK, ec.category() == std::generic_category() || ec.category() == std::system_category()
+                     ? ec.value()
+                     : 0);
+}
+
+// What a line says about a problem; `detail` is the library's own words.
+std::string reasonText(SaveProblem p, const std::string& detail) {
+  switch (p) {
+    case SaveProblem::DiskFull:
+      return "disk full";
+    case SaveProblem::ReadOnly:
+      return "read-only";
+    case SaveProblem::Locked:
+      return "locked by another program";
+    case SaveProblem::InUse:
+      return "in use by another copy of the game";
+    case SaveProblem::NotRegularFile:
+      return "not a regular file";
+    case SaveProblem::None:
+    case SaveProblem::Other:
+      break;
+  }
+  return detail;
+}
+
+// A path as an SQLite URI, for the read-only ways of opening.
+std::string fileUri(const fs::path& p, std::string_view query) {
+  std::string out = "file:";
+  for (unsigned char c : p.native()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out + "?" + std::string(query);
+}
+
+// The ways the store is opened: for reading and writing, and the ways it is
+// only read when it cannot be written at start (a full disk, a read-only
+// folder), so the run still plays on the player's real progress.
+enum class OpenMode {
+  Write,
+  ReadShared,     // read-only, beside other readers (needs the shared-memory file)
+  ReadExclusive,  // no shared-memory file: what a full disk leaves possible
+  ReadImmutable,  // a read-only folder with no log to read
+};
+
 class SqlitePrefs final : public TablePrefs {
  public:
   SqlitePrefs(const fs::path& dir, std::function<void(const std::string&)> warn)
       : dir_(dir), file_(dir / kFileName), warn_(std::move(warn)) {
     std::error_code ec;
-    const bool existed = fs::exists(file_, ec);
+    const fs::file_status st = fs::status(file_, ec);
+    const bool existed = fs::exists(st);
+    if (existed && !fs::is_regular_file(st)) {
+      // Opening a pipe would wait for a writer; a device is nobody's store.
+      never_ = true;
+      problem_ = SaveProblem::NotRegularFile;
+      say("preferences file " + file_.string() +
+          " is not a regular file; this run keeps its changes in memory only and leaves it as "
+          "it is");
+      return;
+    }
+    if (existed && fs::file_size(file_, ec) == 0 && !ec) {
+      say("preferences file " + file_.string() +
+          " is empty (a run stopped while making it); starting as a new store");
+    }
     ensureOpen(existed);
   }
   ~SqlitePrefs() override {
     try {
       commit();
+      if (dirty() && !never_)
+        say(std::to_string(saveStatus().unsaved) + " changed values are not saved to " +
+            file_.string() + " (" + reasonText(problem_, detail_) + ")");
     } catch (...) {  // out of memory while quitting: nothing better to do
     }
     closeDb();
+    if (lockFd_ >= 0) ::close(lockFd_);
   }
 
  private:
@@ -226,23 +326,31 @@ class SqlitePrefs final : public TablePrefs {
   struct Opened {
     enum Kind { kReady, kNotAStore, kUnavailable } kind;
     std::string reason;
+    SaveProblem problem = SaveProblem::Other;
   };
 
+  SaveStatus status() const override {
+    SaveStatus st;
+    st.problem = failing_ || never_ ? problem_ : SaveProblem::None;
+    st.never = never_;
+    return st;
+  }
+
   bool persist(const std::vector<Entry*>& rows) override {
-    if (memoryOnly_) return true;
+    if (never_) return false;  // kept in memory, never written: nothing to retry
     if (!db_ && !ensureOpen(false)) return false;
     int rc = runToEnd(begin_.get());
     for (auto it = rows.begin(); rc == SQLITE_OK && it != rows.end(); ++it) rc = writeRow(**it);
     if (rc == SQLITE_OK) rc = runToEnd(commit_.get());
     if (rc != SQLITE_OK) {
       std::string why = sqlite3_errmsg(db_.get());
+      const SaveProblem problem = problemOf(rc, sqlite3_system_errno(db_.get()));
       // Some errors (a full disk) already rolled the transaction back.
       if (!sqlite3_get_autocommit(db_.get())) runToEnd(rollback_.get());
-      report("cannot save preferences to " + file_.string() + " (" + why +
-             "); changes are kept and saved again later");
+      fail(problem, why);
       return false;
     }
-    failing_ = false;
+    recovered();
     return true;
   }
 
@@ -271,10 +379,23 @@ class SqlitePrefs final : public TablePrefs {
   }
 
   // One line per run of failures: a store that cannot save would otherwise
-  // repeat itself every frame.
-  void report(const std::string& line) {
-    if (!failing_) say(line);
+  // repeat itself every frame. What is not saved stays pending and goes with
+  // the next commit that can write.
+  // `quiet`: said later, once it is known whether the store can be read.
+  void fail(SaveProblem problem, const std::string& detail, bool quiet = false) {
+    problem_ = problem;
+    detail_ = detail;
+    if (quiet) return;
+    if (!failing_) {
+      say("cannot save preferences to " + file_.string() + " (" + reasonText(problem, detail) +
+          "); progress stays in memory and is saved as soon as the store can be written");
+    }
     failing_ = true;
+  }
+
+  void recovered() {
+    failing_ = false;
+    problem_ = SaveProblem::None;
   }
 
   // The store runs inside the destructor too, so a throwing callback must not escape.
@@ -286,36 +407,99 @@ class SqlitePrefs final : public TablePrefs {
     }
   }
 
-  // `atStart` with a file there: one that cannot be read now holds values this
-  // run never saw, and what the run writes must not replace them.
+  // One copy of the game per data folder: a lock on a file beside the store,
+  // which the system lets go of when the process ends, however it ends. Until
+  // it is held nothing is written. False when it is not held (now).
+  bool takeLock(bool atStart) {
+    if (lockFd_ >= 0) return true;
+    const fs::path lock = dir_ / kLockName;
+    const int fd =
+        ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+      const int err = errno;
+      cannotWrite(problemOf(SQLITE_OK, err),
+                  "cannot make " + lock.string() + ": " + std::strerror(err), atStart);
+      return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      cannotWrite(SaveProblem::NotRegularFile, lock.string() + " is not a regular file", atStart);
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err == EWOULDBLOCK) {
+        // Whatever this run did on what it read would overwrite the other's.
+        never_ = true;
+        problem_ = SaveProblem::InUse;
+        say("another copy of the game is using " + dir_.string() +
+            "; this run does not write its progress there");
+        if (atStart) readOnly();
+        return false;
+      }
+      cannotWrite(SaveProblem::Other,
+                  std::string("cannot lock ") + lock.string() + ": " + std::strerror(err), atStart);
+      return false;
+    }
+    lockFd_ = fd;
+    return true;
+  }
+
+  // `atStart` with a file there: one that cannot be written is still read, so
+  // the run plays on what it holds; one that cannot even be read holds values
+  // this run never saw, and what the run writes must not replace them.
   bool ensureOpen(bool existingAtStart) {
     std::error_code ec;
     fs::create_directories(dir_, ec);
     if (ec) {
-      report("cannot create preferences folder " + dir_.string() + " (" + ec.message() +
-             "); changes are kept in memory and saved once it can be made");
+      cannotWrite(problemOf(ec), "cannot create the folder " + dir_.string() + ": " + ec.message(),
+                  existingAtStart);
       return false;
     }
-    Opened opened = openFile();
+    if (!takeLock(existingAtStart)) return false;
+    Opened opened = openFile(OpenMode::Write);
     if (opened.kind == Opened::kNotAStore) {
       closeDb();
       if (!moveAside(opened.reason)) return false;
-      opened = openFile();
+      opened = openFile(OpenMode::Write);
     }
-    if (opened.kind != Opened::kReady && existingAtStart) {
+    if (opened.kind == Opened::kReady) return true;
+    closeDb();
+    cannotWrite(opened.problem, opened.reason, existingAtStart);
+    return false;
+  }
+
+  void cannotWrite(SaveProblem problem, const std::string& detail, bool atStart) {
+    fail(problem, detail, atStart);
+    if (!atStart) return;
+    readOnly();
+    // Read: the run plays on the real progress and saves it once it can.
+    if (!never_) fail(problem, detail);
+  }
+
+  // At start, when the store cannot be written: its values, read without
+  // writing anything. A store that cannot be read either is never written.
+  void readOnly() {
+    std::error_code ec;
+    const auto logSize = fs::file_size(withSuffix(file_, "-wal"), ec);
+    const bool log = !ec && logSize > 0;
+    std::string why;
+    for (OpenMode mode : {OpenMode::ReadShared, OpenMode::ReadExclusive, OpenMode::ReadImmutable}) {
+      // Read as if alone, the file would lose what its log holds.
+      if (mode == OpenMode::ReadImmutable && (log || problem_ != SaveProblem::ReadOnly)) break;
+      Opened opened = openFile(mode);
       closeDb();
-      memoryOnly_ = true;
-      say("cannot read preferences file " + file_.string() + " (" + opened.reason +
-          "); this run keeps its changes in memory only and leaves the file as it is");
-      return false;
+      if (opened.kind == Opened::kReady) return;
+      if (why.empty()) why = opened.reason;
     }
-    if (opened.kind != Opened::kReady) {
-      closeDb();
-      report("cannot open preferences file " + file_.string() + " (" + opened.reason +
-             "); changes are kept in memory and saved once it opens");
-      return false;
-    }
-    return true;
+    const bool inUse = never_;
+    never_ = true;
+    if (inUse) return;  // said when the lock was refused
+    say("cannot read preferences file " + file_.string() + " (" +
+        reasonText(problem_, why.empty() ? detail_ : why) +
+        "); this run keeps its changes in memory only and leaves the file as it is");
   }
 
   void closeDb() {
@@ -326,9 +510,13 @@ class SqlitePrefs final : public TablePrefs {
     db_.reset();
   }
 
-  Opened unavailable() { return {Opened::kUnavailable, sqlite3_errmsg(db_.get())}; }
+  Opened unavailable(int rc) {
+    return {Opened::kUnavailable, sqlite3_errmsg(db_.get()),
+            problemOf(rc, sqlite3_system_errno(db_.get()))};
+  }
   Opened damaged(int rc) {
-    return {isDamage(rc) ? Opened::kNotAStore : Opened::kUnavailable, sqlite3_errmsg(db_.get())};
+    if (!isDamage(rc)) return unavailable(rc);
+    return {Opened::kNotAStore, sqlite3_errmsg(db_.get())};
   }
 
   Stmt prepare(const char* sql, int* rc) {
@@ -338,17 +526,40 @@ class SqlitePrefs final : public TablePrefs {
   }
 
   // Opens the file, checks that it is ours and loads it; creates it when new.
-  Opened openFile() {
+  // The reading modes only load it.
+  Opened openFile(OpenMode mode) {
+    const bool write = mode == OpenMode::Write;
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    switch (mode) {
+      case OpenMode::Write:
+        rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+        break;
+      case OpenMode::ReadExclusive:
+        rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        break;
+      case OpenMode::ReadShared:
+        rc = sqlite3_open_v2(fileUri(file_, "mode=ro").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        break;
+      case OpenMode::ReadImmutable:
+        rc = sqlite3_open_v2(fileUri(file_, "immutable=1").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        break;
+    }
     db_.reset(raw);
-    if (rc != SQLITE_OK) return unavailable();
+    if (rc != SQLITE_OK) return unavailable(rc);
     // Until the file proves to be ours, closing it must not fold a log into it or delete
-    // the log: both are kept as they are when the file is moved aside.
+    // the log: both are kept as they are when the file is moved aside. A reading
+    // connection never does.
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // No busy handler: a file locked by someone else fails the commit at once and the next
     // frame retries, instead of stalling the frame.
+    if (mode == OpenMode::ReadExclusive &&
+        (rc = sqlite3_exec(db_.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr,
+                           nullptr)) != SQLITE_OK)
+      return unavailable(rc);
 
     // A damaged page anywhere would otherwise surface later, in the middle of a frame.
     Stmt check = prepare("PRAGMA quick_check", &rc);
@@ -381,6 +592,10 @@ class SqlitePrefs final : public TablePrefs {
       Opened loaded = loadRows(rows);
       if (loaded.kind != Opened::kReady) return loaded;
     }
+    if (!write) {
+      for (auto& [key, value] : rows) adopt(key, std::move(value));
+      return {Opened::kReady, {}};
+    }
 
     // WAL with NORMAL sync: a commit is a write() without fsync, cheap enough for every
     // frame, and a killed process loses nothing the kernel already has.
@@ -389,9 +604,12 @@ class SqlitePrefs final : public TablePrefs {
     const unsigned char* journal = sqlite3_column_text(mode.get(), 0);
     const bool wal = journal && sqlite3_stricmp(reinterpret_cast<const char*>(journal), "wal") == 0;
     mode.reset();
-    if (sqlite3_exec(db_.get(), wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-      return unavailable();
+    const std::string settings =
+        std::string(wal ? "PRAGMA synchronous=NORMAL;" : "PRAGMA synchronous=FULL;") +
+        " PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) +
+        "; PRAGMA journal_size_limit=" + std::to_string(kLogBytesKept) + ";";
+    if ((rc = sqlite3_exec(db_.get(), settings.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      return unavailable(rc);
     }
     if (fresh) {
       const std::string schema =
@@ -414,7 +632,6 @@ class SqlitePrefs final : public TablePrefs {
 
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     for (auto& [key, value] : rows) adopt(key, std::move(value));
-    failing_ = false;
     return {Opened::kReady, {}};
   }
 
@@ -422,10 +639,11 @@ class SqlitePrefs final : public TablePrefs {
     int rc = 0;
     Stmt select = prepare("SELECT key, type, value FROM prefs", &rc);
     // The version matched but the table does not: someone else's file.
-    if (rc != SQLITE_OK)
-      return {
-          isDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? Opened::kNotAStore : Opened::kUnavailable,
-          sqlite3_errmsg(db_.get())};
+    if (rc != SQLITE_OK) {
+      if (isDamage(rc) || (rc & 0xff) == SQLITE_ERROR)
+        return {Opened::kNotAStore, sqlite3_errmsg(db_.get())};
+      return unavailable(rc);
+    }
     sqlite3_stmt* st = select.get();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       std::optional<PrefValue> value = readValue(st);
@@ -473,9 +691,11 @@ class SqlitePrefs final : public TablePrefs {
     }
     fs::rename(file_, aside, ec);
     if (ec) {
-      report("preferences file " + file_.string() + " is not a valid store (" + reason +
-             ") and cannot be moved aside (" + ec.message() +
-             "); starting with defaults, changes are not saved");
+      never_ = true;
+      problem_ = problemOf(ec);
+      say("preferences file " + file_.string() + " is not a valid store (" + reason +
+          ") and cannot be moved aside (" + ec.message() +
+          "); starting with defaults, changes are not saved");
       return false;
     }
     for (std::string_view side : kSideFiles) {
@@ -489,13 +709,20 @@ class SqlitePrefs final : public TablePrefs {
     return true;
   }
 
+  static constexpr const char* kLockName = "brawl.lock";
+
   fs::path dir_;
   fs::path file_;
   std::function<void(const std::string&)> warn_;
   Db db_;
   Stmt begin_, upsert_, commit_, rollback_;
+  int lockFd_ = -1;
   bool failing_ = false;
-  bool memoryOnly_ = false;  // the file could not be read at start: it is never written
+  // Never written in this run: it could not be read at start, or another copy
+  // of the game has the folder.
+  bool never_ = false;
+  SaveProblem problem_ = SaveProblem::None;
+  std::string detail_;
 };
 
 }  // namespace

@@ -36,6 +36,26 @@ struct PrefKey {
   constexpr PrefKey(std::string_view n, std::size_t i) : name(n), index(i) {}
 };
 
+// Why the store is not saving, for the one line and the window's notice.
+enum class SaveProblem {
+  None,
+  DiskFull,
+  ReadOnly,        // the folder or the file cannot be written
+  Locked,          // another program holds the file
+  InUse,           // another copy of the game has the data folder
+  NotRegularFile,  // a pipe, a device or a folder where the file should be
+  Other,
+};
+
+struct SaveStatus {
+  SaveProblem problem = SaveProblem::None;
+  // True when this run never writes the store (it could not be read at
+  // start, or another copy of the game has it): the changes stay in memory.
+  bool never = false;
+  // Values changed and not on disk yet.
+  std::size_t unsaved = 0;
+};
+
 class Prefs {
  public:
   virtual ~Prefs() = default;
@@ -50,8 +70,11 @@ class Prefs {
   virtual std::map<std::string, PrefValue> all() const = 0;
   // True when something changed since the last commit.
   virtual bool dirty() const = 0;
-  // Write what changed to the backing store in one transaction.
+  // Write what changed to the backing store in one transaction. What cannot
+  // be written stays pending, and the next commit writes it with the rest.
   virtual void commit() = 0;
+  // Whether the last commit reached the backing store.
+  virtual SaveStatus saveStatus() const = 0;
 };
 
 // Store that lives in memory only (tests that need no disk). The store on

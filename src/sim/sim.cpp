@@ -20,6 +20,7 @@
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
+#include "sim/json_spool.h"
 #include "sim/replay.h"
 #include "state/keys.h"
 #include "state/shared.h"
@@ -365,7 +366,9 @@ json sharedJson(World& world) {
   });
 }
 
-json dumpWorld(World& world, const json& events, const std::optional<json>& trace) {
+// The dump without its events and trace, which stand as null for the spools
+// to be written in their place.
+json dumpWorld(World& world, bool trace) {
   json d = json::object();
   d["frame"] = world.time().frame;
   d["time"] = rounded(world.time().time, 1e6);
@@ -379,22 +382,26 @@ json dumpWorld(World& world, const json& events, const std::optional<json>& trac
   for (auto& a : world.adverts().shown)
     ads.push_back({{"placement", a.placement}, {"frame", a.frame}});
   d["adverts"] = ads;
-  d["events"] = events;
+  d["events"] = nullptr;
   json objects = json::array();
   for (auto* o : world.objects()) objects.push_back(objectJson(*o));
   d["objects"] = objects;
-  if (trace) d["trace"] = *trace;
+  if (trace) d["trace"] = nullptr;
   return d;
 }
 
 // What the game plays and opens, as events of the frame they happen in (an
-// action applied before a frame counts as that frame's).
+// action applied before a frame counts as that frame's). Kept on disk as they
+// come, so an hour's run holds none of them in memory; nothing is kept when
+// no dump is asked for.
 struct EventLog {
-  json all = json::array();
+  JsonSpool all{1};
+  bool keep = true;
   std::uint64_t frame = 0;
   void add(json e) {
+    if (!keep) return;
     e["frame"] = frame;
-    all.push_back(std::move(e));
+    all.push_back(e);
   }
 };
 
@@ -465,6 +472,7 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   config.firstScene = replay ? replay->scene : o.scene;
   config.warn = [&err](const std::string& line) { err << line << "\n"; };
   EventLog events;
+  events.keep = !o.dump.empty();
   config.beforeFirstScene = [&](World& w) {
     for (auto& p : prefs) keys::writeAny(w.prefs(), *p.key, p.value);
     if (replay) {
@@ -474,11 +482,12 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
     w.setAudio(std::make_unique<SimAudio>(w, events));
     w.setUrlOpener(std::make_unique<SimUrls>(events));
     w.onSceneLoaded([&events](int index, std::uint64_t frame) {
-      events.all.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
+      if (events.keep)
+        events.all.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
     });
   };
-  std::optional<json> trace;
-  if (o.trace > 0) trace = json::array();
+  std::optional<JsonSpool> trace;
+  if (o.trace > 0 && !o.dump.empty()) trace.emplace(1);
 
   // Runs left in one process (tests) each start from a clean shared state.
   state::resetAll();
@@ -486,6 +495,9 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   try {
     world = makeGame(config);
     World& w = *world;
+    // Another copy of the game plays on this folder (said by the store): a
+    // run here would be lost or overwrite that one's progress.
+    if (w.prefs().saveStatus().problem == SaveProblem::InUse) return 1;
     // While the time scale is 0 the game clock stands still: a paused game ends
     // on unscaled time.
     const double limit = o.seconds * 10.0 + 60.0;
@@ -544,20 +556,32 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   }
 
   if (!o.dump.empty()) {
-    std::string text = dumpWorld(*world, events.all, trace).dump(2) + "\n";
+    const json d = dumpWorld(*world, trace.has_value());
+    std::vector<std::pair<std::string, const JsonSpool*>> spools{{"events", &events.all}};
+    if (trace) spools.emplace_back("trace", &*trace);
+    std::string why;
+    bool written = false;
     if (o.dump == "-") {
-      out << text;
+      written = writeDumpWithSpools(out, d, spools, &why);
+      out << "\n";
       out.flush();
     } else {
       std::ofstream f(o.dump, std::ios::binary | std::ios::trunc);
-      f << text;
+      written = writeDumpWithSpools(f, d, spools, &why);
+      f << "\n";
       f.close();
-      if (!f) {
-        err << "brawl sim: cannot write " << o.dump << "\n";
-        return 2;
-      }
+      if (written && !f) why = "cannot write the file";
+      written = written && f;
+    }
+    if (!written) {
+      err << "brawl sim: cannot write " << o.dump << " (" << why << ")\n";
+      return 2;
     }
   }
+  // A run whose progress did not reach the disk did not do what was asked of
+  // it; the store says what was lost as it closes.
+  world->prefs().commit();
+  if (world->prefs().saveStatus().unsaved > 0) return 1;
   return 0;
 }
 

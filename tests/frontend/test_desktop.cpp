@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ bool shown(Window& w, const char* name) {
 struct Way {
   const char* name;
   bool pad;
+  friend void PrintTo(const Way& way, std::ostream* os) { *os << way.name; }
 };
 class WithoutAMouse : public ::testing::TestWithParam<Way> {};
 

@@ -1,0 +1,30 @@
+// A lasting notice while the player's progress is not being saved (a full
+// disk, a read-only folder, another copy of the game on the same folder), in
+// the game's language. It goes away once a save gets through.
+#pragma once
+
+#include <string_view>
+
+#include "frontend/camera.h"
+#include "frontend/gfx.h"
+#include "platform/prefs.h"
+
+namespace brawl {
+class World;
+}
+
+namespace brawl::fe {
+
+class TextRenderer;
+
+struct SaveNotice {
+  std::string_view english, arabic;
+};
+
+// What the notice says for a store in this state; none while it saves.
+const SaveNotice* saveNotice(const SaveStatus& status);
+
+// Draws the notice along the bottom of the picture, over everything else.
+void drawSaveNotice(Gfx& g, TextRenderer& text, World& world, const View& v);
+
+}  // namespace brawl::fe
