@@ -82,28 +82,38 @@ void Controls::showTouchControls(bool shown) {
 }
 
 void Controls::noteDevice(const SDL_Event& e) {
+  auto use = [&](InputDevice d) {
+    ui_.device = d;
+    mouseTravel_ = 0;
+  };
   switch (e.type) {
     case SDL_KEYDOWN:
-      ui_.device = InputDevice::Keyboard;
+      use(InputDevice::Keyboard);
       showTouchControls(false);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      ui_.device = InputDevice::Controller;
+      use(InputDevice::Controller);
       showTouchControls(false);
       break;
     case SDL_CONTROLLERAXISMOTION:
       // A stick resting off its middle is not a player taking it up.
       if (std::abs(e.caxis.value) < 16384) break;
-      ui_.device = InputDevice::Controller;
+      use(InputDevice::Controller);
       showTouchControls(false);
       break;
     case SDL_FINGERDOWN:
-      ui_.device = InputDevice::Touch;
+      use(InputDevice::Touch);
       showTouchControls(true);
       break;
     case SDL_MOUSEMOTION:
+      // A pointer resting where the window opened, or nudged, is not a
+      // player taking up the mouse.
+      if (e.motion.which == SDL_TOUCH_MOUSEID || touchOnly_) break;
+      mouseTravel_ += std::abs(e.motion.xrel) + std::abs(e.motion.yrel);
+      if (mouseTravel_ >= 6) ui_.device = InputDevice::Mouse;
+      break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && !touchOnly_) ui_.device = InputDevice::Mouse;
+      if (e.button.which != SDL_TOUCH_MOUSEID && !touchOnly_) ui_.device = InputDevice::Mouse;
       break;
     default:
       break;

@@ -114,6 +114,7 @@ class Controls {
   std::set<SDL_Scancode> spentKeys_;
   std::set<std::pair<SDL_JoystickID, int>> spentButtons_;
   bool touchOnly_ = false;
+  int mouseTravel_ = 0;           // pixels the mouse moved since another device was used
   std::set<std::string> tapped_;  // pressed since the last frame
   Vec2 mouse_{};
   bool mouseInside_ = false;

@@ -170,8 +170,9 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
     }
     used = true;
   }
-  if (screen && e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) {
-    // The mouse takes the focus to what it is over.
+  if (screen && e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID &&
+      (e.motion.xrel != 0 || e.motion.yrel != 0)) {
+    // The mouse, when it moves, takes the focus to what it is over.
     Vec2 at = windowToCanvas(size, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
     focus_.show(*screen);
     for (auto it = screen->targets.rbegin(); it != screen->targets.rend(); ++it)

@@ -416,14 +416,20 @@ TEST(MenuFocus, TheMouseTakesTheFocusAndTheVolumesSlideByTheArrows) {
   w.returning();
   // Where the mouse moves, the focus goes, locked widgets too; a move
   // over nothing leaves it.
-  auto mouseTo = [&](Vec2 canvas) {
+  auto mouseTo = [&](Vec2 canvas, Sint32 moved = 10) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = static_cast<Sint32>(canvas.x + 800);
     e.motion.y = static_cast<Sint32>(450 - canvas.y);
+    e.motion.xrel = moved;
     w.send(e);
   };
+  // A pointer that only rests where the window opened takes nothing.
+  mouseTo(fe::widgetRect(*w.world().findByName("ShopButton")).center, 0);
+  EXPECT_EQ(focused(w), "PlayButton");
+  EXPECT_EQ(w.screen.controls().device(), fe::InputDevice::Keyboard);
   mouseTo(fe::widgetRect(*w.world().findByName("DailyButton")).center);
+  EXPECT_EQ(w.screen.controls().device(), fe::InputDevice::Mouse);
   EXPECT_EQ(focused(w), "DailyButton");
   mouseTo({0, -300});
   EXPECT_EQ(focused(w), "DailyButton");
