@@ -131,7 +131,11 @@ bool within(const GameObject& o, const GameObject& ancestor) {
 }  // namespace
 
 bool uncoveredAfter(World& world, GameObject& o, Vec2 p, const UiState* ui) {
-  auto widgets = screenWidgets(world);
+  return uncoveredAfter(screenWidgets(world), o, p, ui);
+}
+
+bool uncoveredAfter(const std::vector<GameObject*>& widgets, GameObject& o, Vec2 p,
+                    const UiState* ui) {
   for (auto it = widgets.rbegin(); it != widgets.rend() && *it != &o; ++it)
     if (!within(**it, o) && catchesPointer(**it, ui) && widgetRect(**it).contains(p)) return false;
   return true;

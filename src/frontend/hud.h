@@ -77,6 +77,9 @@ GameObject* widgetAt(World& world, Vec2 p, const UiState* ui = nullptr);
 // pointers lies at `p`: a pointer there reaches `o`, or a window button
 // drawn right after it.
 bool uncoveredAfter(World& world, GameObject& o, Vec2 p, const UiState* ui);
+// The same over the screen widgets of now, as screenWidgets() gave them.
+bool uncoveredAfter(const std::vector<GameObject*>& widgets, GameObject& o, Vec2 p,
+                    const UiState* ui);
 // The window button a pointer at `p` reaches, if one does.
 const OwnButton* ownButtonAt(World& world, const UiState& ui, Vec2 p);
 // A panel that holds the screen while it is open (the shop, the pause and

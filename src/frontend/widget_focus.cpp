@@ -51,12 +51,6 @@ GameObject* objectOfId(World& world, std::uint64_t id) {
   return world.get(r);
 }
 
-bool fighting(World& world) {
-  const std::vector<GameObject*> widgets = screenWidgets(world);
-  return !topPanel(widgets) &&
-         std::ranges::any_of(widgets, [](GameObject* o) { return onScreenControl(*o); });
-}
-
 std::optional<FocusScreen> widgetFocus(World& world, const UiState& ui) {
   const std::vector<GameObject*> widgets = screenWidgets(world);
   GameObject* panel = topPanel(widgets);
@@ -72,7 +66,7 @@ std::optional<FocusScreen> widgetFocus(World& world, const UiState& ui) {
                          (w.kind == WidgetKind::Slider && w.interactable);
     if (!control || onScreenControl(*o) || !inside(*o, panel) || !drawnOnScreen(*o, &ui)) continue;
     const WidgetRect r = widgetRect(*o);
-    if (!uncoveredAfter(world, *o, r.center, &ui)) continue;
+    if (!uncoveredAfter(widgets, *o, r.center, &ui)) continue;
     FocusTarget t;
     t.id = objectId(o->ref());
     t.rect = r;

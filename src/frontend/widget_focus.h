@@ -25,8 +25,4 @@ inline constexpr std::uint64_t kOwnIds = std::uint64_t{1} << 63;
 // none while a match is fought.
 std::optional<FocusScreen> widgetFocus(World& world, const UiState& ui);
 
-// Whether an arena's match is being fought: its touch controls are in the
-// scene and no panel is open over it.
-bool fighting(World& world);
-
 }  // namespace brawl::fe
