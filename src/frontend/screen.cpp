@@ -43,6 +43,9 @@ void Screen::noticeScene() {
   hud_.sceneChanged();
   beat_.reset();
   camera_.reset();
+  // The focus each panel had belongs to the scene left.
+  focus_ = Focus{};
+  navScope_ = ~std::uint64_t{0};
 }
 
 void Screen::pauseMatch() {

@@ -30,8 +30,6 @@ using fe::Action;
 using fe::Bindings;
 using Kind = fe::SettingsScreen::Kind;
 
-constexpr double kFrame = 1.0 / 60.0;
-
 std::vector<SDL_Scancode> keysOf(std::initializer_list<SDL_Scancode> k) { return k; }
 
 TEST(Bindings, RemappingLeavesEveryActionAKeyAndSurvivesTheStore) {
