@@ -29,10 +29,6 @@ struct WidgetRect {
   }
 };
 
-// What the player last played with: it decides whether the touch controls
-// show and which keys or buttons the hints name.
-enum class InputDevice { Keyboard, Mouse, Controller, Touch };
-
 // A button of the window's own, not of the scene (QUIT in the desktop menu):
 // drawn right after the widget `after`, so that a panel opened later covers
 // it as it covers the scene's own buttons; a press calls `op` as a click of

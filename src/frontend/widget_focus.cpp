@@ -7,6 +7,7 @@
 #include "frontend/layout.h"
 #include "frontend/words.h"
 #include "platform/world.h"
+#include "state/shared.h"
 
 namespace brawl::fe {
 
@@ -32,6 +33,10 @@ bool inside(const GameObject& o, const GameObject* ancestor) {
   return false;
 }
 
+bool endsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
 // The topmost open panel that holds the screen, if one is open.
 GameObject* topPanel(const std::vector<GameObject*>& widgets) {
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
@@ -40,6 +45,40 @@ GameObject* topPanel(const std::vector<GameObject*>& widgets) {
 }
 
 }  // namespace
+
+std::string lockReason(World& world, GameObject& button) {
+  const Widget* w = button.widget();
+  if (!w) return {};
+  for (const Binding& click : w->onClick) {
+    const std::string_view op = click.op;
+    if (endsWith(op, ".Upgrade")) {
+      // An upgrade stops at the player's level.
+      const std::string level = std::to_string(state::LEVELS::Levels + 1);
+      return rightToLeftLayout() ? "ارفع مستواك إلى " + level + " للترقية"
+                                 : "Reach level " + level + " to upgrade";
+    }
+    if (endsWith(op, ".On")) {
+      // A mode switch below its level wears its lock label; one that an
+      // excluding mode keeps off does not.
+      if (GameObject* parent = button.parent())
+        for (ObjectRef r : parent->children()) {
+          GameObject* label = world.get(r);
+          const Widget* lw = label ? label->widget() : nullptr;
+          if (!lw || label == &button || lw->text.empty() || !label->activeInHierarchy() ||
+              !widgetRect(*label).contains(widgetRect(button).center))
+            continue;
+          return rightToLeftLayout() ? "يُفتح عند " + lw->text : "Unlocks at " + lw->text;
+        }
+      if (op == "buttonTeam.On")
+        return inLanguage("Off while 3 VS 1 is on", "متوقف ما دام وضع 3 ضد 1 يعمل");
+      if (op == "ButtonOneShot.On")
+        return inLanguage("Off while COLLECT THE BALLS is on", "متوقف ما دام وضع اجمع الكرات يعمل");
+    }
+    if (op.find(".ClimeClick") != std::string_view::npos)
+      return inLanguage("Not ready yet", "ليست جاهزة بعد");
+  }
+  return {};
+}
 
 std::uint64_t objectId(ObjectRef r) { return (std::uint64_t{r.index} << 32) | r.generation; }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "frontend/focus.h"
 #include "frontend/hud.h"
@@ -20,6 +21,11 @@ namespace brawl::fe {
 std::uint64_t objectId(ObjectRef r);
 GameObject* objectOfId(World& world, std::uint64_t id);
 inline constexpr std::uint64_t kOwnIds = std::uint64_t{1} << 63;
+
+// Why a button that is not interactable does nothing (a switch below its
+// level, an upgrade at the player's level), in the game's language; empty
+// when nothing is known.
+std::string lockReason(World& world, GameObject& button);
 
 // The screen the widgets make now, its press and adjust left to the caller;
 // none while a match is fought.

@@ -3,8 +3,6 @@
 #include <array>
 
 #include "frontend/layout.h"
-#include "platform/world.h"
-#include "state/shared.h"
 
 namespace brawl::fe {
 
@@ -100,16 +98,6 @@ std::string fill(std::string_view words, bool pad, const Bindings& b) {
   return out;
 }
 
-struct Words {
-  const char* english;
-  const char* arabic;
-};
-std::string say(Words w) { return rightToLeftLayout() ? w.arabic : w.english; }
-
-bool endsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
 }  // namespace
 
 std::string forDevice(const std::string& text, InputDevice device, const Bindings& b) {
@@ -127,40 +115,10 @@ std::string bindingHint(InputDevice device, const Bindings& b) {
   return forDevice(std::string(rightToLeftLayout() ? kBindingHintArabic : kBindingHint), device, b);
 }
 
-std::string lockReason(World& world, GameObject& button) {
-  const Widget* w = button.widget();
-  if (!w) return {};
-  for (const Binding& click : w->onClick) {
-    const std::string_view op = click.op;
-    if (endsWith(op, ".Upgrade")) {
-      // An upgrade stops at the player's level.
-      const std::string level = std::to_string(state::LEVELS::Levels + 1);
-      return rightToLeftLayout() ? "ارفع مستواك إلى " + level + " للترقية"
-                                 : "Reach level " + level + " to upgrade";
-    }
-    if (endsWith(op, ".On")) {
-      // A mode switch below its level wears its lock label; one that an
-      // excluding mode keeps off does not.
-      if (GameObject* parent = button.parent())
-        for (ObjectRef r : parent->children()) {
-          GameObject* label = world.get(r);
-          const Widget* lw = label ? label->widget() : nullptr;
-          if (!lw || label == &button || lw->text.empty() || !label->activeInHierarchy() ||
-              !widgetRect(*label).contains(widgetRect(button).center))
-            continue;
-          return rightToLeftLayout() ? "يُفتح عند " + lw->text : "Unlocks at " + lw->text;
-        }
-      if (op == "buttonTeam.On")
-        return say({"Off while 3 VS 1 is on", "متوقف ما دام وضع 3 ضد 1 يعمل"});
-      if (op == "ButtonOneShot.On")
-        return say({"Off while COLLECT THE BALLS is on", "متوقف ما دام وضع اجمع الكرات يعمل"});
-    }
-    if (op.find(".ClimeClick") != std::string_view::npos)
-      return say({"Not ready yet", "ليست جاهزة بعد"});
-  }
-  return {};
+std::string inLanguage(std::string_view english, std::string_view arabic) {
+  return std::string(rightToLeftLayout() ? arabic : english);
 }
 
-std::string quitLabel() { return say({"QUIT", "خروج"}); }
+std::string quitLabel() { return inLanguage("QUIT", "خروج"); }
 
 }  // namespace brawl::fe

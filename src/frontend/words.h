@@ -2,15 +2,14 @@
 // the touch controls ("Move with the joystick", "Tap the stars"), which a
 // desktop player does not see, so they are said again naming the keys or
 // controller buttons bound now (a remapped key is named as soon as it is
-// bound), in English or Arabic as the scene wrote them. Also why a locked
-// widget does nothing, and the desktop menu's QUIT.
+// bound), in English or Arabic as the scene wrote them. Also the desktop
+// menu's QUIT.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "frontend/bindings.h"
-#include "frontend/hud.h"
 
 namespace brawl::fe {
 
@@ -21,10 +20,8 @@ std::string forDevice(const std::string& text, InputDevice device, const Binding
 // The settings screen's hint for changing a binding, for the device in use.
 std::string bindingHint(InputDevice device, const Bindings& b);
 
-// Why a button that is not interactable does nothing (a switch below its
-// level, an upgrade at the player's level), in the game's language; empty
-// when nothing is known.
-std::string lockReason(World& world, GameObject& button);
+// The English or the Arabic, as the game speaks now.
+std::string inLanguage(std::string_view english, std::string_view arabic);
 
 // The desktop menu's QUIT, in the game's language.
 std::string quitLabel();

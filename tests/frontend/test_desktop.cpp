@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -581,9 +582,16 @@ TEST(DeviceWords, HintsNameTheKeysOrButtonsBoundNow) {
 
 // Over each arena, the places a fighter stands (on the ground, a platform, a
 // crate or a shuttle anywhere along its run) with its health bar, and the
-// HUD as the desktop draws it: none covers another. The countdown's words
-// land in the middle for a moment on purpose and are left out.
+// HUD as the desktop draws it while the match runs: none covers another. The
+// countdown's words land in the middle for a moment on purpose, and the
+// panels (pause, win) and the closing transition take the whole screen; they
+// are left out.
 TEST(DesktopHud, CoversNoPlaceWhereAFighterStands) {
+  auto inPanel = [](GameObject& o) {
+    for (GameObject* p = &o; p; p = p->parent())
+      if (fe::isModalPanel(*p) || p->name() == "Transition") return true;
+    return false;
+  };
   for (int arena = 1; arena <= 10; ++arena) {
     SCOPED_TRACE(arena);
     // With the modes that add words to the HUD: the respawn countdown and the
@@ -606,6 +614,7 @@ TEST(DesktopHud, CoversNoPlaceWhereAFighterStands) {
     const float reach = body.size.y / 2 + bar->localPosition().y + bar->sprite()->size.y;
     const float halfWidth = std::max(body.size.x, bar->sprite()->size.x * 1.2f) / 2;
     std::vector<fe::WidgetRect> places;
+    std::map<std::string, fe::WidgetRect> hud;
     for (int step = 0; step < 60 * 14; step += 10) {
       for (GameObject* o : w.world().objects()) {
         const Sprite* sp = o->sprite();
@@ -620,15 +629,18 @@ TEST(DesktopHud, CoversNoPlaceWhereAFighterStands) {
         const Vec2 ca = view.toCanvas(a), cb = view.toCanvas(b);
         places.push_back({(ca + cb) * 0.5f, {std::abs(cb.x - ca.x), std::abs(cb.y - ca.y)}});
       }
+      for (GameObject* o : fe::screenWidgets(w.world())) {
+        const Widget& wd = *o->widget();
+        if (!fe::drawnOnScreen(*o, &w.screen.controls().ui()) ||
+            o->name().starts_with("FightText") || inPanel(*o) ||
+            (wd.text.empty() && wd.kind == WidgetKind::Text))
+          continue;
+        hud[o->name()] = fe::widgetRect(*o);
+      }
       w.steps(10);
     }
-    for (GameObject* o : fe::screenWidgets(w.world())) {
-      const Widget& wd = *o->widget();
-      const std::string_view name = o->name();
-      if (!fe::drawnOnScreen(*o, &w.screen.controls().ui()) || name.starts_with("FightText") ||
-          (wd.text.empty() && wd.kind == WidgetKind::Text))
-        continue;
-      const fe::WidgetRect r = fe::widgetRect(*o);
+    EXPECT_TRUE(hud.count("RespownTime") && hud.count("HealthTime") && hud.count("XPPill"));
+    for (const auto& [name, r] : hud)
       for (const fe::WidgetRect& place : places) {
         const bool apart = std::abs(r.center.x - place.center.x) * 2 >= r.size.x + place.size.x ||
                            std::abs(r.center.y - place.center.y) * 2 >= r.size.y + place.size.y;
@@ -637,7 +649,6 @@ TEST(DesktopHud, CoversNoPlaceWhereAFighterStands) {
                            << " x " << place.size.y;
         if (!apart) break;
       }
-    }
   }
 }
 
