@@ -1,6 +1,7 @@
 // brawl: the game in a window; `brawl sim ...` runs it headless (see sim.h);
 // `brawl replay FILE` shows a replay recorded with `brawl --record FILE`;
-// `brawl balance ...` plays many matches of the autopilot (see balance.h).
+// `brawl balance ...` plays many matches of the autopilot (see balance.h);
+// `brawl host` and `brawl join` play versus over the network (net_play.h).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "frontend/window.h"
 #include "game/game.h"
+#include "net_play.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
@@ -163,12 +165,17 @@ int replay(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) return brawl::runSim(argc - 1, argv + 1);
   if (argc >= 2 && std::strcmp(argv[1], "replay") == 0) return replay(argc - 1, argv + 1);
+  if (argc >= 2 && std::strcmp(argv[1], "host") == 0)
+    return brawl::runHost(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc >= 2 && std::strcmp(argv[1], "join") == 0)
+    return brawl::runJoin(std::vector<std::string>(argv + 2, argv + argc));
   if (argc >= 2 && std::strcmp(argv[1], "balance") == 0)
     return brawl::runBalance(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
   CLI::App app{
       "Brawl: a 2D arena fighting game. `brawl sim --help` for the headless simulator, "
-      "`brawl replay --help` for replays, `brawl balance --help` for the balance runner.",
+      "`brawl replay --help` for replays, `brawl balance --help` for the balance runner, "
+      "`brawl host --help` and `brawl join --help` for versus over the network.",
       "brawl"};
   brawl::GameConfig config;
   brawl::WindowOptions window;

@@ -23,6 +23,7 @@
 #include "sim/autopilot.h"
 #include "sim/json_spool.h"
 #include "sim/replay.h"
+#include "sim/versus_options.h"
 #include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
@@ -259,6 +260,20 @@ std::vector<Action> readInputFile(const fs::path& file, const SlotCheck& slotChe
   return out;
 }
 
+// A network match's script: the controls alone (a click or a call would
+// change one machine's world only), written for slot 0 and played in the
+// local person's place.
+std::vector<Action> readNetInputFile(const fs::path& file, int local) {
+  std::vector<Action> out = readInputFile(file, singlePlayerSlots);
+  for (Action& a : out) {
+    if (a.kind != ActionKind::Axis && a.kind != ActionKind::Press && a.kind != ActionKind::Hold)
+      throw BadInput(bounds::shown(file.string(), 200) +
+                     ": a network match's input takes only \"axis\", \"press\" and \"hold\"");
+    a.slot = std::max(local, 0);
+  }
+  return out;
+}
+
 // Applies the actions due at each frame and lets held buttons go in time.
 class ScriptPlayer {
  public:
@@ -469,6 +484,99 @@ class SimUrls final : public UrlOpener {
   EventLog& log_;
 };
 
+// The local person's controls in a network match, and the records every
+// machine plays. The local driver (script or autopilot) works on a record of
+// its own, off the world: what it makes now is for a step d ahead, while the
+// world's record of the place holds what the network says for this step.
+struct NetControls {
+  NetControls(StepExchange& e, ScriptPlayer s)
+      : exchange(e), script(std::move(s)), local(e.localSlot()) {}
+  StepExchange& exchange;
+  ScriptPlayer script;
+  int local;
+  std::optional<Autopilot> pilot;
+  state::versus::SlotInput own{};  // the local driver's record
+  std::array<bool, state::versus::kSlots> handed{};
+
+  // Swaps the driver's record in for `drive`, and back.
+  template <class F>
+  void withOwn(F&& drive) {
+    auto& rec = state::versus::input(local);
+    const state::versus::SlotInput world = rec;
+    rec = own;
+    drive();
+    own = rec;
+    rec = world;
+  }
+
+  bool before(World& w, std::vector<int>& handedNow) {
+    const std::uint64_t step = w.time().frame + 1;
+    if (local >= 0)
+      withOwn([&] {
+        script.before(w);
+        if (pilot) pilot->before(w);
+      });
+    std::array<state::versus::SlotInput, state::versus::kSlots> records{};
+    if (!exchange.before(step, own, records, handedNow)) return false;
+    for (int s : handedNow) handed[static_cast<std::size_t>(s)] = true;
+    for (int s = 0; s < state::versus::kSlots; ++s)
+      if (state::versus::seat(s) == state::versus::Seat::Person &&
+          !handed[static_cast<std::size_t>(s)])
+        state::versus::input(s) = records[static_cast<std::size_t>(s)];
+    return true;
+  }
+
+  void after(World& w) {
+    if (local < 0) return;
+    withOwn([&] {
+      // As the step does to a record: a press lasts one step.
+      state::versus::input(local).pressed = 0;
+      if (pilot) pilot->after(w);
+      script.after(w);
+    });
+  }
+};
+
+// FNV-1a over the shared state, the fighters' places and the rounds: what two
+// machines playing the same match agree on, bit for bit.
+std::uint64_t stateHash(World& w) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](const void* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      h = (h ^ static_cast<const unsigned char*>(p)[i]) * 0x100000001b3ull;
+  };
+  const std::uint64_t frame = w.time().frame;
+  add(&frame, sizeof frame);
+  for (const state::Entry& e : state::entries()) {
+    const state::Value v = state::get(e);
+    const auto kind = static_cast<std::uint8_t>(v.index());
+    add(&kind, 1);
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, bool>) {
+            const std::uint8_t b = x;
+            add(&b, 1);
+          } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, float>) {
+            add(&x, sizeof x);
+          } else if constexpr (std::is_same_v<T, ObjectRef>) {
+            add(&x.index, sizeof x.index);
+            add(&x.generation, sizeof x.generation);
+          }
+        },
+        v);
+  }
+  for (const state::Combatant& c : state::kCombatants) {
+    if (GameObject* f = w.findWithTag(c.bodyTag)) {
+      const Vec2 p = f->position();
+      add(&p.x, sizeof p.x);
+      add(&p.y, sizeof p.y);
+    }
+  }
+  for (int s : state::versus::match().score) add(&s, sizeof s);
+  return h;
+}
+
 struct SimOptions {
   int scene = 0;
   std::uint64_t seed = 1;
@@ -479,6 +587,10 @@ struct SimOptions {
   std::optional<double> autopilot;  // the autopilot's skill; none: no autopilot
   std::optional<state::versus::Config> versus;
   std::string recordFile;  // a replay of the run
+  // A network match: its records come through `exchange`; the local person's
+  // place is played by the autopilot at `localPilot` or by the script.
+  StepExchange* exchange = nullptr;
+  std::optional<double> localPilot;
 };
 
 // The slots an input script may move in a versus match.
@@ -498,7 +610,9 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<Replay> replay;
   try {
     if (!o.prefsFile.empty()) prefs = readPrefsFile(o.prefsFile);
-    if (!o.inputFile.empty())
+    if (!o.inputFile.empty() && o.exchange)
+      actions = readNetInputFile(o.inputFile, o.exchange->localSlot());
+    else if (!o.inputFile.empty())
       actions = readInputFile(o.inputFile,
                               o.versus ? versusSlots(*o.versus) : SlotCheck(singlePlayerSlots));
     if (!o.replayFile.empty()) replay = readReplay(o.replayFile, sceneDataDir());
@@ -608,11 +722,24 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
         sample();
       }
     }
+    std::optional<NetControls> net;
+    if (o.exchange) {
+      net.emplace(*o.exchange, std::move(script));
+      if (o.localPilot && net->local >= 0) net->pilot.emplace(*o.localPilot, o.seed, net->local);
+    }
     while (!replay && w.time().time + kEpsilon < o.seconds && !w.quitRequested() && !matchOver()) {
       std::uint64_t frame = w.time().frame + 1;
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
       events.frame = frame;
-      script.before(w);
+      if (net) {
+        std::vector<int> handed;
+        if (!net->before(w, handed)) break;
+        // A place whose machine is gone: a computer fighter from this step on,
+        // the same on every machine.
+        for (int s : handed) pilots.emplace_back(state::versus::kMiddleSkill, o.seed, s);
+      } else {
+        script.before(w);
+      }
       for (Autopilot& p : pilots) p.before(w);
       if (recorder) recorder->beforeStep(w, false);
       w.frame(kFrame);
@@ -620,9 +747,15 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
       // changes, as a key let go between two steps of the window is.
       if (recorder) recorder->afterStep(w);
       for (Autopilot& p : pilots) p.after(w);
-      script.after(w);
+      if (net) {
+        net->after(w);
+        if (frame % kExchangeHashEvery == 0 && !o.exchange->hashed(frame, stateHash(w))) break;
+      } else {
+        script.after(w);
+      }
       sample();
     }
+    if (net) o.exchange->done(w.time().frame, matchOver());
     if (recorder) recorder->detach(w);
   } catch (const SceneError& e) {
     err << e.what() << "\n";
@@ -713,15 +846,9 @@ std::pair<int, double> slotSkill(const std::string& option, const std::string& t
   return {text[0] - '0', *skill};
 }
 
-struct VersusArgs {
-  std::string seats, teams, modes;
-  int rounds = 3;
-  std::vector<std::string> autopilots, cpuSkills;
-};
-
 vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
   vs::Config c;
-  const auto seats = splitCommas(a.seats);
+  const auto seats = splitCommas(a.seats.empty() ? "human,human,cpu,cpu" : a.seats);
   if (seats.size() != vs::kSlots)
     throw CLI::ValidationError("--versus", "needs four places, S0,S1,S2,S3");
   for (std::size_t s = 0; s < vs::kSlots; ++s) c.seats[s] = seatOf(seats[s]);
@@ -764,6 +891,34 @@ vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
   }
   if (std::string why = vs::problem(c); !why.empty()) throw CLI::ValidationError("--versus", why);
   return c;
+}
+
+CLI::Option* addVersusOptions(CLI::App& app, VersusArgs& va, bool pilots, bool needVersus) {
+  auto* versusOpt =
+      app.add_option("--versus", va.seats,
+                     "a versus match: each of the four places human, cpu or off (human,human,cpu,"
+                     "off); --scene is its arena (default 1); the run ends with the match")
+          ->type_name("S0,S1,S2,S3");
+  auto needs = [&](CLI::Option* opt) {
+    if (needVersus) opt->needs(versusOpt);
+  };
+  needs(app.add_option("--rounds", va.rounds,
+                       "versus: round wins that take the match, 1 to 9 (default 3)")
+            ->type_name("N"));
+  needs(app.add_option("--teams", va.teams, "versus: two against two, each slot's side (0011)")
+            ->type_name("TTTT"));
+  needs(app.add_option("--versus-modes", va.modes, "versus: oneshot, faster, regen, rpg, balls")
+            ->type_name("LIST"));
+  if (pilots)
+    needs(app.add_option("--autopilot-slot", va.autopilots,
+                         "versus: the autopilot plays the person's place K at SKILL (repeatable)")
+              ->type_name("K=SKILL"));
+  needs(app.add_option("--cpu-skill", va.cpuSkills,
+                       "versus: the computer fighter of place K plays at SKILL (default middle; "
+                       "slot 0's is the autopilot's skill, the others' sets how quickly they "
+                       "punch again)")
+            ->type_name("K=SKILL"));
+  return versusOpt;
 }
 
 std::string checkNotBelowZero(const std::string& text) { return checkNumber(text, true); }
@@ -826,32 +981,8 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->type_name("FILE")
       ->excludes("--replay");
   VersusArgs va;
-  auto* versusOpt =
-      app.add_option("--versus", va.seats,
-                     "a versus match: each of the four places human, cpu or off (human,human,cpu,"
-                     "off); --scene is its arena (default 1); the run ends with the match")
-          ->type_name("S0,S1,S2,S3")
-          ->excludes("--replay")
-          ->excludes("--autopilot");
-  app.add_option("--rounds", va.rounds,
-                 "versus: round wins that take the match, 1 to 9 (default 3)")
-      ->type_name("N")
-      ->needs(versusOpt);
-  app.add_option("--teams", va.teams, "versus: two against two, each slot's side (0011)")
-      ->type_name("TTTT")
-      ->needs(versusOpt);
-  app.add_option("--versus-modes", va.modes, "versus: oneshot, faster, regen, rpg, balls")
-      ->type_name("LIST")
-      ->needs(versusOpt);
-  app.add_option("--autopilot-slot", va.autopilots,
-                 "versus: the autopilot plays the person's place K at SKILL (repeatable)")
-      ->type_name("K=SKILL")
-      ->needs(versusOpt);
-  app.add_option("--cpu-skill", va.cpuSkills,
-                 "versus: the computer fighter of place K plays at SKILL (default middle; slot 0's "
-                 "is the autopilot's skill, the others' sets how quickly they punch again)")
-      ->type_name("K=SKILL")
-      ->needs(versusOpt);
+  auto* versusOpt = addVersusOptions(app, va, true, true);
+  versusOpt->excludes("--replay")->excludes("--autopilot");
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -884,6 +1015,22 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << usageError("brawl sim", e.what());
     return 2;
   }
+  return run(o, out, err);
+}
+
+int runNetMatch(const NetRun& r, std::ostream& out, std::ostream& err) {
+  SimOptions o;
+  o.scene = r.config.arena;
+  o.seed = r.seed;
+  o.now = r.now;
+  // The run ends with the match, however long it takes.
+  o.seconds = 7.0 * 24 * 3600;
+  o.versus = r.config;
+  o.inputFile = r.inputFile;
+  o.dump = r.dump;
+  o.recordFile = r.recordFile;
+  o.exchange = r.exchange;
+  o.localPilot = r.pilot;
   return run(o, out, err);
 }
 

@@ -36,11 +36,16 @@
 // scene, seed, clock and stored values, its steps as the window took them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "state/versus.h"
 
 namespace brawl {
 
@@ -64,6 +69,46 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 // The same on a command line whose argv[0] is "sim"; standard output and error.
 int runSim(int argc, char** argv);
+
+// A versus match whose people's records pass between machines (`brawl host`,
+// `brawl join`): what the run asks of the network around each step. The
+// network decides only when a step runs, never what it computes: the step
+// gets the same records on every machine.
+class StepExchange {
+ public:
+  virtual ~StepExchange() = default;
+  // The place of this machine's person, or -1.
+  virtual int localSlot() const = 0;
+  // Before step `step`: `local` is this machine's person's record, made now
+  // for a step a few ahead. Fills `records` with every person's record for
+  // `step`, waiting for them as long as it must, and `handed` with the places
+  // a computer fighter plays from this step on. False: the run ends here.
+  virtual bool before(std::uint64_t step, const state::versus::SlotInput& local,
+                      std::array<state::versus::SlotInput, state::versus::kSlots>& records,
+                      std::vector<int>& handed) = 0;
+  // After every kExchangeHashEvery-th step: a hash of the shared state and the
+  // fighters' places. False: the run ends here (the machines disagree).
+  virtual bool hashed(std::uint64_t step, std::uint64_t hash) = 0;
+  // The run is over after `step`: the match decided (`over`) or stopped.
+  virtual void done(std::uint64_t step, bool over) = 0;
+};
+inline constexpr std::uint64_t kExchangeHashEvery = 60;
+
+// One machine's run of a network match: the set-up every machine shares (seed,
+// wall clock, versus set-up, its arena as the scene) and what is this
+// machine's own: who plays its person's place (the autopilot at `pilot`, or the
+// controls of the `inputFile` script, whose actions are for slot 0 and drive
+// the place whatever its slot; or nobody), the dump and the recording. It ends
+// with the match. Exit codes as runSim's; 1 too when the match stopped early.
+struct NetRun {
+  StepExchange* exchange = nullptr;
+  std::uint64_t seed = 1;
+  std::int64_t now = 1;
+  state::versus::Config config;
+  std::optional<double> pilot;
+  std::string inputFile, dump, recordFile;
+};
+int runNetMatch(const NetRun& run, std::ostream& out, std::ostream& err);
 
 // Checks of numeric options that say what is wrong in a few words (the command
 // line library's own give the whole range of a double): "" when `text` is a

@@ -1,0 +1,510 @@
+#include "net/session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace brawl::net {
+
+namespace {
+
+namespace vs = state::versus;
+using std::chrono::milliseconds;
+
+constexpr int kPings = 5;
+constexpr auto kHelloWait = std::chrono::seconds(5);  // from connecting to its Hello
+constexpr auto kResend = milliseconds(10);            // while a step waits
+constexpr std::uint32_t kAhead = 64;                  // steps past the known taken early
+constexpr std::uint32_t kNothing = 0xFFFFFF00u;       // no record owed
+
+std::string placeName(int slot) { return "P" + std::to_string(slot + 1); }
+
+std::vector<int> personSlots(const vs::Config& c) {
+  std::vector<int> out;
+  for (int s = 0; s < vs::kSlots; ++s)
+    if (c.seats[static_cast<std::size_t>(s)] == vs::Seat::Person) out.push_back(s);
+  return out;
+}
+
+std::string differs(const Hello& theirs, const Hello& ours) {
+  if (theirs.build != ours.build)
+    return "build " + theirs.build + " is not the host's build " + ours.build;
+  if (theirs.data != ours.data)
+    return "scene data " + theirs.data + " is not the host's scene data " + ours.data;
+  return {};
+}
+
+}  // namespace
+
+int delayFor(double rttMs, double stepMs) {
+  if (!(rttMs >= 0)) rttMs = 0;
+  const double steps = std::ceil(rttMs / 2.0 / stepMs - 1e-9);
+  return std::clamp(static_cast<int>(std::min(steps, 100.0)) + 1, 1, kMaxDelay);
+}
+
+Session::Session(std::unique_ptr<Link> link, const Start& start, int local, bool hosting)
+    : link_(std::move(link)), start_(start), local_(local), hosting_(hosting) {
+  // The first steps of the match have no one's input: nobody could send it.
+  const std::uint32_t idle = start.firstStep - 1 + start.delay;
+  for (int s = 0; s < vs::kSlots; ++s)
+    if (person(s)) tracks_[static_cast<std::size_t>(s)].records.assign(idle, vs::SlotInput{});
+  hostHeard_ = lastSent_ = Clock::now();
+  for (Joiner& j : joiners_) j.heard = hostHeard_;
+}
+
+Session::~Session() = default;
+
+bool Session::person(int slot) const {
+  return slot >= 0 && slot < vs::kSlots &&
+         start_.config.seats[static_cast<std::size_t>(slot)] == vs::Seat::Person;
+}
+
+// ------------------------------------------------------------------ meeting
+
+std::unique_ptr<Session> Session::host(std::unique_ptr<Link> link, Start start, const Hello& self,
+                                       const Say& say, const std::function<bool()>& keepWaiting,
+                                       std::string& why) {
+  const std::vector<int> places = personSlots(start.config);
+  // The host's person takes the first place; joiners the others, in order.
+  const int local = places.empty() ? -1 : places.front();
+  std::array<int, kMaxJoiners> seat;
+  seat.fill(-1);
+  std::array<Clock::time_point, kMaxJoiners> since{};
+  std::array<bool, kMaxJoiners> waitingHello{};
+  auto taken = [&](int slot) {
+    return slot == local || std::find(seat.begin(), seat.end(), slot) != seat.end();
+  };
+  auto open = [&] {
+    int n = 0;
+    for (int p : places) n += !taken(p);
+    return n;
+  };
+  while (open() > 0) {
+    if (!keepWaiting()) {
+      why = "stopped waiting for the others";
+      return nullptr;
+    }
+    for (Link::Event& e : link->poll(100)) {
+      const auto p = static_cast<std::size_t>(e.peer);
+      switch (e.type) {
+        case Link::Event::Type::Connected:
+          since[p] = Clock::now();
+          waitingHello[p] = true;
+          break;
+        case Link::Event::Type::Gone:
+          if (seat[p] >= 0) say(placeName(seat[p]) + " has left; its place is open again");
+          seat[p] = -1;
+          waitingHello[p] = false;
+          break;
+        case Link::Event::Type::Received: {
+          const Hello* hello = std::get_if<Hello>(&e.message);
+          if (!hello || !waitingHello[p]) break;
+          waitingHello[p] = false;
+          if (std::string no = differs(*hello, self); !no.empty()) {
+            say("refused a joiner: its " + no);
+            link->send(e.peer, Refuse{"refused: your " + no}, true);
+            link->dropLater(e.peer);
+            break;
+          }
+          int slot = -1;
+          for (int s : places)
+            if (!taken(s)) {
+              slot = s;
+              break;
+            }
+          if (slot < 0) {
+            link->send(e.peer, Refuse{"refused: the match is full"}, true);
+            link->dropLater(e.peer);
+            break;
+          }
+          seat[p] = slot;
+          link->send(e.peer, Welcome{static_cast<std::uint8_t>(slot)}, true);
+          const int left = open();
+          say(placeName(slot) + " has joined" +
+              (left ? "; waiting for " + std::to_string(left) + " more" : ""));
+          break;
+        }
+      }
+    }
+    // A connection that never says who it is keeps no place.
+    for (std::size_t p = 0; p < kMaxJoiners; ++p)
+      if (waitingHello[p] && Clock::now() - since[p] > kHelloWait) {
+        waitingHello[p] = false;
+        link->drop(static_cast<int>(p));
+      }
+  }
+
+  // The round trips, a few times each, all joiners at once; the median counts.
+  std::array<std::vector<double>, kMaxJoiners> trips;
+  for (std::uint32_t round = 1; round <= kPings; ++round) {
+    const auto sent = Clock::now();
+    std::array<bool, kMaxJoiners> back{};
+    for (std::size_t p = 0; p < kMaxJoiners; ++p)
+      if (seat[p] >= 0) link->send(static_cast<int>(p), Ping{round}, true);
+    auto all = [&] {
+      for (std::size_t p = 0; p < kMaxJoiners; ++p)
+        if (seat[p] >= 0 && !back[p]) return false;
+      return true;
+    };
+    while (!all() && Clock::now() - sent < std::chrono::seconds(3)) {
+      for (Link::Event& e : link->poll(5)) {
+        const auto p = static_cast<std::size_t>(e.peer);
+        if (e.type == Link::Event::Type::Gone && seat[p] >= 0) {
+          why = placeName(seat[p]) + " left before the start";
+          return nullptr;
+        }
+        const Pong* pong = std::get_if<Pong>(&e.message);
+        if (e.type == Link::Event::Type::Received && pong && pong->id == round && !back[p]) {
+          back[p] = true;
+          trips[p].push_back(
+              std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        }
+      }
+    }
+  }
+  std::vector<double> medians;
+  for (auto& t : trips) {
+    if (t.empty()) continue;
+    std::sort(t.begin(), t.end());
+    medians.push_back(t[t.size() / 2]);
+  }
+  std::sort(medians.rbegin(), medians.rend());
+  // Between two joiners a record goes through the host: both legs count.
+  double rtt = medians.empty() ? 0.0 : medians[0] + (medians.size() > 1 ? medians[1] : 0.0);
+  start.delay = static_cast<std::uint8_t>(delayFor(rtt));
+
+  auto session = std::unique_ptr<Session>(new Session(std::move(link), start, local, true));
+  session->rttMs_ = rtt;
+  session->say_ = say;
+  for (std::size_t p = 0; p < kMaxJoiners; ++p) {
+    session->joiners_[p].slot = seat[p];
+    session->joiners_[p].gone = seat[p] < 0;
+    if (seat[p] >= 0) session->link_->send(static_cast<int>(p), start, true);
+  }
+  return session;
+}
+
+std::unique_ptr<Session> Session::join(std::unique_ptr<Link> link, const Hello& self,
+                                       const Say& say, const std::function<bool()>& keepWaiting,
+                                       std::string& why) {
+  link->send(0, self, true);
+  int local = -1;
+  const auto began = Clock::now();
+  std::optional<Clock::time_point> lastPing;
+  while (keepWaiting()) {
+    if (local < 0 && Clock::now() - began > std::chrono::seconds(10)) {
+      why = "the host did not answer";
+      return nullptr;
+    }
+    for (Link::Event& e : link->poll(100)) {
+      if (e.type == Link::Event::Type::Gone) {
+        why = "the host has gone";
+        return nullptr;
+      }
+      if (e.type != Link::Event::Type::Received) continue;
+      if (const auto* r = std::get_if<Refuse>(&e.message)) {
+        why = r->why;
+        return nullptr;
+      }
+      if (const auto* w = std::get_if<Welcome>(&e.message); w && local < 0) {
+        local = w->slot;
+        say("joined as " + placeName(local) + "; waiting for the others");
+      }
+      if (const auto* p = std::get_if<Ping>(&e.message); p && local >= 0) {
+        link->send(0, Pong{p->id}, true);
+        lastPing = Clock::now();
+      }
+      if (const auto* s = std::get_if<Start>(&e.message); s && local >= 0) {
+        if (s->config.seats[static_cast<std::size_t>(local)] != vs::Seat::Person) {
+          why = "the host's set-up has no person's place " + placeName(local);
+          return nullptr;
+        }
+        auto session = std::unique_ptr<Session>(new Session(std::move(link), *s, local, false));
+        session->say_ = say;
+        // The host's measure is of the whole star; this side sees its own leg.
+        session->rttMs_ = 0;
+        return session;
+      }
+    }
+  }
+  why = "stopped waiting for the host";
+  return nullptr;
+}
+
+// ------------------------------------------------------------------ the steps
+
+void Session::submit(std::uint32_t step, const vs::SlotInput& in) {
+  if (local_ < 0) return;
+  Track& t = tracks_[static_cast<std::size_t>(local_)];
+  if (step != t.known() + 1) return;  // each step once, in order
+  t.records.push_back(in);
+  sendInputs();
+}
+
+std::uint32_t Session::othersKnown(int except) const {
+  std::uint32_t low = kNothing;
+  for (int s = 0; s < vs::kSlots; ++s) {
+    if (s == except || !person(s)) continue;
+    const Track& t = tracks_[static_cast<std::size_t>(s)];
+    if (t.handedFrom && t.known() + 1 >= *t.handedFrom) continue;
+    low = std::min(low, t.known());
+  }
+  return low;
+}
+
+namespace {
+
+// Records of `t` from `from` through `to` (at most kMaxRecords), or none.
+std::optional<InputRun> runOf(int slot, const std::vector<vs::SlotInput>& records,
+                              std::uint64_t from, std::uint64_t to) {
+  to = std::min<std::uint64_t>(to, records.size());
+  if (from < 1 || from > to) return std::nullopt;
+  to = std::min<std::uint64_t>(to, from + kMaxRecords - 1);
+  InputRun run;
+  run.slot = static_cast<std::uint8_t>(slot);
+  run.first = static_cast<std::uint32_t>(from);
+  run.records.assign(records.begin() + static_cast<std::ptrdiff_t>(from - 1),
+                     records.begin() + static_cast<std::ptrdiff_t>(to));
+  return run;
+}
+
+}  // namespace
+
+void Session::sendInputs() {
+  lastSent_ = Clock::now();
+  if (!hosting_) {
+    Inputs m;
+    m.ack = othersKnown(local_);
+    const Track& own = tracks_[static_cast<std::size_t>(local_)];
+    if (auto run = runOf(local_, own.records, std::uint64_t{hostAck_} + 1, own.known()))
+      m.runs.push_back(std::move(*run));
+    link_->send(0, m, false);
+    return;
+  }
+  for (std::size_t p = 0; p < kMaxJoiners; ++p) {
+    const Joiner& j = joiners_[p];
+    if (j.gone || j.slot < 0) continue;
+    Inputs m;
+    m.ack = tracks_[static_cast<std::size_t>(j.slot)].known();
+    for (int s = 0; s < vs::kSlots; ++s) {
+      if (s == j.slot || !person(s)) continue;
+      const Track& t = tracks_[static_cast<std::size_t>(s)];
+      std::uint64_t to = t.known();
+      if (t.handedFrom) to = std::min<std::uint64_t>(to, *t.handedFrom - 1);
+      if (auto run = runOf(s, t.records, std::uint64_t{j.ack} + 1, to))
+        m.runs.push_back(std::move(*run));
+    }
+    link_->send(static_cast<int>(p), m, false);
+  }
+}
+
+void Session::store(int slot, const InputRun& run) {
+  Track& t = tracks_[static_cast<std::size_t>(slot)];
+  for (std::size_t i = 0; i < run.records.size(); ++i) {
+    const std::uint32_t step = run.first + static_cast<std::uint32_t>(i);
+    const vs::SlotInput& in = run.records[i];
+    if (step <= t.known()) {
+      // A record once given stays what it was.
+      if (!(t.records[step - 1] == in)) ++refused_;
+      continue;
+    }
+    if (t.handedFrom && step >= *t.handedFrom) continue;
+    if (step > t.known() + kAhead) continue;
+    t.early.emplace(step, in);
+  }
+  for (auto it = t.early.begin(); it != t.early.end() && it->first <= t.known() + 1;) {
+    if (it->first == t.known() + 1) t.records.push_back(it->second);
+    it = t.early.erase(it);
+  }
+}
+
+void Session::take(int peer, const Link::Event& e) {
+  if (hosting_) {
+    Joiner& j = joiners_[static_cast<std::size_t>(peer)];
+    if (e.type == Link::Event::Type::Connected) {
+      // The match has its people: a newcomer is told so and let go.
+      link_->send(peer, Refuse{"refused: the match has started"}, true);
+      link_->dropLater(peer);
+      return;
+    }
+    if (j.gone || j.slot < 0) return;
+    if (e.type == Link::Event::Type::Gone) return handOver(peer, "has left");
+    j.heard = Clock::now();
+    if (const auto* m = std::get_if<Inputs>(&e.message)) {
+      j.ack = std::max(j.ack, m->ack);
+      for (const InputRun& run : m->runs) {
+        // A joiner speaks for its own place only.
+        if (run.slot != j.slot) {
+          ++refused_;
+          continue;
+        }
+        store(j.slot, run);
+      }
+    } else if (const auto* h = std::get_if<Hash>(&e.message)) {
+      compare(peer, h->step, h->hash);
+    } else if (!std::holds_alternative<Pong>(e.message)) {
+      ++refused_;
+    }
+    return;
+  }
+  if (e.type == Link::Event::Type::Gone) throw Ended{"the host has left the match"};
+  if (e.type != Link::Event::Type::Received) return;
+  hostHeard_ = Clock::now();
+  if (const auto* m = std::get_if<Inputs>(&e.message)) {
+    hostAck_ = std::max(hostAck_, m->ack);
+    for (const InputRun& run : m->runs) {
+      if (run.slot == local_ || !person(run.slot)) {
+        ++refused_;
+        continue;
+      }
+      store(run.slot, run);
+    }
+  } else if (const auto* h = std::get_if<Handover>(&e.message)) {
+    if (h->slot == local_)
+      throw Ended{"the host has handed your place to a computer fighter (no word from you for " +
+                  std::to_string(kSilence.count()) + " s)"};
+    Track& t = tracks_[h->slot];
+    if (person(h->slot) && !t.handedFrom) {
+      t.handedFrom = h->step;
+      if (say_)
+        say_(placeName(h->slot) + " has gone; a computer fighter plays it from step " +
+             std::to_string(h->step));
+    }
+  } else if (const auto* s = std::get_if<Stop>(&e.message)) {
+    if (s->why == StopWhy::OutOfSync) throw Ended{"out of sync at step " + std::to_string(s->step)};
+    if (s->why == StopWhy::HostLeft) throw Ended{"the host has left the match"};
+  } else if (const auto* p = std::get_if<Ping>(&e.message)) {
+    link_->send(0, Pong{p->id}, true);
+  } else {
+    ++refused_;
+  }
+}
+
+void Session::handOver(int peer, const std::string& how) {
+  Joiner& j = joiners_[static_cast<std::size_t>(peer)];
+  if (j.gone) return;
+  j.gone = true;
+  link_->drop(peer);
+  if (over_ || j.slot < 0) return;
+  Track& t = tracks_[static_cast<std::size_t>(j.slot)];
+  // Its records so far stand; from the first one missing, the computer plays.
+  const std::uint32_t from = t.known() + 1;
+  t.handedFrom = from;
+  t.early.clear();
+  for (std::size_t p = 0; p < kMaxJoiners; ++p)
+    if (!joiners_[p].gone)
+      link_->send(static_cast<int>(p), Handover{static_cast<std::uint8_t>(j.slot), from}, true);
+  if (say_)
+    say_(placeName(j.slot) + " " + how + "; a computer fighter plays it from step " +
+         std::to_string(from));
+}
+
+void Session::lookAtWire(int waitMs) {
+  for (Link::Event& e : link_->poll(waitMs)) take(e.peer, e);
+  const auto now = Clock::now();
+  if (hosting_) {
+    for (std::size_t p = 0; p < kMaxJoiners; ++p)
+      if (!joiners_[p].gone && joiners_[p].slot >= 0 && now - joiners_[p].heard > kSilence)
+        handOver(static_cast<int>(p),
+                 "has been silent for " + std::to_string(kSilence.count()) + " s");
+  } else if (!over_ && now - hostHeard_ > kSilence) {
+    throw Ended{"the host has been silent for " + std::to_string(kSilence.count()) +
+                " s; the match is over"};
+  }
+  if (now - lastSent_ > kResend) sendInputs();
+}
+
+bool Session::ready(std::uint32_t step, int waitMs) {
+  lookAtWire(0);
+  if (missing(step).empty()) return true;
+  if (waitMs > 0) lookAtWire(waitMs);
+  return missing(step).empty();
+}
+
+std::vector<int> Session::missing(std::uint32_t step) const {
+  std::vector<int> out;
+  for (int s = 0; s < vs::kSlots; ++s)
+    if (person(s) && !tracks_[static_cast<std::size_t>(s)].covers(step)) out.push_back(s);
+  return out;
+}
+
+std::array<vs::SlotInput, vs::kSlots> Session::records(std::uint32_t step) const {
+  std::array<vs::SlotInput, vs::kSlots> out{};
+  for (int s = 0; s < vs::kSlots; ++s) {
+    const Track& t = tracks_[static_cast<std::size_t>(s)];
+    if (person(s) && step >= 1 && step <= t.known() && !(t.handedFrom && step >= *t.handedFrom))
+      out[static_cast<std::size_t>(s)] = t.records[step - 1];
+  }
+  return out;
+}
+
+bool Session::handedOver(int slot, std::uint32_t step) const {
+  if (slot < 0 || slot >= vs::kSlots) return false;
+  const Track& t = tracks_[static_cast<std::size_t>(slot)];
+  return t.handedFrom && step >= *t.handedFrom;
+}
+
+void Session::compare(int peer, std::uint32_t step, std::uint64_t hash) {
+  if (auto it = ownHashes_.find(step); it != ownHashes_.end()) {
+    if (it->second != hash) stop(StopWhy::OutOfSync, step);
+    return;
+  }
+  auto& theirs = joiners_[static_cast<std::size_t>(peer)].hashes;
+  theirs[step] = hash;
+  while (theirs.size() > 64) theirs.erase(theirs.begin());
+}
+
+void Session::hashed(std::uint32_t step, std::uint64_t hash) {
+  if (!hosting_) {
+    link_->send(0, Hash{step, hash}, true);
+    return;
+  }
+  ownHashes_[step] = hash;
+  while (ownHashes_.size() > 64) ownHashes_.erase(ownHashes_.begin());
+  for (Joiner& j : joiners_) {
+    auto it = j.hashes.find(step);
+    if (it == j.hashes.end()) continue;
+    const std::uint64_t theirs = it->second;
+    j.hashes.erase(it);
+    if (theirs != hash) stop(StopWhy::OutOfSync, step);
+  }
+}
+
+void Session::stop(StopWhy why, std::uint32_t step) {
+  if (hosting_)
+    for (std::size_t p = 0; p < kMaxJoiners; ++p)
+      if (!joiners_[p].gone) link_->send(static_cast<int>(p), Stop{why, step}, true);
+  link_->flush(500);
+  throw Ended{why == StopWhy::OutOfSync ? "out of sync at step " + std::to_string(step)
+                                        : "the match has stopped"};
+}
+
+void Session::finish(std::uint32_t step, int lingerMs) {
+  over_ = true;
+  const auto until = Clock::now() + milliseconds(lingerMs);
+  auto through = [&] {
+    if (!hosting_) return hostAck_ >= step || !link_->connected(0);
+    for (const Joiner& j : joiners_)
+      if (!j.gone && j.slot >= 0 && j.ack < step) return false;
+    return true;
+  };
+  sendInputs();
+  while (!through() && Clock::now() < until) {
+    try {
+      lookAtWire(5);
+    } catch (const Ended&) {
+      break;
+    }
+  }
+  link_->flush(500);
+}
+
+void Session::leave() {
+  over_ = true;
+  if (hosting_)
+    for (std::size_t p = 0; p < kMaxJoiners; ++p)
+      if (!joiners_[p].gone) link_->send(static_cast<int>(p), Stop{StopWhy::HostLeft, 0}, true);
+  link_->flush(500);
+}
+
+}  // namespace brawl::net

@@ -1,0 +1,147 @@
+// Lockstep of the people's input records between the machines of a versus
+// match. Every machine runs the same steps; a step runs only once every
+// person's record for it is known. Each machine sends its own person's record
+// for step n + d while it runs step n, so that a network that carries it within
+// d steps costs no wait.
+//
+// The machines meet in a star: the host runs a place and relays; each joiner
+// talks to the host alone. The host takes a joiner's records only for the
+// joiner's own place, and a joiner takes records only from the host.
+//
+// A peer silent for kSilence is dropped by the host, and its place is played
+// by a computer fighter from a step the host names to everyone (the first step
+// whose record from it the host lacks), so every machine hands it over at the
+// same step. The host gone ends the match for the joiners.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/link.h"
+#include "net/messages.h"
+
+namespace brawl::net {
+
+inline constexpr auto kSilence = std::chrono::seconds(5);
+inline constexpr std::uint32_t kHashEvery = 60;  // steps between state hashes
+
+// The input delay for a round trip: about half of it in steps, plus one;
+// 1 to kMaxDelay. `rttMs` is the round trip between the two machines farthest
+// apart (through the host).
+int delayFor(double rttMs, double stepMs = 1000.0 / 60.0);
+
+// Why a match stopped before its end, as the person is told.
+struct Ended {
+  std::string why;
+};
+
+class Session {
+ public:
+  // One line at a time for the person: who joined, who is waited for.
+  using Say = std::function<void(const std::string&)>;
+
+  // ---- meeting
+
+  // The host's side: listens already on `link`; fills the person places of
+  // `start.config` after its own (the first), in the order joiners come, and
+  // measures the round trips. `keepWaiting` is asked between looks (a window
+  // may be closed meanwhile). None: given up (and `why`).
+  static std::unique_ptr<Session> host(std::unique_ptr<Link> link, Start start, const Hello& self,
+                                       const Say& say, const std::function<bool()>& keepWaiting,
+                                       std::string& why);
+  // A joiner's side, connected already: says who it is, and waits for its place
+  // and the start. None: refused or the host gone (and `why`).
+  static std::unique_ptr<Session> join(std::unique_ptr<Link> link, const Hello& self,
+                                       const Say& say, const std::function<bool()>& keepWaiting,
+                                       std::string& why);
+  ~Session();
+
+  const Start& start() const { return start_; }
+  int localSlot() const { return local_; }
+  bool hosting() const { return hosting_; }
+  int delay() const { return start_.delay; }
+  double roundTripMs() const { return rttMs_; }
+
+  // ---- the steps
+
+  // The local person's record for `step` (d steps ahead of the one about to
+  // run); sent at once.
+  void submit(std::uint32_t step, const state::versus::SlotInput& in);
+  // Looks at the wire for up to `waitMs` (and resends what a wait calls for).
+  // Throws Ended when the match stops.
+  void service(int waitMs) { lookAtWire(waitMs); }
+  // Looks at the wire for up to `waitMs`; true when every record for `step`
+  // is known. Throws Ended when the match stops.
+  bool ready(std::uint32_t step, int waitMs);
+  // The places whose record for `step` is still missing.
+  std::vector<int> missing(std::uint32_t step) const;
+  // Every person's record for a ready step (idle for a place handed over).
+  std::array<state::versus::SlotInput, state::versus::kSlots> records(std::uint32_t step) const;
+  // Whether `slot` is played by a computer fighter from `step` on.
+  bool handedOver(int slot, std::uint32_t step) const;
+  // The hash after `step` (every kHashEvery steps). Throws Ended when the
+  // machines no longer agree.
+  void hashed(std::uint32_t step, std::uint64_t hash);
+  // The match is over after `step`: sees the others through to it (at most
+  // `lingerMs`), then leaves.
+  void finish(std::uint32_t step, int lingerMs = 3000);
+  // This side leaves early (a window closed): the others hear of it.
+  void leave();
+
+  std::uint64_t bytesSent() const { return link_->bytesSent(); }
+  std::uint64_t droppedMessages() const { return link_->dropped() + refused_; }
+
+ private:
+  struct Track {
+    std::vector<state::versus::SlotInput> records;            // steps 1 .. known, in order
+    std::map<std::uint32_t, state::versus::SlotInput> early;  // past a gap
+    std::optional<std::uint32_t> handedFrom;
+    std::uint32_t known() const { return static_cast<std::uint32_t>(records.size()); }
+    // Known through `step`, counting a handed-over place's missing future.
+    bool covers(std::uint32_t step) const {
+      return known() >= step || (handedFrom && step >= *handedFrom);
+    }
+  };
+  struct Joiner {
+    int slot = -1;
+    std::uint32_t ack = 0;  // it holds every other place's records to here
+    Clock::time_point heard;
+    bool gone = false;
+    std::map<std::uint32_t, std::uint64_t> hashes;
+  };
+
+  Session(std::unique_ptr<Link> link, const Start& start, int local, bool hosting);
+  bool person(int slot) const;
+  void take(int peer, const Link::Event& e);
+  void store(int slot, const InputRun& run);
+  void sendInputs();
+  void lookAtWire(int waitMs);
+  void handOver(int peer, const std::string& how);
+  void compare(int peer, std::uint32_t step, std::uint64_t hash);
+  [[noreturn]] void stop(StopWhy why, std::uint32_t step);
+  std::uint32_t othersKnown(int except) const;
+
+  std::unique_ptr<Link> link_;
+  Start start_;
+  int local_ = -1;
+  bool hosting_ = false;
+  double rttMs_ = 0;
+  std::array<Track, state::versus::kSlots> tracks_;
+  std::array<Joiner, kMaxJoiners> joiners_;  // host only, by peer
+  std::uint32_t hostAck_ = 0;                // joiner only: the host holds ours to here
+  Clock::time_point hostHeard_;
+  Clock::time_point lastSent_;
+  std::map<std::uint32_t, std::uint64_t> ownHashes_;
+  std::uint64_t refused_ = 0;  // well-formed but not allowed: another's place, a changed record
+  bool over_ = false;
+  Say say_;
+};
+
+}  // namespace brawl::net
