@@ -116,8 +116,8 @@ class SessionExchange final : public StepExchange {
         // Steps fall due 1/60 s apart; the wire is looked at while waiting.
         const auto due = *start_ + std::chrono::microseconds((step - 1) * 1'000'000 / 60);
         for (auto now = Clock::now(); now < due; now = Clock::now())
-          s_.service(static_cast<int>(
-              std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
+          s_.service(
+              static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
       }
       if (!s_.ready(n, 0)) {
         ++waits_;

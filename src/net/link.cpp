@@ -223,11 +223,12 @@ std::vector<Link::Event> Link::poll(int waitMs) {
   for (;;) {
     int wait = 0;
     if (out.empty()) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
       wait = static_cast<int>(std::max<std::int64_t>(0, left.count()));
       // Wake for what is held back as it falls due.
       if (!m.held.empty()) {
-        auto next = std::chrono::duration_cast<std::chrono::milliseconds>(
+        // Rounded up: a wake before the packet is due would only spin.
+        auto next = std::chrono::ceil<std::chrono::milliseconds>(
             std::min_element(m.held.begin(), m.held.end(),
                              [](auto& a, auto& b) { return a.due < b.due; })
                 ->due -

@@ -115,6 +115,7 @@ struct Encoder {
     writeConfig(w, m.config);
     w.u32(m.firstStep);
     w.u8(m.delay);
+    w.u32(m.roundTripUs);
   }
   void operator()(const Inputs& m) {
     if (m.runs.size() > kMaxRuns) throw std::invalid_argument("net: too many input runs");
@@ -269,6 +270,7 @@ std::optional<Message> readBody(Reader& r, Kind kind) {
       m.config = *c;
       m.firstStep = r.u32();
       m.delay = r.u8();
+      m.roundTripUs = r.u32();
       if (m.now <= 0 || m.firstStep == 0 || m.delay < 1 || m.delay > kMaxDelay) return std::nullopt;
       return m;
     }

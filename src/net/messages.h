@@ -58,14 +58,15 @@ struct Pong {
   bool operator==(const Pong&) const = default;
 };
 // The match everyone plays: seed, wall clock, set-up (no autopilots: who
-// drives a place is each machine's own business), the first step and the
-// input delay in steps.
+// drives a place is each machine's own business), the first step, the input
+// delay in steps and the round trip it was chosen for.
 struct Start {
   std::uint64_t seed = 1;
   std::int64_t now = 1;  // wall clock ticks at the start, above 0
   state::versus::Config config;
   std::uint32_t firstStep = 1;
   std::uint8_t delay = 1;
+  std::uint32_t roundTripUs = 0;  // the round trip the delay was chosen for
   bool operator==(const Start&) const = default;
 };
 // One place's records for the steps first, first + 1, ...

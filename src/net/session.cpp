@@ -172,6 +172,7 @@ std::unique_ptr<Session> Session::host(std::unique_ptr<Link> link, Start start, 
   // Between two joiners a record goes through the host: both legs count.
   double rtt = medians.empty() ? 0.0 : medians[0] + (medians.size() > 1 ? medians[1] : 0.0);
   start.delay = static_cast<std::uint8_t>(delayFor(rtt));
+  start.roundTripUs = static_cast<std::uint32_t>(std::min(rtt * 1000.0, 4.0e9));
 
   auto session = std::unique_ptr<Session>(new Session(std::move(link), start, local, true));
   session->rttMs_ = rtt;
@@ -221,8 +222,7 @@ std::unique_ptr<Session> Session::join(std::unique_ptr<Link> link, const Hello& 
         }
         auto session = std::unique_ptr<Session>(new Session(std::move(link), *s, local, false));
         session->say_ = say;
-        // The host's measure is of the whole star; this side sees its own leg.
-        session->rttMs_ = 0;
+        session->rttMs_ = s->roundTripUs / 1000.0;
         return session;
       }
     }

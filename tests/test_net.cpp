@@ -1,0 +1,341 @@
+// Versus over the network: the messages' format and checks, the input delay,
+// and whole matches between headless processes on 127.0.0.1 (each process
+// bounded in time and killed past it; ports from 27700 up).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/messages.h"
+#include "net/session.h"
+
+namespace brawl::net {
+namespace {
+
+namespace fs = std::filesystem;
+namespace vs = state::versus;
+using Bytes = std::vector<std::uint8_t>;
+
+vs::SlotInput rec(float axis, std::uint8_t held, std::uint8_t pressed) {
+  vs::SlotInput in;
+  in.axis = axis;
+  in.held = held;
+  in.pressed = pressed;
+  return in;
+}
+
+// ------------------------------------------------------------------ messages
+
+TEST(NetMessages, EveryKindComesBackAsItWent) {
+  vs::Config teams;
+  teams.seats = {vs::Seat::Person, vs::Seat::Person, vs::Seat::Cpu, vs::Seat::Person};
+  teams.teams = true;
+  teams.team = {0, 1, 1, 0};
+  teams.skill = {0.5, 0.5, 0.85, 0.2};
+  teams.roundsToWin = 9;
+  teams.arena = 10;
+  teams.modifiers.regen = teams.modifiers.balls = true;
+  Inputs inputs{77,
+                {{2, 100, {rec(-1, 1, 1), rec(-1, 1, 0), rec(-1, 1, 0), rec(0.25f, 6, 2)}},
+                 {0, 98, std::vector<vs::SlotInput>(kMaxRecords, rec(1, 0, 0))}}};
+  const Message all[] = {Hello{"1.0.0-abc", "0123456789abcdef"},
+                         Refuse{"refused: the match is full"},
+                         Welcome{3},
+                         Ping{7},
+                         Pong{7},
+                         Start{42, 638'000'000'000'000'000LL, teams, 1, 8, 51234},
+                         inputs,
+                         Hash{600, 0xfedcba9876543210ull},
+                         Handover{1, 345},
+                         Stop{StopWhy::OutOfSync, 120}};
+  for (const Message& m : all) {
+    const Bytes b = encode(m);
+    ASSERT_LE(b.size(), kMaxMessage);
+    EXPECT_EQ(b[0], kProtocol);
+    auto back = decode(b);
+    ASSERT_TRUE(back) << "kind " << m.index();
+    EXPECT_EQ(*back, m) << "kind " << m.index();
+  }
+  // A held stick is one record and its count, however many steps it spans.
+  Inputs held{0, {{1, 1, std::vector<vs::SlotInput>(kMaxRecords, rec(1, 1, 0))}}};
+  EXPECT_LE(encode(held).size(), 2u + 4 + 1 + 6 + 1 + 6);
+}
+
+TEST(NetMessages, AnythingElseIsDropped) {
+  const Bytes hello = encode(Hello{"b", "d"});
+  const Bytes welcome = encode(Welcome{1});
+  const Bytes inputs = encode(Inputs{5, {{1, 6, {rec(0.5f, 1, 1)}}}});
+  // Offsets into `inputs`: version, kind, ack (4), runs, slot, first (4),
+  // count, repeat, record (6).
+  auto with = [](Bytes b, std::size_t at, std::uint8_t v) {
+    b.at(at) = v;
+    return b;
+  };
+  auto cut = [](Bytes b, std::size_t n) {
+    b.resize(b.size() - n);
+    return b;
+  };
+  auto plus = [](Bytes b, std::uint8_t v) {
+    b.push_back(v);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"a version of its own", with(welcome, 0, kProtocol + 1)},
+      {"an unknown kind", with(welcome, 1, 0xee)},
+      {"cut short", cut(hello, 1)},
+      {"a byte left over", plus(welcome, 0)},
+      {"a place past the fourth", with(welcome, 2, 4)},
+      {"a text longer than it says", with(hello, 2, 40)},
+      {"a control character in a text", with(hello, 3, '\n')},
+      {"five runs", with(inputs, 6, 5)},
+      {"a run of another slot than 0-3", with(inputs, 7, 9)},
+      {"a run from step 0", with(with(inputs, 8, 0), 9, 0)},
+      {"a run of no records", with(inputs, 12, 0)},
+      {"a run past 32 records", with(inputs, 12, 33)},
+      {"a repeat past the run", with(inputs, 13, 2)},
+      {"a repeat of nothing", with(inputs, 13, 0)},
+      {"an axis past 1", with(inputs, 17, 0x40)},
+      {"unknown buttons", with(inputs, 18, 0x08)},
+      {"a record cut short", cut(inputs, 1)},
+      {"past the largest message", Bytes(kMaxMessage + 1, 1)},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(decode(c.bytes)) << c.what;
+
+  // A set-up that cannot be played, or out of its ranges, is not a start.
+  Start good{1, 1, vs::Config{}, 1, 2, 0};
+  ASSERT_TRUE(decode(encode(good)));
+  Start oneSide = good;
+  oneSide.config.seats = {vs::Seat::Person, vs::Seat::Off, vs::Seat::Off, vs::Seat::Off};
+  Start noDelay = good;
+  noDelay.delay = 0;
+  Start longDelay = good;
+  longDelay.delay = kMaxDelay + 1;
+  Start noClock = good;
+  noClock.now = 0;
+  for (const Start& s : {oneSide, noDelay, longDelay, noClock}) EXPECT_FALSE(decode(encode(s)));
+  Bytes nanSkill = encode(good);
+  // The first skill's eight bytes follow seed, clock and seats.
+  for (std::size_t i = 0; i < 8; ++i) nanSkill.at(2 + 8 + 8 + 4 + i) = 0xff;
+  EXPECT_FALSE(decode(nanSkill));
+}
+
+TEST(NetDelay, HalfTheRoundTripInStepsPlusOne) {
+  struct Case {
+    double rtt;
+    int delay;
+  } cases[] = {{0.0, 1}, {0.2, 2}, {33.3, 2}, {34.0, 3}, {100.0, 4}, {120.0, 5}, {5000.0, 8}};
+  for (const Case& c : cases) EXPECT_EQ(delayFor(c.rtt), c.delay) << c.rtt << " ms";
+}
+
+// ------------------------------------------------------------------ processes
+
+// A headless `brawl host` or `brawl join`, its standard error in a file,
+// killed if it is still running at its deadline.
+class Peer {
+ public:
+  Peer(const fs::path& dir, const std::string& name, std::vector<std::string> args,
+       std::vector<std::string> env = {})
+      : err_(dir / (name + ".err")) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      FILE* f = std::fopen(err_.c_str(), "w");
+      if (f) dup2(fileno(f), 2);
+      FILE* out = std::fopen((dir / (name + ".out")).c_str(), "w");
+      if (out) dup2(fileno(out), 1);
+      std::vector<char*> argv{const_cast<char*>(BRAWL_EXE)};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(BRAWL_EXE, argv.data());
+      _exit(127);
+    }
+  }
+  ~Peer() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit code, or -1 when it had to be killed at `seconds`.
+  int wait(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void killNow() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    reaped_ = true;
+  }
+  std::string err() const { return read(err_); }
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  fs::path err_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+class NetMatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "brawl-net-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path file(const std::string& name) const { return dir / name; }
+  std::string dump(const std::string& name) const { return Peer::read(file(name)); }
+
+  std::vector<std::string> hostArgs(int port, const std::string& seats,
+                                    std::vector<std::string> more = {},
+                                    const std::string& modes = "oneshot") const {
+    std::vector<std::string> a{"host",           "--headless",
+                               "--bind",         "127.0.0.1",
+                               "--port",         std::to_string(port),
+                               "--versus",       seats,
+                               "--versus-modes", modes,
+                               "--scene",        "1",
+                               "--seed",         "3",
+                               "--autopilot",    "high",
+                               "--dump",         file("host.json"),
+                               "--record",       file("host.replay")};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+  std::vector<std::string> joinArgs(int port, int i, std::vector<std::string> more = {}) const {
+    std::vector<std::string> a{"join",
+                               "127.0.0.1:" + std::to_string(port),
+                               "--headless",
+                               "--autopilot",
+                               i % 2 ? "middle" : "high",
+                               "--dump",
+                               file("join" + std::to_string(i) + ".json")};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+
+  // The host's recording played back by `brawl sim --replay`.
+  std::string replayed() {
+    const std::string out = file("replayed.json");
+    const std::string cmd = std::string(BRAWL_EXE) + " sim --replay " +
+                            file("host.replay").string() + " --dump " + out + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return dump("replayed.json");
+  }
+
+  // Every process of a first-to-3 ends with the same dump as the host's
+  // replay, and the match has its winner.
+  void playAndCompare(int port, int people, std::vector<std::string> faults) {
+    std::string seats;
+    for (int s = 0; s < 4; ++s) seats += std::string(s ? "," : "") + (s < people ? "human" : "off");
+    Peer host(dir, "host", hostArgs(port, seats, faults));
+    std::vector<std::unique_ptr<Peer>> joiners;
+    for (int i = 1; i < people; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      joiners.push_back(
+          std::make_unique<Peer>(dir, "join" + std::to_string(i), joinArgs(port, i, faults)));
+    }
+    ASSERT_EQ(host.wait(40), 0) << host.err();
+    for (auto& j : joiners) ASSERT_EQ(j->wait(10), 0) << j->err();
+    const std::string h = dump("host.json");
+    ASSERT_NE(h.find("\"over\": true"), std::string::npos) << h.substr(0, 300);
+    for (int i = 1; i < people; ++i)
+      EXPECT_TRUE(dump("join" + std::to_string(i) + ".json") == h) << "joiner " << i;
+    EXPECT_TRUE(replayed() == h);
+    EXPECT_NE(host.err().find("messages dropped"), std::string::npos);
+  }
+
+  fs::path dir;
+};
+
+TEST_F(NetMatch, TwoMachinesPlayOneMatch) { playAndCompare(27710, 2, {}); }
+
+TEST_F(NetMatch, FourMachinesPlayOneMatch) { playAndCompare(27711, 4, {}); }
+
+TEST_F(NetMatch, ThroughDelayJitterAndLoss) {
+  playAndCompare(27712, 3, {"--net-delay", "2", "--net-jitter", "2", "--net-loss", "5"});
+}
+
+TEST_F(NetMatch, AKilledPeersPlaceGoesToAComputerFighter) {
+  const int port = 27713;
+  Peer host(dir, "host", hostArgs(port, "human,human,human,off"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  Peer stays(dir, "join1", joinArgs(port, 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // It keeps the match at the window's pace, so that the kill falls in it.
+  Peer killed(dir, "join2", joinArgs(port, 2, {"--realtime"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  killed.killNow();
+  ASSERT_EQ(host.wait(50), 0) << host.err();
+  ASSERT_EQ(stays.wait(10), 0) << stays.err();
+  const std::string handed = "P3 has been silent for 5 s; a computer fighter plays it from step ";
+  const std::string err = host.err();
+  const auto at = err.find(handed);
+  ASSERT_NE(at, std::string::npos) << err;
+  // The one that stayed hands it over at the step the host named.
+  const std::string step = err.substr(at + handed.size(), err.find('\n', at) - at - handed.size());
+  EXPECT_NE(stays.err().find("P3 has gone; a computer fighter plays it from step " + step),
+            std::string::npos)
+      << stays.err();
+  const std::string h = dump("host.json");
+  EXPECT_NE(h.find("\"over\": true"), std::string::npos);
+  EXPECT_TRUE(dump("join1.json") == h);
+  EXPECT_TRUE(replayed() == h);
+}
+
+TEST_F(NetMatch, AnotherBuildIsRefusedOnBothSides) {
+  const int port = 27714;
+  Peer host(dir, "host", hostArgs(port, "human,human,off,off"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  Peer other(dir, "other", joinArgs(port, 1), {"BRAWL_NET_PRETEND_BUILD=0.9.0-elsewhere"});
+  EXPECT_EQ(other.wait(10), 1);
+  const std::string theirs = other.err();
+  EXPECT_NE(theirs.find("brawl join: refused: your build 0.9.0-elsewhere is not the host's build"),
+            std::string::npos)
+      << theirs;
+  EXPECT_EQ(std::count(theirs.begin(), theirs.end(), '\n'), 1) << theirs;
+  // The host says so once and keeps the place for a joiner of its own build.
+  Peer same(dir, "join1", joinArgs(port, 1));
+  ASSERT_EQ(host.wait(40), 0) << host.err();
+  EXPECT_EQ(same.wait(10), 0) << same.err();
+  EXPECT_NE(host.err().find("brawl host: refused a joiner: its build 0.9.0-elsewhere is not the "
+                            "host's build"),
+            std::string::npos)
+      << host.err();
+  EXPECT_TRUE(dump("join1.json") == dump("host.json"));
+}
+
+}  // namespace
+}  // namespace brawl::net
