@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) return brawl::runSim(argc - 1, argv + 1);
   if (argc >= 2 && std::strcmp(argv[1], "replay") == 0) return replay(argc - 1, argv + 1);
   if (argc >= 2 && std::strcmp(argv[1], "host") == 0)
-    return brawl::runHost(std::vector<std::string>(argv + 2, argv + argc));
+    return brawl::runHost(std::vector<std::string>(argv + 2, argv + argc), play);
   if (argc >= 2 && std::strcmp(argv[1], "join") == 0)
-    return brawl::runJoin(std::vector<std::string>(argv + 2, argv + argc));
+    return brawl::runJoin(std::vector<std::string>(argv + 2, argv + argc), play);
   if (argc >= 2 && std::strcmp(argv[1], "balance") == 0)
     return brawl::runBalance(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 

@@ -10,10 +10,13 @@
 #include <optional>
 #include <thread>
 
+#include "frontend/window.h"
 #include "game/game.h"
+#include "game/versus.h"
 #include "net/link.h"
 #include "net/session.h"
 #include "platform/services.h"
+#include "platform/world.h"
 #include "sim/autopilot.h"
 #include "sim/replay.h"
 #include "sim/sim.h"
@@ -46,7 +49,8 @@ double cpuSeconds() {
 // What both commands take besides their own.
 struct Common {
   bool headless = false, realtime = false;
-  std::string autopilot, input, dump, record;
+  std::string autopilot, input, dump, record, screenshot;
+  double after = 3.0;
   double delay = 0, jitter = 0, loss = 0;
 };
 
@@ -65,6 +69,13 @@ void addCommon(CLI::App& app, Common& c) {
   app.add_option("--dump", c.dump, "headless: write the final state as JSON to FILE (- stdout)")
       ->type_name("FILE");
   app.add_option("--record", c.record, "write a replay of the match to FILE")->type_name("FILE");
+  auto* shot = app.add_option("--screenshot", c.screenshot,
+                              "the window: save what it shows to FILE, then leave")
+                   ->type_name("FILE");
+  app.add_option("--after", c.after, "seconds before the screenshot (default 3)")
+      ->type_name("SECONDS")
+      ->needs(shot)
+      ->check(CLI::Validator(checkNotBelowZero, "SECONDS>=0"));
   app.add_flag("--realtime", c.realtime,
                "headless: 60 steps a second, as the window plays (default: as fast as the "
                "others let it)");
@@ -79,6 +90,16 @@ void addCommon(CLI::App& app, Common& c) {
   app.add_option("--net-loss", c.loss, "test: drop PERCENT of the input packets this process sends")
       ->type_name("PERCENT")
       ->check(CLI::Range(0.0, 100.0));
+}
+
+// What the window does not take, or "".
+std::string windowProblem(const Common& c) {
+  if (c.headless && !c.screenshot.empty()) return "--screenshot: the window's, not --headless";
+  if (c.headless) return {};
+  if (!c.input.empty()) return "--input: headless only (in the window the devices play)";
+  if (!c.dump.empty()) return "--dump: headless only";
+  if (c.realtime) return "--realtime: headless only (the window plays in real time)";
+  return {};
 }
 
 // Parses; an exit code when the program is to stop here.
@@ -238,13 +259,181 @@ int playHeadless(net::Session& session, const Common& c, const std::string& who)
   return exchange.stopped() ? 1 : 0;
 }
 
+// The lockstep in the window: the devices (or the autopilot) make the local
+// person's record of each step; a step runs once every person's record for it
+// is known, and the world stands still meanwhile.
+class WindowLockstep {
+ public:
+  WindowLockstep(net::Session& s, std::optional<double> pilot) : s_(s), local_(s.localSlot()) {
+    const net::Start& st = s.start();
+    if (pilot && local_ >= 0) pilot_.emplace(*pilot, st.seed, local_);
+    // Slot 0's computer fighter is the autopilot, the same on every machine.
+    if (st.config.seats[0] == vs::Seat::Cpu) pilots_.emplace_back(st.config.skill[0], st.seed, 0);
+  }
+
+  bool step(World& w, const vs::SlotInput& devices) {
+    if (over_ || !ended_.empty()) return false;
+    const auto n = static_cast<std::uint32_t>(w.time().frame + 1);
+    try {
+      if (ran_) afterStep(w, n - 1);
+      if (over_) return false;
+      if (!submitted_) {
+        vs::SlotInput own = devices;
+        own.pressed |= pending_;
+        pending_ = 0;
+        if (pilot_) own = withOwn([&] { pilot_->before(w); });
+        s_.submit(n + static_cast<std::uint32_t>(s_.delay()), own);
+        submitted_ = true;
+      } else {
+        // A press while the game waits counts for the next step.
+        pending_ |= devices.pressed;
+      }
+      if (!s_.ready(n, 0)) {
+        if (!waitingSince_) waitingSince_ = Clock::now();
+        return false;
+      }
+      waitingSince_.reset();
+      submitted_ = false;
+      const auto records = s_.records(n);
+      for (int s = 0; s < vs::kSlots; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (s_.handedOver(s, n) && !handed_[i]) {
+          handed_[i] = true;
+          pilots_.emplace_back(vs::kMiddleSkill, s_.start().seed, s);
+        }
+        if (vs::seat(s) == vs::Seat::Person && !handed_[i]) vs::input(s) = records[i];
+      }
+      for (Autopilot& p : pilots_) p.before(w);
+      ran_ = true;
+      return true;
+    } catch (const net::Ended& e) {
+      ended_ = e.why;
+      std::cerr << "brawl: " << e.why << "\n";
+      return false;
+    }
+  }
+
+  // The HUD's line: the delay and the round trip, whom it waits for, the end.
+  std::string line() const {
+    if (!ended_.empty()) return ended_;
+    if (over_) return "the match is over: close the window to leave";
+    if (waitingSince_ && Clock::now() - *waitingSince_ > std::chrono::milliseconds(100)) {
+      std::string whom;
+      for (int s : s_.missing(static_cast<std::uint32_t>(waitingFor_)))
+        whom += (whom.empty() ? "P" : ", P") + std::to_string(s + 1);
+      return "waiting for " + whom;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "P%d  |  delay %d steps  |  round trip %.0f ms", local_ + 1,
+                  s_.delay(), s_.roundTripMs());
+    return text;
+  }
+
+  void leave() {
+    if (!over_ && ended_.empty()) s_.leave();
+  }
+
+ private:
+  void afterStep(World& w, std::uint32_t n) {
+    ran_ = false;
+    waitingFor_ = n + 1;
+    for (Autopilot& p : pilots_) p.after(w);
+    if (pilot_)
+      withOwn([&] {
+        vs::input(local_).pressed = 0;
+        pilot_->after(w);
+      });
+    if (n % kExchangeHashEvery == 0) s_.hashed(n, matchHash(w));
+    if (vs::match().over) {
+      over_ = true;
+      s_.finish(n);
+    }
+  }
+  template <class F>
+  vs::SlotInput withOwn(F&& drive) {
+    auto& rec = vs::input(local_);
+    const vs::SlotInput world = rec;
+    rec = own_;
+    drive();
+    own_ = rec;
+    rec = world;
+    return own_;
+  }
+
+  net::Session& s_;
+  int local_;
+  std::optional<Autopilot> pilot_;
+  std::vector<Autopilot> pilots_;
+  vs::SlotInput own_{};
+  std::uint8_t pending_ = 0;
+  std::array<bool, vs::kSlots> handed_{};
+  bool submitted_ = false, ran_ = false, over_ = false;
+  std::uint64_t waitingFor_ = 1;
+  std::optional<Clock::time_point> waitingSince_;
+  std::string ended_;
+};
+
+// The match on `session` in the window; the exit code.
+int playWindow(net::Session& session, const Common& c, const std::string& who,
+               const WindowPlayer& play) {
+  std::optional<double> pilot;
+  if (!c.autopilot.empty()) {
+    pilot = parseSkill(c.autopilot);
+    if (!pilot) {
+      std::cerr << usageError(who,
+                              "--autopilot: must be low, middle, high or a number from 0 to 1");
+      return 2;
+    }
+  }
+  const net::Start& start = session.start();
+  GameConfig config;
+  config.seed = start.seed;
+  config.clockStartTicks = start.now;
+  config.firstScene = start.config.arena;
+  WindowOptions window;
+  if (!c.screenshot.empty()) {
+    window.screenshot = c.screenshot;
+    window.screenshotAfter = c.after;
+  }
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (!c.record.empty()) {
+    try {
+      recorder = std::make_unique<ReplayRecorder>(c.record, config.dataDir, window.advertSeconds);
+    } catch (const ReplayError& e) {
+      std::cerr << e.what() << "\n";
+      return e.exitCode;
+    }
+    window.recordBefore = [&](World& w, bool frozen) { recorder->beforeStep(w, frozen); };
+    window.recordAfter = [&](World& w) { recorder->afterStep(w); };
+  }
+  config.beforeFirstScene = [&](World& w) {
+    versus::begin(w, start.config);
+    if (recorder) recorder->begin(w, config);
+  };
+  WindowLockstep lockstep(session, pilot);
+  window.lockstep = [&](World& w, const vs::SlotInput& own) { return lockstep.step(w, own); };
+  window.netLine = [&] { return lockstep.line(); };
+  std::cerr << who << ": the match starts: you are P" << session.localSlot() + 1 << ", delay "
+            << session.delay() << " steps\n";
+  const int code = play(
+      config, window,
+      [&](World& w) {
+        if (recorder) recorder->attach(w);
+      },
+      [&](World& w) {
+        lockstep.leave();
+        if (recorder) recorder->detach(w);
+      });
+  return code;
+}
+
 net::Faults faultsOf(const Common& c, std::uint64_t seed) {
   return {.delayMs = c.delay, .jitterMs = c.jitter, .lossPercent = c.loss, .seed = seed};
 }
 
 }  // namespace
 
-int runHost(const std::vector<std::string>& args) {
+int runHost(const std::vector<std::string>& args, const WindowPlayer& play) {
   CLI::App app{
       "Hosts a versus match over the network: shows the address and port to give the others "
       "and waits until every person's place is taken (the host's person takes the first).",
@@ -281,9 +470,8 @@ int runHost(const std::vector<std::string>& args) {
     return 2;
   }
   config.arena = scene;
-  if (!c.headless) {
-    std::cerr << "brawl host: the window's network match needs the versus screen; use "
-                 "--headless\n";
+  if (std::string no = windowProblem(c); !no.empty()) {
+    std::cerr << usageError("brawl host", no);
     return 2;
   }
 
@@ -312,10 +500,11 @@ int runHost(const std::vector<std::string>& args) {
     std::cerr << "brawl host: " << why << "\n";
     return 1;
   }
-  return playHeadless(*session, c, "brawl host");
+  return c.headless ? playHeadless(*session, c, "brawl host")
+                    : playWindow(*session, c, "brawl host", play);
 }
 
-int runJoin(const std::vector<std::string>& args) {
+int runJoin(const std::vector<std::string>& args, const WindowPlayer& play) {
   CLI::App app{"Joins a versus match hosted with `brawl host`.", "brawl join"};
   std::string where;
   Common c;
@@ -336,9 +525,8 @@ int runJoin(const std::vector<std::string>& args) {
                             "host showed (127.0.0.1:7777)");
     return 2;
   }
-  if (!c.headless) {
-    std::cerr << "brawl join: the window's network match needs the versus screen; use "
-                 "--headless\n";
+  if (std::string no = windowProblem(c); !no.empty()) {
+    std::cerr << usageError("brawl join", no);
     return 2;
   }
   std::string why;
@@ -356,7 +544,8 @@ int runJoin(const std::vector<std::string>& args) {
     std::cerr << "brawl join: " << why << "\n";
     return 1;
   }
-  return playHeadless(*session, c, "brawl join");
+  return c.headless ? playHeadless(*session, c, "brawl join")
+                    : playWindow(*session, c, "brawl join", play);
 }
 
 }  // namespace brawl

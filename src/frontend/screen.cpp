@@ -5,6 +5,7 @@
 
 #include "frontend/access.h"
 #include "frontend/mode_banner.h"
+#include "frontend/net_line.h"
 #include "frontend/png.h"
 #include "frontend/save_notice.h"
 #include "frontend/widget_focus.h"
@@ -231,6 +232,10 @@ void Screen::step(double dt) {
     stepReplay(dt);
     return;
   }
+  if (lockstep_) {
+    stepLockstep(dt);
+    return;
+  }
   bool advertUp = world_.adverts().isShowing();
   if (advertUp != advertWasUp_) {
     releaseAll();
@@ -311,6 +316,29 @@ void Screen::stepReplay(double dt) {
   afterWorld(dt);
 }
 
+void Screen::stepLockstep(double dt) {
+  controls_.beforeFrame(world_);
+  using In = state::versus::SlotInput;
+  In own;
+  const Input& in = world_.input();
+  own.axis = std::clamp(in.axis("Horizontal"), -1.0f, 1.0f);
+  for (auto [name, bit] : {std::pair{"Jump", In::kJump}, std::pair{"Dash", In::kDash},
+                           std::pair{"AttckHand", In::kHit}}) {
+    if (in.held(name)) own.held |= bit;
+    if (in.pressed(name)) own.pressed |= bit;
+  }
+  const bool go = lockstep_(world_, own);
+  if (go) {
+    if (observe_) observe_(world_, false);
+    world_.frame(dt);
+    observed();
+  }
+  controls_.afterFrame();
+  if (!go) return;
+  noticeScene();
+  afterWorld(dt);
+}
+
 void Screen::afterWorld(double dt) {
   beat_.update(world_);
   camera_.update(world_, dt);
@@ -366,6 +394,7 @@ bool Screen::record(int w, int h, double realTime) {
       }
     }
   drawSaveNotice(gfx_, text_, world_, view);
+  if (netLine_) drawNetLine(gfx_, text_, view, netLine_());
   gfx_.flush();
   return gfx_.changed();
 }

@@ -23,6 +23,7 @@
 #include "frontend/settings_screen.h"
 #include "frontend/text.h"
 #include "platform/scene_loader.h"
+#include "state/versus.h"
 
 namespace brawl {
 class World;
@@ -89,6 +90,18 @@ class Screen {
   // Replays: `next` puts a step's recorded input into the world and says
   // whether the world stood still in it. The controls are left out.
   void setReplay(std::function<bool(World&)> next) { replay_ = std::move(next); }
+  // A match over the network: each step, the devices' controls go to `step` as
+  // the local person's record, and it says whether the step may run now
+  // (false: the world waits for the others). Nothing else of the window
+  // reaches the world (no clicks, no pause, no settings): every machine's world
+  // must be given the same. `line` is the HUD's word on the network.
+  void setLockstep(std::function<bool(World&, const state::versus::SlotInput&)> step,
+                   std::function<std::string()> line) {
+    lockstep_ = std::move(step);
+    netLine_ = std::move(line);
+  }
+  // The devices alone follow an event (a network match).
+  void track(const SDL_Event& e) { controls_.track(e); }
 
   // Takes up a scene loaded since the last call (its look, camera, backdrop).
   void noticeScene();
@@ -148,6 +161,9 @@ class Screen {
   }
   std::function<bool(World&)> replay_;
   void stepReplay(double dt);
+  std::function<bool(World&, const state::versus::SlotInput&)> lockstep_;
+  std::function<std::string()> netLine_;
+  void stepLockstep(double dt);
   // The camera and the drawn effects follow a step of the world.
   void afterWorld(double dt);
 };

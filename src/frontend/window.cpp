@@ -209,6 +209,7 @@ class WindowApp {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
     if (options.recordBefore) screen_.setStepObserver(options.recordBefore, options.recordAfter);
     if (options.replay) screen_.setReplay(options.replay);
+    if (options.lockstep) screen_.setLockstep(options.lockstep, options.netLine);
     const std::string_view platform = SDL_GetPlatform();
     screen_.setTouchOnly(options.touchOnly || platform == "Android" || platform == "iOS");
     fullscreen_ = wantFullscreen_ = options.fullscreen;
@@ -298,7 +299,11 @@ class WindowApp {
         keys::write(world_.prefs(), keys::Fullscreen, storedFullscreen_);
         continue;
       }
-      screen_.handle(e, size());
+      // A network match: the devices are followed, nothing else is done.
+      if (options_.lockstep)
+        screen_.track(e);
+      else
+        screen_.handle(e, size());
     }
   }
 

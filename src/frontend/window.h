@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/versus.h"
+
 namespace brawl {
 
 class Prefs;
@@ -41,6 +43,12 @@ struct WindowOptions {
   // to. Once `replayDone` says so the world is left as the run ended.
   std::function<bool(World&)> replay;
   std::function<bool()> replayDone;
+  // A match over the network (brawl host, brawl join): the devices play the
+  // local person's place through `lockstep`, which says whether each step may
+  // run (Screen::setLockstep), and nothing else of the window reaches the
+  // world. `netLine` is the HUD's word on the network.
+  std::function<bool(World&, const state::versus::SlotInput& own)> lockstep;
+  std::function<std::string()> netLine;
 };
 
 // Runs the game loop on `world` (already set up, first scene loaded) until the

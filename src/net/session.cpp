@@ -399,7 +399,7 @@ void Session::handOver(int peer, const std::string& how) {
          std::to_string(from));
 }
 
-void Session::lookAtWire(int waitMs) {
+void Session::lookAtWire(int waitMs, bool waiting) {
   for (Link::Event& e : link_->poll(waitMs)) take(e.peer, e);
   const auto now = Clock::now();
   if (hosting_) {
@@ -411,13 +411,15 @@ void Session::lookAtWire(int waitMs) {
     throw Ended{"the host has been silent for " + std::to_string(kSilence.count()) +
                 " s; the match is over"};
   }
-  if (now - lastSent_ > kResend) sendInputs();
+  // A step that waits may wait for a packet lost on its way: what is owed
+  // goes again (the other side may be waiting for it as well).
+  if (waiting && now - lastSent_ > kResend) sendInputs();
 }
 
 bool Session::ready(std::uint32_t step, int waitMs) {
-  lookAtWire(0);
+  lookAtWire(0, false);
   if (missing(step).empty()) return true;
-  if (waitMs > 0) lookAtWire(waitMs);
+  lookAtWire(waitMs, true);
   return missing(step).empty();
 }
 
@@ -491,7 +493,7 @@ void Session::finish(std::uint32_t step, int lingerMs) {
   sendInputs();
   while (!through() && Clock::now() < until) {
     try {
-      lookAtWire(5);
+      lookAtWire(5, true);
     } catch (const Ended&) {
       break;
     }

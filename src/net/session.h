@@ -76,7 +76,7 @@ class Session {
   void submit(std::uint32_t step, const state::versus::SlotInput& in);
   // Looks at the wire for up to `waitMs` (and resends what a wait calls for).
   // Throws Ended when the match stops.
-  void service(int waitMs) { lookAtWire(waitMs); }
+  void service(int waitMs) { lookAtWire(waitMs, false); }
   // Looks at the wire for up to `waitMs`; true when every record for `step`
   // is known. Throws Ended when the match stops.
   bool ready(std::uint32_t step, int waitMs);
@@ -122,7 +122,7 @@ class Session {
   void take(int peer, const Link::Event& e);
   void store(int slot, const InputRun& run);
   void sendInputs();
-  void lookAtWire(int waitMs);
+  void lookAtWire(int waitMs, bool waiting);
   void handOver(int peer, const std::string& how);
   void compare(int peer, std::uint32_t step, std::uint64_t hash);
   [[noreturn]] void stop(StopWhy why, std::uint32_t step);

@@ -537,9 +537,9 @@ struct NetControls {
   }
 };
 
-// FNV-1a over the shared state, the fighters' places and the rounds: what two
-// machines playing the same match agree on, bit for bit.
-std::uint64_t stateHash(World& w) {
+}  // namespace
+
+std::uint64_t matchHash(World& w) {
   std::uint64_t h = 0xcbf29ce484222325ull;
   auto add = [&h](const void* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
@@ -576,6 +576,8 @@ std::uint64_t stateHash(World& w) {
   for (int s : state::versus::match().score) add(&s, sizeof s);
   return h;
 }
+
+namespace {
 
 struct SimOptions {
   int scene = 0;
@@ -749,7 +751,7 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
       for (Autopilot& p : pilots) p.after(w);
       if (net) {
         net->after(w);
-        if (frame % kExchangeHashEvery == 0 && !o.exchange->hashed(frame, stateHash(w))) break;
+        if (frame % kExchangeHashEvery == 0 && !o.exchange->hashed(frame, matchHash(w))) break;
       } else {
         script.after(w);
       }

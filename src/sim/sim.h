@@ -94,6 +94,10 @@ class StepExchange {
 };
 inline constexpr std::uint64_t kExchangeHashEvery = 60;
 
+// FNV-1a over the shared state, the fighters' places and the round wins: what
+// two machines playing the same match agree on, bit for bit.
+std::uint64_t matchHash(World& w);
+
 // One machine's run of a network match: the set-up every machine shares (seed,
 // wall clock, versus set-up, its arena as the scene) and what is this
 // machine's own: who plays its person's place (the autopilot at `pilot`, or the
