@@ -150,6 +150,11 @@ void Screen::navigate(const FocusScreen& screen, Nav nav) {
 }
 
 void Screen::handle(const SDL_Event& e, const WindowSize& size) {
+  // A network match: the devices are followed, nothing else is done.
+  if (lockstep_) {
+    controls_.track(e);
+    return;
+  }
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     releaseAll();
     nav_.release();

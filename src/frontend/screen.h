@@ -100,8 +100,6 @@ class Screen {
     lockstep_ = std::move(step);
     netLine_ = std::move(line);
   }
-  // The devices alone follow an event (a network match).
-  void track(const SDL_Event& e) { controls_.track(e); }
 
   // Takes up a scene loaded since the last call (its look, camera, backdrop).
   void noticeScene();

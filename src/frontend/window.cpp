@@ -299,11 +299,7 @@ class WindowApp {
         keys::write(world_.prefs(), keys::Fullscreen, storedFullscreen_);
         continue;
       }
-      // A network match: the devices are followed, nothing else is done.
-      if (options_.lockstep)
-        screen_.track(e);
-      else
-        screen_.handle(e, size());
+      screen_.handle(e, size());
     }
   }
 
