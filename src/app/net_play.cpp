@@ -128,17 +128,19 @@ class SessionExchange final : public StepExchange {
 
   bool before(std::uint64_t step, const vs::SlotInput& local,
               std::array<vs::SlotInput, vs::kSlots>& records, std::vector<int>& handed) override {
-    const double cpu0 = cpuSeconds();
+    double cpu0 = cpuSeconds();
     try {
       const auto n = static_cast<std::uint32_t>(step);
       if (!start_) start_ = Clock::now();
       s_.submit(n + static_cast<std::uint32_t>(s_.delay()), local);
       if (paced_) {
-        // Steps fall due 1/60 s apart; the wire is looked at while waiting.
+        // Steps fall due 1/60 s apart, and the wire is read once a step, as
+        // the window reads it once a frame: what came meanwhile waits in the
+        // socket's buffer.
         const auto due = *start_ + std::chrono::microseconds((step - 1) * 1'000'000 / 60);
-        for (auto now = Clock::now(); now < due; now = Clock::now())
-          s_.service(
-              static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+        cpu_ += cpuSeconds() - cpu0;
+        std::this_thread::sleep_until(due);
+        cpu0 = cpuSeconds();
       }
       if (!s_.ready(n, 0)) {
         ++waits_;

@@ -16,6 +16,7 @@ constexpr auto kHelloWait = std::chrono::seconds(5);  // from connecting to its 
 constexpr auto kResend = milliseconds(10);            // while a step waits
 constexpr std::uint32_t kAhead = 64;                  // steps past the known taken early
 constexpr std::uint32_t kNothing = 0xFFFFFF00u;       // no record owed
+constexpr std::uint64_t kRepeat = 4;                  // records repeated while acks come
 
 std::string placeName(int slot) { return "P" + std::to_string(slot + 1); }
 
@@ -48,8 +49,8 @@ Session::Session(std::unique_ptr<Link> link, const Start& start, int local, bool
   const std::uint32_t idle = start.firstStep - 1 + start.delay;
   for (int s = 0; s < vs::kSlots; ++s)
     if (person(s)) tracks_[static_cast<std::size_t>(s)].records.assign(idle, vs::SlotInput{});
-  hostHeard_ = lastSent_ = Clock::now();
-  for (Joiner& j : joiners_) j.heard = hostHeard_;
+  hostHeard_ = lastSent_ = hostAckMoved_ = Clock::now();
+  for (Joiner& j : joiners_) j.heard = j.ackMoved = hostHeard_;
 }
 
 Session::~Session() = default;
@@ -255,9 +256,18 @@ std::uint32_t Session::othersKnown(int except) const {
 namespace {
 
 // Records of `t` from `from` through `to` (at most kMaxRecords), or none.
+// While acknowledgements come in, what goes is what was never sent and the
+// last kRepeat before it (the ones before those are on their way); once they
+// stop coming for longer than a round trip, a record was lost on the way and
+// everything from it goes again. `unsent` is the first record never sent.
 std::optional<InputRun> runOf(int slot, const std::vector<vs::SlotInput>& records,
-                              std::uint64_t from, std::uint64_t to) {
+                              std::uint64_t from, std::uint64_t to, bool acksComing,
+                              std::uint32_t& unsent) {
   to = std::min<std::uint64_t>(to, records.size());
+  if (acksComing) {
+    const std::uint64_t repeatFrom = unsent > kRepeat ? unsent - kRepeat : 1;
+    from = std::max<std::uint64_t>(from, repeatFrom);
+  }
   if (from < 1 || from > to) return std::nullopt;
   to = std::min<std::uint64_t>(to, from + kMaxRecords - 1);
   InputRun run;
@@ -265,10 +275,16 @@ std::optional<InputRun> runOf(int slot, const std::vector<vs::SlotInput>& record
   run.first = static_cast<std::uint32_t>(from);
   run.records.assign(records.begin() + static_cast<std::ptrdiff_t>(from - 1),
                      records.begin() + static_cast<std::ptrdiff_t>(to));
+  unsent = std::max(unsent, static_cast<std::uint32_t>(to + 1));
   return run;
 }
 
 }  // namespace
+
+bool Session::acksComing(Clock::time_point moved) const {
+  const auto roundTrip = std::chrono::microseconds(static_cast<std::int64_t>(rttMs_ * 1000.0));
+  return Clock::now() - moved < roundTrip + milliseconds(40);
+}
 
 void Session::sendInputs() {
   lastSent_ = Clock::now();
@@ -276,13 +292,14 @@ void Session::sendInputs() {
     Inputs m;
     m.ack = othersKnown(local_);
     const Track& own = tracks_[static_cast<std::size_t>(local_)];
-    if (auto run = runOf(local_, own.records, std::uint64_t{hostAck_} + 1, own.known()))
+    if (auto run = runOf(local_, own.records, std::uint64_t{hostAck_} + 1, own.known(),
+                         acksComing(hostAckMoved_), unsentOwn_))
       m.runs.push_back(std::move(*run));
     link_->send(0, m, false);
     return;
   }
   for (std::size_t p = 0; p < kMaxJoiners; ++p) {
-    const Joiner& j = joiners_[p];
+    Joiner& j = joiners_[p];
     if (j.gone || j.slot < 0) continue;
     Inputs m;
     m.ack = tracks_[static_cast<std::size_t>(j.slot)].known();
@@ -291,7 +308,8 @@ void Session::sendInputs() {
       const Track& t = tracks_[static_cast<std::size_t>(s)];
       std::uint64_t to = t.known();
       if (t.handedFrom) to = std::min<std::uint64_t>(to, *t.handedFrom - 1);
-      if (auto run = runOf(s, t.records, std::uint64_t{j.ack} + 1, to))
+      if (auto run = runOf(s, t.records, std::uint64_t{j.ack} + 1, to, acksComing(j.ackMoved),
+                           j.unsent[static_cast<std::size_t>(s)]))
         m.runs.push_back(std::move(*run));
     }
     link_->send(static_cast<int>(p), m, false);
@@ -331,7 +349,10 @@ void Session::take(int peer, const Link::Event& e) {
     if (e.type == Link::Event::Type::Gone) return handOver(peer, "has left");
     j.heard = Clock::now();
     if (const auto* m = std::get_if<Inputs>(&e.message)) {
-      j.ack = std::max(j.ack, m->ack);
+      if (m->ack > j.ack) {
+        j.ack = m->ack;
+        j.ackMoved = Clock::now();
+      }
       for (const InputRun& run : m->runs) {
         // A joiner speaks for its own place only.
         if (run.slot != j.slot) {
@@ -351,7 +372,10 @@ void Session::take(int peer, const Link::Event& e) {
   if (e.type != Link::Event::Type::Received) return;
   hostHeard_ = Clock::now();
   if (const auto* m = std::get_if<Inputs>(&e.message)) {
-    hostAck_ = std::max(hostAck_, m->ack);
+    if (m->ack > hostAck_) {
+      hostAck_ = m->ack;
+      hostAckMoved_ = Clock::now();
+    }
     for (const InputRun& run : m->runs) {
       if (run.slot == local_ || !person(run.slot)) {
         ++refused_;

@@ -74,9 +74,6 @@ class Session {
   // The local person's record for `step` (d steps ahead of the one about to
   // run); sent at once.
   void submit(std::uint32_t step, const state::versus::SlotInput& in);
-  // Looks at the wire for up to `waitMs` (and resends what a wait calls for).
-  // Throws Ended when the match stops.
-  void service(int waitMs) { lookAtWire(waitMs, false); }
   // Looks at the wire for up to `waitMs`; true when every record for `step`
   // is known. Throws Ended when the match stops.
   bool ready(std::uint32_t step, int waitMs);
@@ -112,6 +109,8 @@ class Session {
   struct Joiner {
     int slot = -1;
     std::uint32_t ack = 0;  // it holds every other place's records to here
+    Clock::time_point ackMoved;
+    std::array<std::uint32_t, state::versus::kSlots> unsent{1, 1, 1, 1};  // sent to it before
     Clock::time_point heard;
     bool gone = false;
     std::map<std::uint32_t, std::uint64_t> hashes;
@@ -122,6 +121,7 @@ class Session {
   void take(int peer, const Link::Event& e);
   void store(int slot, const InputRun& run);
   void sendInputs();
+  bool acksComing(Clock::time_point moved) const;
   void lookAtWire(int waitMs, bool waiting);
   void handOver(int peer, const std::string& how);
   void compare(int peer, std::uint32_t step, std::uint64_t hash);
@@ -136,6 +136,8 @@ class Session {
   std::array<Track, state::versus::kSlots> tracks_;
   std::array<Joiner, kMaxJoiners> joiners_;  // host only, by peer
   std::uint32_t hostAck_ = 0;                // joiner only: the host holds ours to here
+  Clock::time_point hostAckMoved_;
+  std::uint32_t unsentOwn_ = 1;  // joiner only: the first own record never sent
   Clock::time_point hostHeard_;
   Clock::time_point lastSent_;
   std::map<std::uint32_t, std::uint64_t> ownHashes_;
