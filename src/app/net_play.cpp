@@ -117,6 +117,16 @@ std::optional<int> parse(CLI::App& app, const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
+// The local person's autopilot, if any; false (and a usage line) for a bad
+// skill.
+bool pilotOf(const Common& c, const std::string& who, std::optional<double>& pilot) {
+  if (c.autopilot.empty()) return true;
+  pilot = parseSkill(c.autopilot);
+  if (!pilot)
+    std::cerr << usageError(who, "--autopilot: must be low, middle, high or a number from 0 to 1");
+  return pilot.has_value();
+}
+
 // The lockstep as `brawl sim`'s run asks for it: each step waits for its
 // records, and the figures of the match are told at the end.
 class SessionExchange final : public StepExchange {
@@ -157,8 +167,10 @@ class SessionExchange final : public StepExchange {
         }
         const auto waited = Clock::now() - began;
         waitedFor_ += waited;
-        // The steps after a wait keep their pace from its end.
-        if (paced_) *start_ += waited;
+        // The steps after a wait keep their pace from its end, a little later
+        // still: right at the edge of the others' pace, every step would be a
+        // toss-up between running and waiting.
+        if (paced_) *start_ += waited + std::chrono::milliseconds(4);
       }
       records = s_.records(n);
       for (int s = 0; s < vs::kSlots; ++s)
@@ -234,14 +246,7 @@ class SessionExchange final : public StepExchange {
 // The match on `session`, headless; the exit code.
 int playHeadless(net::Session& session, const Common& c, const std::string& who) {
   std::optional<double> pilot;
-  if (!c.autopilot.empty()) {
-    pilot = parseSkill(c.autopilot);
-    if (!pilot) {
-      std::cerr << usageError(who,
-                              "--autopilot: must be low, middle, high or a number from 0 to 1");
-      return 2;
-    }
-  }
+  if (!pilotOf(c, who, pilot)) return 2;
   SessionExchange exchange(session, c.realtime, who);
   const net::Start& start = session.start();
   NetRun run;
@@ -379,14 +384,7 @@ class WindowLockstep {
 int playWindow(net::Session& session, const Common& c, const std::string& who,
                const WindowPlayer& play) {
   std::optional<double> pilot;
-  if (!c.autopilot.empty()) {
-    pilot = parseSkill(c.autopilot);
-    if (!pilot) {
-      std::cerr << usageError(who,
-                              "--autopilot: must be low, middle, high or a number from 0 to 1");
-      return 2;
-    }
-  }
+  if (!pilotOf(c, who, pilot)) return 2;
   const net::Start& start = session.start();
   GameConfig config;
   config.seed = start.seed;

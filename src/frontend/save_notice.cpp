@@ -52,24 +52,31 @@ const SaveNotice* saveNotice(const SaveStatus& status) {
   return &kRows[std::size(kRows) - 1].notice;
 }
 
+void drawNotice(Gfx& g, TextRenderer& text, const View& v, const std::string& words, float y,
+                const NoticeLook& look) {
+  TextStyle st;
+  st.px = std::max(8, static_cast<int>(look.fontSize * v.canvasScale + 0.5f));
+  st.outline = std::max(1, st.px / 14);
+  st.rightToLeft = look.rightToLeft;
+  const SDL_Point size = text.measure(words, st);
+  const float h = look.height * v.canvasScale;
+  const float w = static_cast<float>(size.x) + 2 * look.margin * v.canvasScale;
+  const P centre = v.canvas({0.0f, y});
+  const float ow = std::max(1.5f, look.outline * v.canvasScale);
+  g.outlinedRoundRect(centre.x - w / 2, centre.y - h / 2, w, h, h / 2, ow, look.fill, look.edge);
+  g.flush();
+  text.draw(g, words, st, centre.x, centre.y);
+}
+
 void drawSaveNotice(Gfx& g, TextRenderer& text, World& world, const View& v) {
   const SaveNotice* notice = saveNotice(world.prefs().saveStatus());
   if (!notice) return;
   const bool arabic = rightToLeftLayout();
-  const std::string words(arabic ? notice->arabic : notice->english);
-  TextStyle st;
-  st.px = std::max(8, static_cast<int>(kFontSize * v.canvasScale + 0.5f));
-  st.outline = std::max(1, st.px / 14);
-  st.rightToLeft = arabic;
-  const SDL_Point size = text.measure(words, st);
-  const float h = kNoticeHeight * v.canvasScale;
-  const float w = static_cast<float>(size.x) + 2 * 26.0f * v.canvasScale;
-  const P centre = v.canvas({0.0f, kNoticeY});
-  const float ow = std::max(1.5f, 3.0f * v.canvasScale);
-  g.outlinedRoundRect(centre.x - w / 2, centre.y - h / 2, w, h, h / 2, ow, RGBA{178, 34, 52, 255},
-                      RGBA{20, 18, 30, 255});
-  g.flush();
-  text.draw(g, words, st, centre.x, centre.y);
+  NoticeLook look;
+  look.height = kNoticeHeight;
+  look.fontSize = kFontSize;
+  look.rightToLeft = arabic;
+  drawNotice(g, text, v, std::string(arabic ? notice->arabic : notice->english), kNoticeY, look);
 }
 
 }  // namespace brawl::fe

@@ -3,6 +3,7 @@
 // the game's language. It goes away once a save gets through.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "frontend/camera.h"
@@ -26,5 +27,17 @@ const SaveNotice* saveNotice(const SaveStatus& status);
 
 // Draws the notice along the bottom of the picture, over everything else.
 void drawSaveNotice(Gfx& g, TextRenderer& text, World& world, const View& v);
+
+// A line of words in a rounded band centred at canvas height `y`, over
+// everything drawn before it: the look of the notices.
+struct NoticeLook {
+  float height = 50.0f;  // canvas units
+  int fontSize = 26;
+  float margin = 26.0f, outline = 3.0f;  // canvas units
+  RGBA fill{178, 34, 52, 255}, edge{20, 18, 30, 255};
+  bool rightToLeft = false;
+};
+void drawNotice(Gfx& g, TextRenderer& text, const View& v, const std::string& words, float y,
+                const NoticeLook& look);
 
 }  // namespace brawl::fe

@@ -208,4 +208,13 @@ struct Window {
   }
 };
 
+// A key going down or up, as SDL hands it to the window.
+inline SDL_Event keyEvent(Uint32 type, SDL_Scancode sc) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
 }  // namespace brawl::testing

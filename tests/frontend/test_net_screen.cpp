@@ -17,13 +17,7 @@ namespace {
 namespace vs = state::versus;
 constexpr double kStep = 1.0 / 60.0;
 
-SDL_Event keyEvent(Uint32 type, SDL_Scancode sc) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.scancode = sc;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  return e;
-}
+using testing::keyEvent;
 
 TEST(NetworkScreen, TheKeyboardPlaysTheLocalPlaceAndNothingElseReachesTheWorld) {
   state::resetAll();
