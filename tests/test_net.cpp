@@ -140,6 +140,108 @@ TEST(NetDelay, HalfTheRoundTripInStepsPlusOne) {
   for (const Case& c : cases) EXPECT_EQ(delayFor(c.rtt), c.delay) << c.rtt << " ms";
 }
 
+// ------------------------------------------------------------------ sessions
+
+// A host and a joiner in this process, the joiner on a thread of its own.
+struct Pair {
+  std::unique_ptr<Session> host, joiner;
+  std::string why;
+  explicit Pair(int port, std::uint8_t seed = 1) {
+    Start start;
+    start.config.seats = {vs::Seat::Person, vs::Seat::Person, vs::Seat::Off, vs::Seat::Off};
+    start.seed = seed;
+    const Hello self{"test-build", "test-data"};
+    auto say = [](const std::string&) {};
+    auto listening = Link::listen("127.0.0.1", static_cast<std::uint16_t>(port), {}, why);
+    if (!listening) return;
+    std::string joinWhy;
+    std::thread joining([&] {
+      auto link = Link::connect("127.0.0.1", static_cast<std::uint16_t>(port), {}, 3000, joinWhy);
+      if (link)
+        joiner = Session::join(
+            std::move(link), self, say, [] { return true; }, joinWhy);
+    });
+    host = Session::host(
+        std::move(listening), start, self, say, [] { return true; }, why);
+    joining.join();
+    why += joinWhy;
+  }
+};
+
+// Runs `steps` steps on both sides, each side on its own thread; `hashOf`
+// gives each side's hash of a step.
+void play(Session& s, std::uint32_t steps, std::uint64_t hash, std::string& ended) {
+  try {
+    for (std::uint32_t n = 1; n <= steps; ++n) {
+      s.submit(n + static_cast<std::uint32_t>(s.delay()), rec(0, 0, 0));
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!s.ready(n, 2))
+        if (std::chrono::steady_clock::now() > until) throw Ended{"stuck"};
+      if (n % kHashEvery == 0) s.hashed(n, hash);
+    }
+    s.finish(steps, 500);
+  } catch (const Ended& e) {
+    ended = e.why;
+  }
+}
+
+TEST(NetSession, MachinesThatDisagreeStopTogether) {
+  Pair p(27716);
+  ASSERT_TRUE(p.host && p.joiner) << p.why;
+  EXPECT_EQ(p.host->localSlot(), 0);
+  EXPECT_EQ(p.joiner->localSlot(), 1);
+  EXPECT_EQ(p.joiner->start(), p.host->start());
+  std::string hostEnded, joinerEnded;
+  std::thread joining([&] { play(*p.joiner, 200, 0xbad, joinerEnded); });
+  play(*p.host, 200, 0x600d, hostEnded);
+  joining.join();
+  EXPECT_EQ(hostEnded, "out of sync at step 60");
+  EXPECT_EQ(joinerEnded, "out of sync at step 60");
+}
+
+TEST(NetSession, AJoinerSpeaksForItsOwnPlaceOnly) {
+  // A joiner that says it is the build, then sends records for the host's
+  // place and bytes that are no message.
+  const int port = 27717;
+  std::string why;
+  Start start;
+  start.config.seats = {vs::Seat::Person, vs::Seat::Person, vs::Seat::Off, vs::Seat::Off};
+  const Hello self{"test-build", "test-data"};
+  auto listening = Link::listen("127.0.0.1", static_cast<std::uint16_t>(port), {}, why);
+  ASSERT_TRUE(listening) << why;
+  std::unique_ptr<Link> rogue;
+  std::thread joining([&] {
+    rogue = Link::connect("127.0.0.1", static_cast<std::uint16_t>(port), {}, 3000, why);
+    if (!rogue) return;
+    rogue->send(0, self, true);
+    // Answer the pings, then claim slot 0's steps.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < until)
+      for (Link::Event& e : rogue->poll(5)) {
+        if (auto* ping = std::get_if<Ping>(&e.message)) rogue->send(0, Pong{ping->id}, true);
+        started = started || std::holds_alternative<Start>(e.message);
+      }
+    rogue->send(0, Inputs{0, {{0, 3, {rec(1, 1, 1), rec(1, 1, 0)}}}}, false);
+    rogue->send(0, Inputs{0, {{1, 3, {rec(-1, 0, 0)}}}}, false);
+    rogue->flush(100);
+  });
+  auto host = Session::host(
+      std::move(listening), start, self, [](const std::string&) {}, [] { return true; }, why);
+  joining.join();
+  ASSERT_TRUE(host && rogue) << why;
+  host->submit(3, rec(0, 0, 0));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!host->ready(3, 5) && std::chrono::steady_clock::now() < until) {
+  }
+  ASSERT_TRUE(host->ready(3, 0));
+  const auto records = host->records(3);
+  // Its own record stands; the one for the host's place was dropped and counted.
+  EXPECT_EQ(records[1], rec(-1, 0, 0));
+  EXPECT_EQ(records[0], rec(0, 0, 0));
+  EXPECT_EQ(host->droppedMessages(), 1u);
+}
+
 // ------------------------------------------------------------------ processes
 
 // A headless `brawl host` or `brawl join`, its standard error in a file,
@@ -203,6 +305,33 @@ class Peer {
   pid_t pid_ = -1;
   bool reaped_ = false;
 };
+
+TEST(NetCommandLine, BadOnesPrintUsageAndExitTwo) {
+  const char* bad[] = {
+      "host --headless --port 0",
+      "host --headless --port 70000",
+      "host --headless --versus human,cpu,off,off",  // one person: nothing to share
+      "host --headless --rounds 12",
+      "host --headless --teams 0111",
+      "host --headless --net-loss 150",
+      "host --headless --net-delay -5",
+      "host --headless --autopilot clever",
+      "host --headless --screenshot x.png",
+      "host --bind 127.0.0.1 --dump x.json",  // a window has no dump
+      "join",
+      "join 127.0.0.1",
+      "join 127.0.0.1:99999",
+      "join :7777 --headless",
+      "join 127.0.0.1:27799 --input x.json",  // the window's devices play
+  };
+  for (const char* args : bad) {
+    // Bounded: one that waited for joiners instead would fail, not hang.
+    const std::string cmd =
+        "timeout 10 " + std::string(BRAWL_EXE) + " " + args + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
+  }
+}
 
 class NetMatch : public ::testing::Test {
  protected:

@@ -51,6 +51,7 @@ struct Common {
   bool headless = false, realtime = false;
   std::string autopilot, input, dump, record, screenshot;
   double after = 3.0;
+  std::optional<double> pilot;  // --autopilot's skill, once read
   double delay = 0, jitter = 0, loss = 0;
 };
 
@@ -119,12 +120,12 @@ std::optional<int> parse(CLI::App& app, const std::vector<std::string>& args) {
 
 // The local person's autopilot, if any; false (and a usage line) for a bad
 // skill.
-bool pilotOf(const Common& c, const std::string& who, std::optional<double>& pilot) {
+bool pilotOf(Common& c, const std::string& who) {
   if (c.autopilot.empty()) return true;
-  pilot = parseSkill(c.autopilot);
-  if (!pilot)
+  c.pilot = parseSkill(c.autopilot);
+  if (!c.pilot)
     std::cerr << usageError(who, "--autopilot: must be low, middle, high or a number from 0 to 1");
-  return pilot.has_value();
+  return c.pilot.has_value();
 }
 
 // The lockstep as `brawl sim`'s run asks for it: each step waits for its
@@ -138,20 +139,21 @@ class SessionExchange final : public StepExchange {
 
   bool before(std::uint64_t step, const vs::SlotInput& local,
               std::array<vs::SlotInput, vs::kSlots>& records, std::vector<int>& handed) override {
-    double cpu0 = cpuSeconds();
+    const double cpu0 = cpuSeconds();
     try {
       const auto n = static_cast<std::uint32_t>(step);
       if (!start_) start_ = Clock::now();
-      s_.submit(n + static_cast<std::uint32_t>(s_.delay()), local);
       if (paced_) {
-        // Steps fall due 1/60 s apart, and the wire is read once a step, as
-        // the window reads it once a frame: what came meanwhile waits in the
-        // socket's buffer.
+        // Steps fall due 1/60 s apart; what arrives meanwhile is taken at once.
         const auto due = *start_ + std::chrono::microseconds((step - 1) * 1'000'000 / 60);
-        cpu_ += cpuSeconds() - cpu0;
-        std::this_thread::sleep_until(due);
-        cpu0 = cpuSeconds();
+        for (auto now = Clock::now(); now < due; now = Clock::now())
+          s_.service(
+              static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
       }
+      // What came is read before the record goes, so that it carries the
+      // newest acknowledgement and, from the host, the newest of the others.
+      s_.service(0);
+      s_.submit(n + static_cast<std::uint32_t>(s_.delay()), local);
       if (!s_.ready(n, 0)) {
         ++waits_;
         const auto began = Clock::now();
@@ -245,8 +247,7 @@ class SessionExchange final : public StepExchange {
 
 // The match on `session`, headless; the exit code.
 int playHeadless(net::Session& session, const Common& c, const std::string& who) {
-  std::optional<double> pilot;
-  if (!pilotOf(c, who, pilot)) return 2;
+  const std::optional<double> pilot = c.pilot;
   SessionExchange exchange(session, c.realtime, who);
   const net::Start& start = session.start();
   NetRun run;
@@ -289,6 +290,7 @@ class WindowLockstep {
         own.pressed |= pending_;
         pending_ = 0;
         if (pilot_) own = withOwn([&] { pilot_->before(w); });
+        s_.service(0);  // the newest acknowledgement and records go with it
         s_.submit(n + static_cast<std::uint32_t>(s_.delay()), own);
         submitted_ = true;
       } else {
@@ -383,8 +385,7 @@ class WindowLockstep {
 // The match on `session` in the window; the exit code.
 int playWindow(net::Session& session, const Common& c, const std::string& who,
                const WindowPlayer& play) {
-  std::optional<double> pilot;
-  if (!pilotOf(c, who, pilot)) return 2;
+  const std::optional<double> pilot = c.pilot;
   const net::Start& start = session.start();
   GameConfig config;
   config.seed = start.seed;
@@ -474,6 +475,7 @@ int runHost(const std::vector<std::string>& args, const WindowPlayer& play) {
     std::cerr << usageError("brawl host", no);
     return 2;
   }
+  if (!pilotOf(c, "brawl host")) return 2;
 
   std::string why;
   auto link =
@@ -529,6 +531,7 @@ int runJoin(const std::vector<std::string>& args, const WindowPlayer& play) {
     std::cerr << usageError("brawl join", no);
     return 2;
   }
+  if (!pilotOf(c, "brawl join")) return 2;
   std::string why;
   // The faults' draws are seeded by the port, so a test repeats.
   auto link = net::Link::connect(where.substr(0, colon), static_cast<std::uint16_t>(port),

@@ -74,6 +74,9 @@ class Session {
   // The local person's record for `step` (d steps ahead of the one about to
   // run); sent at once.
   void submit(std::uint32_t step, const state::versus::SlotInput& in);
+  // Looks at the wire for up to `waitMs`, waking for what arrives. Throws
+  // Ended when the match stops.
+  void service(int waitMs) { lookAtWire(waitMs, false); }
   // Looks at the wire for up to `waitMs`; true when every record for `step`
   // is known. Throws Ended when the match stops.
   bool ready(std::uint32_t step, int waitMs);
