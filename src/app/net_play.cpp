@@ -169,10 +169,8 @@ class SessionExchange final : public StepExchange {
         }
         const auto waited = Clock::now() - began;
         waitedFor_ += waited;
-        // The steps after a wait keep their pace from its end, a little later
-        // still: right at the edge of the others' pace, every step would be a
-        // toss-up between running and waiting.
-        if (paced_) *start_ += waited + std::chrono::milliseconds(4);
+        // The steps after a wait keep their pace from its end.
+        if (paced_) *start_ += waited;
       }
       records = s_.records(n);
       for (int s = 0; s < vs::kSlots; ++s)
@@ -342,6 +340,21 @@ class WindowLockstep {
     if (!over_ && ended_.empty()) s_.leave();
   }
 
+  // Between two frames: listens to the wire, so that what comes is taken (and
+  // acknowledged) at once.
+  void idle(int ms) {
+    if (!over_ && ended_.empty()) {
+      try {
+        s_.service(ms);
+        return;
+      } catch (const net::Ended& e) {
+        ended_ = e.why;
+        std::cerr << "brawl: " << e.why << "\n";
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
  private:
   void afterStep(World& w, std::uint32_t n) {
     ran_ = false;
@@ -414,6 +427,7 @@ int playWindow(net::Session& session, const Common& c, const std::string& who,
   WindowLockstep lockstep(session, pilot);
   window.lockstep = [&](World& w, const vs::SlotInput& own) { return lockstep.step(w, own); };
   window.netLine = [&] { return lockstep.line(); };
+  window.idle = [&](int ms) { lockstep.idle(ms); };
   std::cerr << who << ": the match starts: you are P" << session.localSlot() + 1 << ", delay "
             << session.delay() << " steps\n";
   const int code = play(

@@ -428,7 +428,12 @@ class WindowApp {
   void pace(Uint64 frameStart) {
     if (options_.screenshot || !running_) return;
     double spent = seconds(SDL_GetPerformanceCounter() - frameStart);
-    if (spent < kStep - 0.001) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000.0));
+    if (spent >= kStep - 0.001) return;
+    const auto ms = static_cast<Uint32>((kStep - spent) * 1000.0);
+    if (options_.idle)
+      options_.idle(static_cast<int>(ms));
+    else
+      SDL_Delay(ms);
   }
 
   World& world_;

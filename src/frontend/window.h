@@ -49,6 +49,9 @@ struct WindowOptions {
   // world. `netLine` is the HUD's word on the network.
   std::function<bool(World&, const state::versus::SlotInput& own)> lockstep;
   std::function<std::string()> netLine;
+  // What a frame leaves of its 1/60 s, `ms`, spent listening to the network
+  // rather than asleep (what comes is taken at once).
+  std::function<void(int ms)> idle;
 };
 
 // Runs the game loop on `world` (already set up, first scene loaded) until the
