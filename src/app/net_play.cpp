@@ -49,7 +49,7 @@ double cpuSeconds() {
 // What both commands take besides their own.
 struct Common {
   bool headless = false, realtime = false;
-  std::string autopilot, input, dump, record, screenshot;
+  std::string autopilot, input, dump, record, screenshot, dataDir;
   double after = 3.0;
   std::optional<double> pilot;  // --autopilot's skill, once read
   double delay = 0, jitter = 0, loss = 0;
@@ -70,6 +70,10 @@ void addCommon(CLI::App& app, Common& c) {
   app.add_option("--dump", c.dump, "headless: write the final state as JSON to FILE (- stdout)")
       ->type_name("FILE");
   app.add_option("--record", c.record, "write a replay of the match to FILE")->type_name("FILE");
+  app.add_option("--data-dir", c.dataDir,
+                 "the window: the folder of the preferences store, for its settings (default: "
+                 "the player's)")
+      ->type_name("DIR");
   auto* shot = app.add_option("--screenshot", c.screenshot,
                               "the window: save what it shows to FILE, then leave")
                    ->type_name("FILE");
@@ -96,6 +100,7 @@ void addCommon(CLI::App& app, Common& c) {
 // What the window does not take, or "".
 std::string windowProblem(const Common& c) {
   if (c.headless && !c.screenshot.empty()) return "--screenshot: the window's, not --headless";
+  if (c.headless && !c.dataDir.empty()) return "--data-dir: the window's, not --headless";
   if (c.headless) return {};
   if (!c.input.empty()) return "--input: headless only (in the window the devices play)";
   if (!c.dump.empty()) return "--dump: headless only";
@@ -404,6 +409,7 @@ int playWindow(net::Session& session, const Common& c, const std::string& who,
   config.seed = start.seed;
   config.clockStartTicks = start.now;
   config.firstScene = start.config.arena;
+  if (!c.dataDir.empty()) config.prefsDir = c.dataDir;
   WindowOptions window;
   if (!c.screenshot.empty()) {
     window.screenshot = c.screenshot;

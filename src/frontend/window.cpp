@@ -330,8 +330,11 @@ class WindowApp {
         if (fe::MixerAudio* sound = services_.sound()) sound->setSuspended(advertUp);
         soundSuspended_ = advertUp;
       }
+      const std::uint64_t frame = world_.time().frame;
       screen_.step(kStep);
-      simTime_ += kStep;
+      // A network match's screenshot is taken at a moment of the match: a
+      // step that waited for the others is no time of it.
+      if (!options_.lockstep || world_.time().frame != frame) simTime_ += kStep;
       if (world_.quitRequested()) running_ = false;
     }
   }
