@@ -48,7 +48,7 @@ double cpuSeconds() {
 
 // What both commands take besides their own.
 struct Common {
-  bool headless = false, realtime = false;
+  bool headless = false, realtime = false, frameStats = false;
   std::string autopilot, input, dump, record, screenshot, dataDir;
   double after = 3.0;
   std::optional<double> pilot;  // --autopilot's skill, once read
@@ -77,6 +77,8 @@ void addCommon(CLI::App& app, Common& c) {
   auto* shot = app.add_option("--screenshot", c.screenshot,
                               "the window: save what it shows to FILE, then leave")
                    ->type_name("FILE");
+  app.add_flag("--frame-stats", c.frameStats,
+               "the window: print at exit what the frames cost (update, render, present, CPU)");
   app.add_option("--after", c.after, "seconds before the screenshot (default 3)")
       ->type_name("SECONDS")
       ->needs(shot)
@@ -101,6 +103,7 @@ void addCommon(CLI::App& app, Common& c) {
 std::string windowProblem(const Common& c) {
   if (c.headless && !c.screenshot.empty()) return "--screenshot: the window's, not --headless";
   if (c.headless && !c.dataDir.empty()) return "--data-dir: the window's, not --headless";
+  if (c.headless && c.frameStats) return "--frame-stats: the window's, not --headless";
   if (c.headless) return {};
   if (!c.input.empty()) return "--input: headless only (in the window the devices play)";
   if (!c.dump.empty()) return "--dump: headless only";
@@ -411,6 +414,7 @@ int playWindow(net::Session& session, const Common& c, const std::string& who,
   config.firstScene = start.config.arena;
   if (!c.dataDir.empty()) config.prefsDir = c.dataDir;
   WindowOptions window;
+  window.frameStats = c.frameStats;
   if (!c.screenshot.empty()) {
     window.screenshot = c.screenshot;
     window.screenshotAfter = c.after;
