@@ -1,6 +1,7 @@
 // Scene data: catalogues, templates and scene files into a world, and the one
 // line a fault in any of them gives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -624,6 +625,33 @@ INSTANTIATE_TEST_SUITE_P(SceneBad, SceneFaults, ::testing::ValuesIn(kBadCases),
                              n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return n;
                          });
+
+// A named pipe where a data file should be would hold the game up before its
+// first frame, waiting for a writer; a device may never end. Both are refused
+// in one line naming the file.
+TEST(SceneFiles, APipeOrDeviceInPlaceOfADataFileIsRefusedInOneLine) {
+  for (const char* file : {"templates/Bullet.json", "scenes/0.json", "tags.json"}) {
+    SCOPED_TRACE(file);
+    DataFolder data(baseFiles());
+    const std::filesystem::path path = data.path() / file;
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    World world;
+    std::string message;
+    try {
+      installSceneData(world, data.path());
+      world.loadSceneNow(0);
+    } catch (const SceneError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, path.string() + ": not a regular file (a pipe or a device)");
+  }
+  DataFolder data(baseFiles());
+  std::filesystem::remove(data.path() / "clips.json");
+  std::filesystem::create_symlink("/dev/zero", data.path() / "clips.json");
+  World world;
+  EXPECT_THROW(installSceneData(world, data.path()), SceneError);
+}
 
 TEST(SceneText, LineAndColumnOfAnOffset) {
   EXPECT_EQ(lineColumn("abc", 0), (std::pair<int, int>{1, 1}));

@@ -20,9 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "game/game.h"
 #include "platform/prefs.h"
 #include "platform/sqlite_prefs.h"
+#include "platform/world.h"
 #include "scene_fixture.h"
+#include "sim/replay.h"
+#include "state/shared.h"
 
 namespace brawl {
 namespace {
@@ -237,6 +241,33 @@ TEST_F(TinyDisk, AHeadlessRunWhoseLastSaveFailedExitsNonZero) {
   free();
   auto prefs = open();
   EXPECT_EQ(prefs->getInt("TimeRate"), 25) << "what the failed run did is not on disk";
+}
+
+// `--record` onto a full disk: the recording says it stopped, and the game's
+// exit status follows it (main.cpp).
+TEST_F(TinyDisk, ARecordingOntoAFullDiskSaysSoInOneLine) {
+  fill();
+  TempFolder prefs;
+  state::resetAll();
+  GameConfig config;
+  config.prefsDir = prefs.path();
+  config.clockStartTicks = 638'000'000'000'000'000;
+  const fs::path file = mnt_.path() / "run.replay";
+  ReplayRecorder recorder(file, config.dataDir, 4.0);
+  config.beforeFirstScene = [&](World& w) { recorder.begin(w, config); };
+  ::testing::internal::CaptureStderr();
+  auto world = makeGame(config);
+  recorder.attach(*world);
+  for (int i = 0; i < 30; ++i) {
+    recorder.beforeStep(*world, false);
+    world->frame(kReplayStep);
+    recorder.afterStep(*world);
+  }
+  recorder.detach(*world);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(recorder.failed());
+  EXPECT_EQ(err, "brawl: cannot write the replay " + file.string() +
+                     " (No space left on device); the recording stops at step 0\n");
 }
 
 // ---- Two copies of the game on one data folder.

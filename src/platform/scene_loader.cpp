@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/bounds.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/template_table.h"
 
@@ -48,25 +49,12 @@ std::string inQuotes(const std::string& s) { return "\"" + bounds::shown(s) + "\
 
 // ------------------------------------------------------------------ reading JSON
 
-// The text of a file, or nullopt when it cannot be read; `tooBig` is set for a
-// file beyond the limit (an endless one such as /dev/zero stops there too).
-std::optional<std::string> readText(const fs::path& p, bool& tooBig) {
-  tooBig = false;
-  // Pipes (a shell's <(...)) read like files; folders do not.
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  char buf[1 << 16];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > bounds::kMaxFileBytes) {
-      tooBig = true;
-      return std::nullopt;
-    }
-  }
-  return text;
+// The text of a file, or nullopt when it cannot be read; `fault` says why (an
+// endless file such as /dev/zero stops at the limit). Scene data is read from
+// regular files only; `pipes` lets the command line's own files come from a
+// pipe (a shell's <(...)) or a device.
+std::optional<std::string> readText(const fs::path& p, files::ReadFault& fault, bool pipes) {
+  return files::readWhole(p, bounds::kMaxFileBytes, pipes, &fault);
 }
 
 std::string tooBigMessage(const fs::path& file) {
@@ -206,11 +194,19 @@ json parseJsonImpl(std::string_view text, const fs::path& file) {
                    f.message);
 }
 
-json readJsonImpl(const fs::path& file, const std::string& missing) {
-  bool tooBig = false;
-  auto text = readText(file, tooBig);
-  if (tooBig) throw SceneError(tooBigMessage(file));
-  if (!text) throw SceneError(bounds::shown(file.string(), 200) + ": " + missing);
+// Throws the line for a file that could not be read, `missing` when it is not there.
+void unread(const fs::path& file, files::ReadFault fault, const std::string& missing) {
+  if (fault == files::ReadFault::TooBig) throw SceneError(tooBigMessage(file));
+  const std::string name = bounds::shown(file.string(), 200);
+  if (fault == files::ReadFault::NotRegular)
+    throw SceneError(name + ": not a regular file (a pipe or a device)");
+  throw SceneError(name + ": " + missing);
+}
+
+json readJsonImpl(const fs::path& file, const std::string& missing, bool pipes = false) {
+  files::ReadFault fault{};
+  auto text = readText(file, fault, pipes);
+  if (!text) unread(file, fault, missing);
   return parseJsonImpl(*text, file);
 }
 
@@ -744,7 +740,7 @@ json parseJsonText(std::string_view text, const fs::path& file) {
   return parseJsonImpl(text, file);
 }
 
-json readJsonFile(const fs::path& file) { return readJsonImpl(file, "file not found"); }
+json readJsonFile(const fs::path& file) { return readJsonImpl(file, "file not found", true); }
 
 std::pair<int, int> lineColumn(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
@@ -934,12 +930,11 @@ const json& SceneData::expandedTemplate(const std::string& name, std::vector<std
 
 SceneFile SceneData::readScene(int buildIndex) const {
   fs::path file = scenePath(buildIndex);
-  bool tooBig = false;
-  auto text = readText(file, tooBig);
-  if (tooBig) throw SceneError(tooBigMessage(file));
+  files::ReadFault fault{};
+  auto text = readText(file, fault, false);
   if (!text)
-    throw SceneError(file.string() + ": no scene with build index " + std::to_string(buildIndex) +
-                     " (file not found)");
+    unread(file, fault,
+           "no scene with build index " + std::to_string(buildIndex) + " (file not found)");
   return parseScene(*text, file, buildIndex);
 }
 
