@@ -358,11 +358,23 @@ std::string manyColliders(int n) {
     c += std::string(i ? ", " : "") + R"({"shape": "circle", "radius": 1})";
   return scene(R"({"name": "A", "colliders": [)" + c + "]}");
 }
+// `n` dynamic bodies of one box each, all at one point.
+std::string pile(int n) {
+  std::string objects;
+  for (int i = 0; i < n; ++i)
+    objects += std::string(i ? ", " : "") + R"({"name": "B)" + std::to_string(i) +
+               R"(", "body": {"kind": "dynamic"}, "colliders": [{"shape": "box"}]})";
+  return scene(objects);
+}
 std::string probe(const std::string& fields) {
   return R"({"name": "A", "components": [{"type": "SceneProbe", "fields": )" + fields + "}]}";
 }
 
 const BadCase kBadCases[] = {
+    {"more moving shapes than the physics takes",
+     {{"scenes/0.json", pile(257)}},
+     0,
+     {"object \"B256\": field \"body\": more than 256 colliders on dynamic bodies"}},
     {"syntax",
      {{"scenes/0.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}"}},
      0,

@@ -532,6 +532,15 @@ class SpecReader {
     path = pathOf(spec.name);
     for (auto& [k, v] : j.items()) readKey(spec, k, v, path, root);
     if (!spec.bindings.empty() && !spec.widget) fail(path, "onClick", "bindings need a widget");
+    // Moving shapes that can all touch each other: past this many the physics
+    // step grows with their square (a pile at one point stops the game).
+    if (spec.body && spec.body->kind == BodyKind::Dynamic) {
+      moving_ += std::max<std::size_t>(1, spec.colliders.size());
+      if (moving_ > bounds::kMaxDynamicShapes)
+        fail(path, "body",
+             "more than " + std::to_string(bounds::kMaxDynamicShapes) +
+                 " colliders on dynamic bodies in one scene or template");
+    }
     return spec;
   }
 
@@ -671,6 +680,7 @@ class SpecReader {
   TemplateSource templates_;
   std::size_t* shared_;
   mutable std::size_t made_ = 0;
+  mutable std::size_t moving_ = 0;  // colliders on dynamic bodies
   mutable int depth_ = 0;
 };
 
