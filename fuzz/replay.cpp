@@ -9,6 +9,7 @@
 
 #include "fuzz_game.h"
 #include "game/game.h"
+#include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "state/shared.h"
 
