@@ -103,7 +103,7 @@ struct Replay {
   double advertSeconds = 4.0;
   std::map<std::string, PrefValue> prefs;
   // A step line, kept as its text (checked when read, parsed when played):
-  // the replay takes about its own size in memory.
+  // the replay takes under twice its size in memory.
   struct Line {
     std::uint32_t step = 0;
     std::uint32_t number = 0;  // in the file, for messages
