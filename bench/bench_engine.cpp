@@ -68,12 +68,14 @@ BENCHMARK(PrefsUnchangedFrame<Through::Text>)
 
 // Keeps one delayed call outstanding: asks again each time it fires.
 struct Asker : Component {
-  void onStart() override { invoke("Tick", 0.25); }
-  void Tick() { invoke("Tick", 0.25); }
+  static constexpr TimedCalls kTimedCalls{"Tick"};
+  void onStart() override { invoke(kTimedCalls("Tick"), 0.25); }
+  void Tick() { invoke(kTimedCalls("Tick"), 0.25); }
 };
 // Asks for the same delayed call in every frame (the timed-removal pattern).
 struct EveryFrameAsker : Component {
-  void onFrame() override { invoke("Tick", 0.5); }
+  static constexpr TimedCalls kTimedCalls{"Tick"};
+  void onFrame() override { invoke(kTimedCalls("Tick"), 0.5); }
   void Tick() {}
 };
 const bool registered = [] {

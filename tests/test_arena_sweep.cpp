@@ -1,7 +1,7 @@
 // Every shipped arena with an idle and with a moving player, on seeds 1 to 10
 // and in each of the four spawn arrangements: the match is decided within
 // 240 s. The enemies know nothing of the arena's hazards, so the sweep also
-// counts the deaths that the fixtures dealt, and a match that only the fixtures
+// counts the deaths that the hazards dealt, and a match that only the hazards
 // decided, and prints them.
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "fixtures/blast.h"
 #include "game/game.h"
+#include "hazards/blast.h"
 #include "platform/world.h"
 #include "scene_fixture.h"
 #include "state/combatants.h"
@@ -40,8 +40,8 @@ struct Outcome {
   bool decided = false;
   double seconds = 0.0;
   std::array<int, kCauses> deaths{};
-  std::array<int, kCauses> hits{};  // fixture hits, deadly or not
-  bool byFixturesAlone = false;     // every death of the match came from a fixture
+  std::array<int, kCauses> hits{};  // hazard hits, deadly or not
+  bool byHazardsAlone = false;      // every death of the match came from a hazard
 };
 
 std::uint64_t key(ObjectRef r) { return (std::uint64_t{r.index} << 32) | r.generation; }
@@ -63,7 +63,7 @@ bool hurtByFreshBlast(World& w, const state::Combatant& c, const std::vector<Obj
   return false;
 }
 
-// What dealt the death of `slot` in the frame just run: the fixture effects
+// What dealt the death of `slot` in the frame just run: the hazard effects
 // made in that frame on that fighter, a launcher blast's hit, or a hole under
 // its body.
 Cause causeOfDeath(World& w, const state::Combatant& c, const std::vector<GameObject*>& fresh,
@@ -95,7 +95,7 @@ Cause causeOfDeath(World& w, const state::Combatant& c, const std::vector<GameOb
 }
 
 // The moving player runs one way and the other, jumping and punching, so it
-// crosses the arena's fixtures and lives long enough for the guns to matter.
+// crosses the arena's hazards and lives long enough for the guns to matter.
 void move(World& w, std::uint64_t frame) {
   for (const char* b : {"Jump", "AttckHand"}) w.input().release(b);
   if (frame % 150 == 0) w.input().setAxis("Horizontal", (frame / 150) % 2 ? -1.0f : 1.0f);
@@ -173,7 +173,7 @@ Outcome play(int scene, std::uint64_t seed, int arrangement, bool moving) {
     }
   }
   out.seconds = w.time().time;
-  out.byFixturesAlone = out.decided && out.deaths[kFight] == 0;
+  out.byHazardsAlone = out.decided && out.deaths[kFight] == 0;
   state::resetAll();
   return out;
 }
@@ -184,7 +184,7 @@ TEST_P(ArenaSweep, TheMatchIsDecidedWithinFourMinutesAndNotByFixturesAlone) {
   const auto [scene, moving] = GetParam();
   std::array<int, kCauses> deaths{}, hits{};
   double longest = 0.0;
-  int matches = 0, byFixtures = 0;
+  int matches = 0, byHazards = 0;
   for (int seed = 1; seed <= kSeeds; ++seed)
     for (int a = 0; a < kArrangements; ++a) {
       const Outcome o = play(scene, static_cast<std::uint64_t>(seed), a, moving);
@@ -195,7 +195,7 @@ TEST_P(ArenaSweep, TheMatchIsDecidedWithinFourMinutesAndNotByFixturesAlone) {
         deaths[k] += o.deaths[k];
         hits[k] += o.hits[k];
       }
-      byFixtures += o.byFixturesAlone;
+      byHazards += o.byHazardsAlone;
       ++matches;
     }
   // A moving player runs blindly into holes and saws of its own accord; only
@@ -203,17 +203,17 @@ TEST_P(ArenaSweep, TheMatchIsDecidedWithinFourMinutesAndNotByFixturesAlone) {
   // take half a minute and more to wear down, the enemies, who know nothing of
   // the hazards, often chase each other into an arena's holes before anyone is
   // beaten, and a stray rocket may finish an idle player the armed enemies left
-  // alone; but an arena whose fixtures decide more than half its matches is a
+  // alone; but an arena whose hazards decide more than half its matches is a
   // trap.
   if (!moving) {
-    EXPECT_LE(byFixtures * 2, matches) << "matches that only the fixtures decided";
+    EXPECT_LE(byHazards * 2, matches) << "matches that only the hazards decided";
   }
   std::string line = "arena " + std::to_string(scene) + (moving ? " moving" : " idle") + ": " +
                      std::to_string(matches) + " matches, longest " +
                      std::to_string(static_cast<int>(longest + 0.5)) + " s, deaths:";
   for (int k = 0; k < kCauses; ++k)
     line += " " + std::string(kCauseNames[k]) + " " + std::to_string(deaths[k]);
-  line += "; fixture hits:";
+  line += "; hazard hits:";
   for (int k = kSaw; k < kCauses; ++k)
     line += " " + std::string(kCauseNames[k]) + " " + std::to_string(hits[k]);
   std::printf("%s\n", line.c_str());

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fixtures/hazards.h"
 #include "game/components.h"
+#include "hazards/hazards.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "state/shared.h"

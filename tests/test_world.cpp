@@ -18,6 +18,7 @@ void trace(std::string s) {
 }
 
 struct Probe : Component {
+  static constexpr TimedCalls kTimedCalls{"Ping"};
   std::string id = "p";
   void onCreate() override { trace(id + ".create"); }
   void onStart() override { trace(id + ".start"); }
@@ -28,15 +29,21 @@ struct Probe : Component {
 };
 
 struct Counter : Component {
+  static constexpr TimedCalls kTimedCalls{"Ping"};
   int pings = 0;
   int frames = 0;
   bool askEveryFrame = false;
   double delay = 1.0;
   void onFrame() override {
     frames++;
-    if (askEveryFrame) invoke("Ping", delay);
+    if (askEveryFrame) invoke(kTimedCalls("Ping"), delay);
   }
   void Ping() { pings++; }
+};
+
+// Timed calls of names no registered type has as an operation.
+struct Stranger : Component {
+  static constexpr TimedCalls kTimedCalls{"Pong", "NoSuchOp"};
 };
 
 struct Sequencer : Component {
@@ -101,7 +108,7 @@ TEST_F(WorldTest, StepsRunInTheDocumentedOrder) {
   auto& o = w.create("a");
   auto& p = o.add<Probe>();
   EXPECT_EQ(log, std::vector<std::string>{"p.create"});  // creation step at once
-  p.invoke("Ping", 0.0);
+  p.invoke(Probe::kTimedCalls("Ping"), 0.0);
   log.clear();
   // 0.04 s of game time: exactly two fixed steps fall in this frame.
   w.frame(0.04);
@@ -176,11 +183,11 @@ TEST_F(WorldTest, DelayOfZeroRunsOnTheNextFrameNotThisOne) {
   World w;
   auto& c = w.create("a").add<Counter>();
   w.frame(kDt);
-  c.invoke("Ping", 0.0);
+  c.invoke(Counter::kTimedCalls("Ping"), 0.0);
   EXPECT_EQ(c.pings, 0);
   w.frame(kDt);
   EXPECT_EQ(c.pings, 1);
-  c.invoke("Ping", -3.0);
+  c.invoke(Counter::kTimedCalls("Ping"), -3.0);
   w.frame(kDt);
   EXPECT_EQ(c.pings, 2);
 }
@@ -190,8 +197,8 @@ TEST_F(WorldTest, TimersAndSequencesStopAtTimeScaleZeroAndResume) {
   auto& o = w.create("a");
   auto& c = o.add<Counter>();
   auto& s = o.add<Sequencer>();
-  c.invoke("Ping", 0.5);
-  c.invokeRepeating("Ping", 1.0, 1.0);
+  c.invoke(Counter::kTimedCalls("Ping"), 0.5);
+  c.invokeRepeating(Counter::kTimedCalls("Ping"), 1.0, 1.0);
   w.frame(kDt);  // sequence starts at t = 1/60
   ASSERT_EQ(s.marks.size(), 1u);
   w.setTimeScale(0.0);
@@ -229,13 +236,13 @@ TEST_F(WorldTest, SameDelayedCallAskedEveryFrameStaysBounded) {
 TEST_F(WorldTest, PendingCallsAreFoundAndCancelledByName) {
   World w;
   auto& c = w.create("a").add<Counter>();
-  c.invoke("Ping", 1.0);
-  EXPECT_TRUE(c.isInvoking("Ping"));
-  EXPECT_FALSE(c.isInvoking("Pong"));
-  c.cancelInvoke("Pong");
+  c.invoke(Counter::kTimedCalls("Ping"), 1.0);
+  EXPECT_TRUE(c.isInvoking(Counter::kTimedCalls("Ping")));
+  EXPECT_FALSE(c.isInvoking(Stranger::kTimedCalls("Pong")));
+  c.cancelInvoke(Stranger::kTimedCalls("Pong"));
   EXPECT_TRUE(c.isInvoking());
-  c.cancelInvoke("Ping");
-  EXPECT_FALSE(c.isInvoking("Ping"));
+  c.cancelInvoke(Counter::kTimedCalls("Ping"));
+  EXPECT_FALSE(c.isInvoking(Counter::kTimedCalls("Ping")));
   run(w, 1.5);
   EXPECT_EQ(c.pings, 0);
 }
@@ -277,7 +284,7 @@ TEST_F(WorldTest, DestroyedComponentsLoseTheirTimersAndSequences) {
   auto& o = w.create("a");
   auto& c = o.add<Counter>();
   o.add<Sequencer>();
-  c.invokeRepeating("Ping", 0.1, 0.1);
+  c.invokeRepeating(Counter::kTimedCalls("Ping"), 0.1, 0.1);
   w.frame(kDt);
   EXPECT_GT(w.pendingTimerCount(), 0u);
   w.destroyNow(o);
@@ -293,7 +300,7 @@ TEST_F(WorldTest, SceneChangeDestroysAllButKeptObjectsAndEndsTheirTimers) {
     builds++;
     auto& o = world.create("scene" + std::to_string(index));
     o.setTag("Wall");
-    o.add<Counter>().invoke("Ping", 0.5);
+    o.add<Counter>().invoke(Counter::kTimedCalls("Ping"), 0.5);
   });
   w.loadSceneNow(1);
   auto& kept = w.create("music");
@@ -517,7 +524,32 @@ TEST_F(WorldTest, ClickRunsEveryBoundOperationOfAShownInteractableButton) {
 TEST_F(WorldTest, InvokeOfAnUnknownOperationIsAProgrammingError) {
   World w;
   auto& c = w.create("a").add<Counter>();
-  EXPECT_THROW(c.invoke("NoSuchOp", 1.0), std::logic_error);
+  EXPECT_THROW(c.invoke(Stranger::kTimedCalls("NoSuchOp"), 1.0), std::logic_error);
+}
+
+// Its timed calls name "Pnig", which its registration may or may not give it.
+struct Misnamed : Component {
+  static constexpr TimedCalls kTimedCalls{"Ping", "Pnig"};
+  void Ping() {}
+};
+
+TEST(TimedCallNames, ATypeNamingAnOperationItLacksIsRefusedAsItIsRegistered) {
+  ComponentRegistry r;
+  std::string message;
+  try {
+    r.add<Misnamed>("Misnamed").op("Ping", &Misnamed::Ping);
+  } catch (const std::logic_error& e) {
+    message = e.what();
+  }
+  EXPECT_EQ(message,
+            "component type \"Misnamed\": its timed call \"Pnig\" is not one of its operations");
+  EXPECT_EQ(r.find("Misnamed"), nullptr);
+  EXPECT_EQ(r.findFor(typeid(Misnamed)), nullptr);
+
+  // Given the operation, the same type is taken.
+  r.add<Misnamed>("Misnamed").op("Ping", &Misnamed::Ping).op("Pnig", &Misnamed::Ping);
+  ASSERT_NE(r.find("Misnamed"), nullptr);
+  EXPECT_EQ(r.findFor(typeid(Misnamed)), r.find("Misnamed"));
 }
 
 // A shuttling platform: a kinematic body that a component moves by setting its

@@ -53,6 +53,9 @@ struct StrikeRow {
 template <const StrikeRow& Row>
 class AreaStrike : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"DamageRPG"};
+
   static constexpr const StrikeRow& kRow = Row;
 
   // Scene fields.
@@ -112,7 +115,7 @@ void AreaStrike<Row>::onStart() {
   if constexpr (Row.fixedRadius > 0.0f) Dis = Row.fixedRadius;
   if (request()) return;
   if constexpr (Row.samplePeriod > 0.0)
-    invokeRepeating("DamageRPG", Row.firstSample, Row.samplePeriod);
+    invokeRepeating(kTimedCalls("DamageRPG"), Row.firstSample, Row.samplePeriod);
   else
     DamageRPG();
 }

@@ -93,6 +93,9 @@ class FirearmAim : public Component {
 template <const FirearmRow& Row>
 class FirearmShot : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"DestroyAmmo", "Destroy2"};
+
   static constexpr const FirearmRow& kRow = Row;
   static constexpr const state::Combatant& kHolder = state::combatant<Row.slot>();
 
@@ -213,7 +216,7 @@ void FirearmShot<Row>::onStart() {
   SP = shot.sprite();
   Box = shot.body();
   Speed -= kSpeedOffset;
-  invoke("DestroyAmmo", lifeTime);
+  invoke(kTimedCalls("DestroyAmmo"), lifeTime);
   world().playClip(shot, SoundFire);
   shot.setLocalScale({Right ? 1.0f : -1.0f, 1.0f});
   Stop = false;
@@ -251,7 +254,7 @@ void FirearmShot<Row>::onTrigger(const Contact& c) {
   // The holder's own side and fighters out of the fight are passed through.
   if (!state::opponents(Row.slot, victim.slot) || !victim.isActive()) return;
   if (Row.slot1InTeamEndsAfter > 0.0 && victim.slot == 1 && !part->head && state::teamMode())
-    invoke("DestroyAmmo", Row.slot1InTeamEndsAfter);
+    invoke(kTimedCalls("DestroyAmmo"), Row.slot1InTeamEndsAfter);
   else
     DestroyAmmo();
   effect(effectOf(victim.slot));
@@ -268,7 +271,7 @@ void FirearmShot<Row>::DestroyAmmo() {
   if (Stop) return;
   world().playClipAt(SoundFire, object().position());
   if (SP) SP->enabled = false;
-  invoke("Destroy2", kRemoveAfter);
+  invoke(kTimedCalls("Destroy2"), kRemoveAfter);
   Stop = true;
 }
 

@@ -17,13 +17,13 @@ void EnemyDashSlot<Slot>::onFrame() {
     state::CamareShake::Shake = true;
     spawnEffect(world(), Effectdash, object().position());
     Shared::Dash::timeAnim = true;
-    invoke("timeanim", kAnimTime);
+    invoke(kTimedCalls("timeanim"), kAnimTime);
     const float dir = Shared::Move::facingRight ? 1.0f : -1.0f;
     const Vec2 from = object().position();
     object().setPosition(world().clearMove(object(), from, from + Vec2{dir * dashspeed, 0.0f}));
   }
   timedash = 0.0f;
-  invoke("timedash_", kCooldown);
+  invoke(kTimedCalls("timedash_"), kCooldown);
 }
 
 template <int Slot>

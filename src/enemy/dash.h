@@ -10,6 +10,9 @@ namespace brawl::enemy {
 template <int Slot>
 class EnemyDashSlot : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"timeanim", "timedash_"};
+
   using Shared = SlotState<Slot>;
 
   // Scene fields.

@@ -67,7 +67,7 @@ void EnemySuperAttck::onFrame() {
     return;
   state::EnemySuperAttck::PowerSuperAttck = state::EnemySuperAttck::PowerSuperAttckUP + kPower;
   timedash = 0;
-  invoke("timedash_", kLength);
+  invoke(kTimedCalls("timedash_"), kLength);
 }
 
 void EnemySuperAttck::timedash_() {

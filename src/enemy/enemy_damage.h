@@ -83,6 +83,9 @@ using DamageAttackMeleeEnemy2 = EnemyMelee<3>;
 // when `EnemySuperAttck.SuperAttck` is raised; nothing raises it yet.
 class EnemySuperAttck : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"timedash_"};
+
   void onStart() override;
   void onFrame() override;
   // Called by name a second after the attack: ready again.

@@ -32,9 +32,9 @@ void EnemyMove<Slot>::onStart() {
   localScale = object().localScale();
   // The candidate table always has room for its three distances.
   if (Dis.size() < 3) Dis.resize(3, 0.0f);
-  invokeRepeating("_Timeposition", kFirstTurnTick, kRow.timepositionPeriod);
+  invokeRepeating(kTimedCalls("_Timeposition"), kFirstTurnTick, kRow.timepositionPeriod);
   RendomDis();
-  invokeRepeating("RendomDis", kRandomdisPeriod, kRandomdisPeriod);
+  invokeRepeating(kTimedCalls("RendomDis"), kRandomdisPeriod, kRandomdisPeriod);
 }
 
 template <int Slot>
@@ -165,7 +165,7 @@ void EnemyMove<Slot>::Attck() {
   Shared::Melee::DamagePlayer = true;
   if (anim) anim->setTrigger(anim::AttackHand, world().time().frame);
   Shared::Move::timeattck = 0;
-  invoke("timeAttck", kStrikeCooldown);
+  invoke(kTimedCalls("timeAttck"), kStrikeCooldown);
   if (const GameObject* opp = opponent()) faceToward(opp->position().x);
 }
 

@@ -15,6 +15,9 @@ namespace brawl::enemy {
 template <int Slot>
 class EnemyMove : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"_Timeposition", "RendomDis", "timeAttck"};
+
   static constexpr const SlotRow& kRow = slotRow<Slot>();
   using Shared = SlotState<Slot>;
 

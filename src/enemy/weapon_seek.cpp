@@ -55,10 +55,10 @@ void WeaponSeeking<Slot>::onStart() {
   Shared::AttckFire::RunToWeapon = false;
   Weapon.resize(kSpawnPoints);
   Dis.resize(kSpawnPoints, kGone);
-  invokeRepeating("Sarch", kFirstSearch, kSearchPeriod);
-  invokeRepeating("Sarch2", kFirstSearch, kSearchPeriod);
-  invokeRepeating("Sarch3", kFirstSearch, kSearchPeriod);
-  invokeRepeating("Sarch4", kFirstSearch, kSearchPeriod);
+  invokeRepeating(kTimedCalls("Sarch"), kFirstSearch, kSearchPeriod);
+  invokeRepeating(kTimedCalls("Sarch2"), kFirstSearch, kSearchPeriod);
+  invokeRepeating(kTimedCalls("Sarch3"), kFirstSearch, kSearchPeriod);
+  invokeRepeating(kTimedCalls("Sarch4"), kFirstSearch, kSearchPeriod);
 }
 
 template <int Slot>

@@ -41,6 +41,9 @@ class WeaponPickUp : public Component {
 template <int Slot>
 class WeaponSeeking : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Sarch", "Sarch2", "Sarch3", "Sarch4"};
+
   using Shared = SlotState<Slot>;
 
   // Scene fields.

@@ -70,7 +70,7 @@ void EffectHealth::onFrame() {
 void Destroy::onFrame() {
   // Asked for in every frame, but only the first request can ever land: the
   // later ones would fall after the object is gone, so they are not queued.
-  if (!isInvoking("Destroy_")) invoke("Destroy_", Desroy_);
+  if (!isInvoking(kTimedCalls("Destroy_"))) invoke(kTimedCalls("Destroy_"), Desroy_);
 }
 
 void Destroy::Destroy_() { world().destroy(object()); }

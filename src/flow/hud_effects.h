@@ -53,6 +53,9 @@ class EffectHealth : public Component {
 // Removes its object a lifetime after the object's first frame.
 class Destroy : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Destroy_"};
+
   float Desroy_ = 1.0f;  // lifetime in seconds
 
   void onFrame() override;

@@ -70,7 +70,7 @@ void Pasue::onStart() {
 
   state::Pasue::Lossit = false;
   common::show(world(), Panel, false);
-  invoke("Trantionfalse_", kTransitionHide);
+  invoke(kTimedCalls("Trantionfalse_"), kTransitionHide);
   world().adverts().initialize(AndroidGameID);
 
   state::Pasue::HealthAds = addClamped(state::Pasue::HealthAds, 1);
@@ -120,11 +120,11 @@ void Pasue::QuitGame() {
   world().quit();
 }
 
-void Pasue::NextLevel() { sceneExit(false, "NextLevel2", kExitDelay); }
-void Pasue::NextLevellossit() { sceneExit(false, "NextLevel2", kLossExitDelay); }
-void Pasue::Menu() { sceneExit(true, "menu2", kExitDelay); }
+void Pasue::NextLevel() { sceneExit(false, kTimedCalls("NextLevel2"), kExitDelay); }
+void Pasue::NextLevellossit() { sceneExit(false, kTimedCalls("NextLevel2"), kLossExitDelay); }
+void Pasue::Menu() { sceneExit(true, kTimedCalls("menu2"), kExitDelay); }
 
-void Pasue::sceneExit(bool withClick, std::string_view loader, double delay) {
+void Pasue::sceneExit(bool withClick, TimedCall loader, double delay) {
   if (withClick) clickSound();
   common::show(world(), Panel, false);
   Trantiontrue_();

@@ -14,6 +14,9 @@ namespace brawl {
 
 class Pasue : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Trantionfalse_", "NextLevel2", "menu2"};
+
   // Scene fields.
   ObjectRef transtion;  // the transition overlay's animator
   ObjectRef transtion1, transtion2, Icon;
@@ -61,7 +64,7 @@ class Pasue : public Component {
 
  private:
   void clickSound();
-  void sceneExit(bool withClick, std::string_view loader, double delay);
+  void sceneExit(bool withClick, TimedCall loader, double delay);
   void adPacingCheck();
   Adverts::Handler doubleRewardHandler();
   Adverts::Handler freeCoinsHandler();

@@ -10,7 +10,7 @@ constexpr double kReleaseDelay = 2.0;
 }
 
 void StartFightMenu::onStart() {
-  invoke("_Start", kReleaseDelay);
+  invoke(kTimedCalls("_Start"), kReleaseDelay);
   state::StopRunToBalllllllls::StopruntoBall = false;
 }
 

@@ -8,6 +8,9 @@ namespace brawl {
 
 class StartFightMenu : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"_Start"};
+
   void onStart() override;
   void onFrame() override;
   void _Start();

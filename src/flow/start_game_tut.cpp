@@ -20,13 +20,13 @@ void StartGameTut::onStart() {
     common::show(world(), Canves, false);
   } else if (state::StartGame::startGame == kTutorialPending) {
     common::show(world(), Canves, true);
-    invoke("StartGame_", kOverlaySeconds);
+    invoke(kTimedCalls("StartGame_"), kOverlaySeconds);
   }
 }
 
 void StartGameTut::StartGame_() {
   common::setTrigger(world(), anim, "Switch");
-  invoke("StartGame_2", kSwitchSeconds);
+  invoke(kTimedCalls("StartGame_2"), kSwitchSeconds);
 }
 
 void StartGameTut::StartGame_2() {

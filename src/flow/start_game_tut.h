@@ -7,6 +7,9 @@ namespace brawl {
 
 class StartGameTut : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"StartGame_", "StartGame_2"};
+
   ObjectRef Canves;  // the tutorial overlay
 
   void onStart() override;

@@ -1,8 +1,8 @@
 #include "game/components.h"
 
 #include "enemy/register.h"
-#include "fixtures/register.h"
 #include "flow/register.h"
+#include "hazards/register.h"
 #include "modes/register.h"
 #include "platform/registry.h"
 #include "player/register.h"
@@ -19,7 +19,7 @@ void registerAllComponents() {
     registerPlayerComponents(r);
     registerEnemyComponents(r);
     registerWeaponComponents(r);
-    registerFixtureComponents(r);
+    registerHazardComponents(r);
     registerProgressionComponents(r);
     registerModeComponents(r);
     registerSettingsComponents(r);

@@ -37,7 +37,8 @@ void CollectTheBalls::onStart() {
 }
 
 void ReaspownCollectTheBalls::onStart() {
-  if (state::CollectTheBalls::GoToBall) invokeRepeating("Reaspon", kFirstBall, TimeRespown);
+  if (state::CollectTheBalls::GoToBall)
+    invokeRepeating(kTimedCalls("Reaspon"), kFirstBall, TimeRespown);
 }
 
 void ReaspownCollectTheBalls::Reaspon() {
@@ -52,7 +53,7 @@ void ReaspownCollectTheBalls::Reaspon() {
 void Balls::onStart() {
   state::Balls::balls = ComponentRef{object().ref(), "Balls"};
   state::StopRunToBalllllllls::StopruntoBall = true;
-  invoke("Destroy_", kLifetime);
+  invoke(kTimedCalls("Destroy_"), kLifetime);
 }
 
 void Balls::onFrame() {
@@ -73,7 +74,7 @@ void Balls::onTrigger(const Contact& c) {
   if (Sprite* sprite = object().sprite()) sprite->enabled = false;
   if (Body* body = object().body(); body && body->colliderCount() > 0)
     body->setColliderEnabled(0, false);
-  invoke("Destroy_", kGoneAfterCount);
+  invoke(kTimedCalls("Destroy_"), kGoneAfterCount);
 }
 
 void Balls::Destroy_() { world().destroy(object()); }
@@ -81,7 +82,7 @@ void Balls::Destroy_() { world().destroy(object()); }
 void DestroyBalls::onFrame() {
   if (queued_) return;
   queued_ = true;
-  invoke("Destroy_", Desroy_);
+  invoke(kTimedCalls("Destroy_"), Desroy_);
 }
 
 void DestroyBalls::Destroy_() {

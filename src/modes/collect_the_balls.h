@@ -32,6 +32,9 @@ class CollectTheBalls : public Component {
 // 3 s after the arena starts, until the match is decided.
 class ReaspownCollectTheBalls : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Reaspon"};
+
   std::vector<ObjectRef> Reaspown;  // the ball spawn points
   TemplateRef Ball;
   int NumperReaspownArray = 0;  // how many of the first spawn points are used
@@ -48,6 +51,9 @@ class ReaspownCollectTheBalls : public Component {
 // of the first fighter body that touches it, and goes.
 class Balls : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Destroy_"};
+
   Clip Sound;  // played when collected
 
   void onStart() override;
@@ -66,6 +72,9 @@ class Balls : public Component {
 // Tells the fighters the ball is gone a little before it is removed.
 class DestroyBalls : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Destroy_"};
+
   float Desroy_ = 0.0f;  // seconds after the first frame
 
   void onFrame() override;

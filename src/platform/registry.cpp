@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
 
 #include "platform/bounds.h"
 
@@ -70,6 +72,18 @@ const ComponentType* ComponentRegistry::find(std::string_view name) const {
 const ComponentType* ComponentRegistry::findFor(const std::type_info& t) const {
   auto it = byTypeId_.find(std::type_index(t));
   return it == byTypeId_.end() ? nullptr : it->second;
+}
+
+void ComponentRegistry::checkTimedCalls(const ComponentType& type) {
+  for (std::string_view call : type.timedCalls) {
+    if (type.op(call)) continue;
+    const std::string message = "component type \"" + type.name + "\": its timed call \"" +
+                                std::string(call) + "\" is not one of its operations";
+    const std::string name = type.name;  // the type goes with its entry
+    std::erase_if(byTypeId_, [&](const auto& entry) { return entry.second == &type; });
+    types_.erase(name);
+    throw std::logic_error(message);
+  }
 }
 
 std::vector<std::string> ComponentRegistry::names() const {

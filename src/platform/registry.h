@@ -3,6 +3,7 @@
 // name ("Pasue.NextLevel") and delayed calls by name go through the same table.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +78,8 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::map<std::string, std::function<void(Component&)>, std::less<>> ops;
+  // The operations the class's timed calls name (its kTimedCalls list).
+  std::vector<std::string_view> timedCalls;
 
   const FieldInfo* field(std::string_view n) const;
   const std::function<void(Component&)>* op(std::string_view n) const;
@@ -112,10 +115,21 @@ BRAWL_FIELD_VALUE(std::vector<Clip>)
 BRAWL_FIELD_VALUE(std::vector<TemplateRef>)
 #undef BRAWL_FIELD_VALUE
 
+class ComponentRegistry;
+
+// Adds a type's fields and operations, in one statement from add() on:
+//   r.add<Pasue>("Pasue").field("scecnes", &Pasue::scecnes).op("NextLevel", &Pasue::NextLevel);
+// The type's registration ends with that statement: then every operation its
+// timed calls name must be among its operations, or the type is refused
+// (std::logic_error naming the type and the call) and left out of the registry.
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(ComponentType& t) : type_(t) {}
+  TypeBuilder(ComponentRegistry& registry, ComponentType& t)
+      : registry_(registry), type_(t), unwinding_(std::uncaught_exceptions()) {}
+  TypeBuilder(const TypeBuilder&) = delete;
+  TypeBuilder& operator=(const TypeBuilder&) = delete;
+  ~TypeBuilder() noexcept(false);
   template <class V>
   TypeBuilder& field(std::string name, V T::*member) {
     type_.fields.push_back(
@@ -144,7 +158,9 @@ class TypeBuilder {
   }
 
  private:
+  ComponentRegistry& registry_;
   ComponentType& type_;
+  int unwinding_;  // exceptions under way when the statement began
 };
 
 class ComponentRegistry {
@@ -157,19 +173,31 @@ class ComponentRegistry {
     auto t = std::make_unique<ComponentType>();
     t->name = name;
     t->create = [] { return std::unique_ptr<Component>(T::template make<T>()); };
+    if constexpr (requires { T::kTimedCalls.names(); })
+      t->timedCalls.assign(T::kTimedCalls.names().begin(), T::kTimedCalls.names().end());
     auto& ref = *t;
     byTypeId_[std::type_index(typeid(T))] = &ref;
     types_[std::move(name)] = std::move(t);
-    return TypeBuilder<T>(ref);
+    return TypeBuilder<T>(*this, ref);
   }
   const ComponentType* find(std::string_view name) const;
   const ComponentType* findFor(const std::type_info& t) const;
   std::vector<std::string> names() const;
 
+  // Throws std::logic_error, and takes the type out again, when one of its
+  // timed calls names an operation it does not have.
+  void checkTimedCalls(const ComponentType& type);
+
  private:
   std::unordered_map<std::type_index, const ComponentType*> byTypeId_;
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
 };
+
+template <class T>
+TypeBuilder<T>::~TypeBuilder() noexcept(false) {
+  // A statement that failed part way reports its own fault.
+  if (std::uncaught_exceptions() == unwinding_) registry_.checkTimedCalls(type_);
+}
 
 // ---- field conversions
 template <class V>

@@ -19,26 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/catalogues.h"
+#include "platform/json_file.h"
 #include "platform/object_spec.h"
+#include "platform/scene_error.h"
 #include "platform/scene_info.h"
 #include "platform/world.h"
 
 namespace brawl {
-
-// A fault in scene data; what() is the one-line message.
-struct SceneError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// tags.json and clips.json.
-struct Catalogues {
-  std::set<std::string, std::less<>> tags;         // "Untagged" is always among them
-  std::map<std::string, int, std::less<>> layers;  // "Default" is 0 unless listed
-  std::vector<std::pair<int, int>> ignore;         // layer pairs that pass through each other
-  std::vector<int> oneWay;                         // jump-through layers
-  std::vector<int> apart;                          // layers kept out of the shared broad phase
-  std::set<std::string> clips;
-};
 
 // A scene file read and checked, not built yet.
 struct SceneFile {
@@ -74,7 +62,6 @@ class SceneData {
 
  private:
   struct RawTemplate;
-  void loadCatalogues();
   void loadTemplates();
   const nlohmann::json& expandedTemplate(const std::string& name, std::vector<std::string>& stack);
 
@@ -89,15 +76,5 @@ class SceneData {
 // the templates (for World::instantiate), and makes the world load scenes from
 // scenes/<buildIndex>.json. Loads no scene. Throws SceneError.
 std::shared_ptr<SceneData> installSceneData(World& world, const std::filesystem::path& dataDir);
-
-// Parses JSON text read from `file`. A syntax error throws SceneError
-// "FILE:LINE:COL: syntax error: ...", a key given twice in one object
-// "FILE: duplicate key ...".
-nlohmann::json parseJsonText(std::string_view text, const std::filesystem::path& file);
-// The same on a file; one that cannot be read throws SceneError "FILE: file not found".
-nlohmann::json readJsonFile(const std::filesystem::path& file);
-
-// Line and column (both from 1) of a byte offset (from 0) into a text.
-std::pair<int, int> lineColumn(std::string_view text, std::size_t offset);
 
 }  // namespace brawl

@@ -249,4 +249,35 @@ GameObject* Spawner::instantiate(std::string_view name, Vec2 position, float rot
   return &spawn(*spec, nullptr, &at);
 }
 
+// ======================================================================= World
+
+// The world's spawner is made the first time it is needed and freed here, so
+// the world itself needs nothing of it.
+Spawner& World::spawner() {
+  if (!spawner_) spawner_.reset(new Spawner(*this));
+  return *spawner_;
+}
+
+void World::SpawnerDelete::operator()(Spawner* s) const { delete s; }
+
+GameObject& World::spawn(const ObjectSpec& spec, GameObject* parent) {
+  return spawner().spawn(spec, parent);
+}
+
+std::vector<GameObject*> World::spawnAll(const std::vector<ObjectSpec>& specs) {
+  return spawner().spawnAll(specs);
+}
+
+void World::addTemplate(std::string name, ObjectSpec spec) {
+  spawner().addTemplate(std::move(name), std::move(spec));
+}
+
+const ObjectSpec* World::findTemplate(std::string_view name) const {
+  return spawner_ ? spawner_->findTemplate(name) : nullptr;
+}
+
+GameObject* World::instantiate(std::string_view templateName, Vec2 position, float rotationDeg) {
+  return spawner().instantiate(templateName, position, rotationDeg);
+}
+
 }  // namespace brawl

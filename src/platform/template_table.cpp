@@ -6,7 +6,7 @@
 
 #include "platform/bounds.h"
 #include "platform/registry.h"
-#include "platform/scene_loader.h"
+#include "platform/scene_error.h"
 
 namespace brawl {
 
@@ -24,7 +24,7 @@ struct TableFault {
   throw TableFault{std::move(field), std::move(message)};
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + bounds::shown(s) + "\""; }
+using loader::inQuotes;
 
 // The text a cell stands for inside a string.
 std::string cellText(const json& v, const std::string& cell, const std::string& field) {

@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/component.h"
+#include "platform/game_time.h"
 #include "platform/registry.h"
-#include "platform/world.h"
 
 namespace brawl {
 
@@ -35,7 +36,7 @@ void Timers::schedule(Component& c, std::string_view op, double delay, double pe
   if (!fn)
     throw std::logic_error("no operation \"" + std::string(op) + "\" on component " +
                            std::string(c.typeName()));
-  const GameTime& t = world_.time();
+  const GameTime& t = time_;
   const double due = t.time + std::max(0.0, delay);
   auto& mine = callsByComponent_[c.serial()];
   for (const auto& m : mine)
@@ -83,7 +84,7 @@ bool Timers::has(const Component& c, std::string_view op) const {
 void Timers::startSequence(Component& c, Sequence s) {
   auto h = s.release();
   if (!h) return;
-  sequences_.push_back({c.serial(), h, world_.time().time, 0, false});
+  sequences_.push_back({c.serial(), h, time_.time, 0, false});
   runSequence(sequences_.back());
 }
 
@@ -103,7 +104,7 @@ void Timers::runSequence(RunningSequence& rs) {
     rs.dead = true;
     return;
   }
-  const GameTime& t = world_.time();
+  const GameTime& t = time_;
   auto& p = rs.handle.promise();
   rs.due = t.time + (p.nextFrame ? 0.0 : std::max(0.0, p.waitSeconds));
   rs.notBeforeFrame = t.frame + 1;
@@ -121,7 +122,7 @@ void Timers::sweep() {
 }
 
 void Timers::run() {
-  const GameTime& t = world_.time();
+  const GameTime& t = time_;
   if (t.scale <= 0.0) return;
   const double now = t.time + GameTime::kEpsilon;
   // Delayed calls, earliest first; ones asked for during this frame wait.
@@ -149,13 +150,13 @@ void Timers::run() {
     } else {
       eraseCallId(serial, e.id);
     }
-    if (world_.componentAlive(serial)) (*fn)(*c);
+    if (alive_(serial)) (*fn)(*c);
   }
   for (auto& e : held) pushHeap(e);
   // Sequences; ones started while these run wait for the next frame.
   for (auto& rs : sequences_) {
     if (rs.dead || rs.due > now || t.frame < rs.notBeforeFrame) continue;
-    if (!world_.componentAlive(rs.serial)) {
+    if (!alive_(rs.serial)) {
       rs.dead = true;
       continue;
     }

@@ -15,6 +15,7 @@
 #include <list>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/sequence.h"
@@ -22,11 +23,14 @@
 namespace brawl {
 
 class Component;
-class World;
+struct GameTime;
 
 class Timers {
  public:
-  explicit Timers(const World& world) : world_(world) {}
+  // `time`: the world's clock; `alive`: whether the component of a serial is
+  // still there (a call or a sequence may remove its own or another's).
+  Timers(const GameTime& time, std::function<bool(std::uint64_t serial)> alive)
+      : time_(time), alive_(std::move(alive)) {}
   ~Timers();
   Timers(const Timers&) = delete;
   Timers& operator=(const Timers&) = delete;
@@ -88,7 +92,8 @@ class Timers {
   void eraseCallId(std::uint64_t serial, std::uint64_t id);
   void runSequence(RunningSequence& rs);
 
-  const World& world_;
+  const GameTime& time_;
+  std::function<bool(std::uint64_t)> alive_;
   // Delayed calls by id, a min-heap of due times (entries of cancelled or
   // rescheduled calls are skipped when they surface), and each component's ids.
   std::unordered_map<std::uint64_t, Call> calls_;

@@ -1,13 +1,15 @@
+// The world's objects (made, found and removed), its frame, scene changes and
+// the services it hands its components. Objects and components themselves are
+// in game_object.cpp, where they meet the physics in world_physics.cpp, and
+// what comes from outside a frame in world_acts.cpp; spawning from specs is
+// platform/spawner.cpp.
 #include "platform/world.h"
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
-#include <numbers>
 #include <random>
 #include <stdexcept>
 
-#include "platform/spawner.h"
 #include "platform/timers.h"
 
 namespace brawl {
@@ -15,195 +17,6 @@ namespace brawl {
 struct World::Random : std::mt19937_64 {
   using std::mt19937_64::mt19937_64;
 };
-
-namespace {
-
-Vec2 rotate(Vec2 v, float deg) {
-  if (deg == 0.0f) return v;
-  // A parent's angle comes again for each child and each query of a frame,
-  // and its opposite for each child placed in it: the last one's cosine and
-  // sine are kept (the C library's cosine is even and its sine odd to the bit).
-  thread_local float lastDeg = 0.0f;
-  thread_local double c = 1.0, s = 0.0;
-  if (deg != lastDeg && deg != -lastDeg) {
-    const double r = deg * std::numbers::pi / 180.0;
-    c = std::cos(r);
-    s = std::sin(r);
-    lastDeg = deg;
-  }
-  const double sine = deg == lastDeg ? s : -s;
-  return {static_cast<float>(v.x * c - v.y * sine), static_cast<float>(v.x * sine + v.y * c)};
-}
-}  // namespace
-
-// ======================================================================= Component
-
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : ""; }
-
-void Component::invoke(std::string_view op, double delay) {
-  world_->timers().schedule(*this, op, delay, -1.0);
-}
-void Component::invokeRepeating(std::string_view op, double firstDelay, double period) {
-  world_->timers().schedule(*this, op, firstDelay, period);
-}
-void Component::cancelInvoke(std::string_view op) { world_->timers().cancel(*this, op); }
-bool Component::isInvoking(std::string_view op) const { return world_->timers().has(*this, op); }
-void Component::startSequence(Sequence s) { world_->timers().startSequence(*this, std::move(s)); }
-void Component::stopSequences() { world_->timers().stopSequences(*this); }
-
-// ============================================================================ Body
-
-Vec2 Body::velocity() const { return world_->physics().velocity(id_); }
-void Body::setVelocity(Vec2 v) { world_->physics().setVelocity(id_, v); }
-void Body::addForce(Vec2 f, ForceMode mode) { world_->physics().addForce(id_, f, mode); }
-BodyKind Body::kind() const { return world_->physics().kind(id_); }
-void Body::setKinematic(bool on) {
-  world_->physics().setKind(id_, on ? BodyKind::Kinematic : BodyKind::Dynamic);
-}
-float Body::mass() const { return world_->physics().mass(id_); }
-void Body::setGravityScale(float s) { world_->physics().setGravityScale(id_, s); }
-int Body::colliderCount() const { return world_->physics().colliderCount(id_); }
-void Body::setColliderEnabled(int i, bool on) { world_->physics().setColliderEnabled(id_, i, on); }
-bool Body::colliderEnabled(int i) const { return world_->physics().colliderEnabled(id_, i); }
-void Body::setColliderTrigger(int i, bool on) { world_->physics().setColliderTrigger(id_, i, on); }
-bool Body::colliderTrigger(int i) const { return world_->physics().colliderTrigger(id_, i); }
-
-// ====================================================================== GameObject
-
-std::string_view GameObject::tag() const { return world_->tagName(tag_); }
-
-void GameObject::setTag(std::string_view tag) {
-  int id = world_->internTag(tag);
-  if (id == tag_) return;
-  auto& old = world_->byTag_[tag_];
-  old.erase(std::remove(old.begin(), old.end(), ref_), old.end());
-  tag_ = id;
-  world_->byTag_[tag_].push_back(ref_);
-}
-
-void GameObject::setLayer(int layer) {
-  layer_ = std::clamp(layer, 0, 31);
-  if (body_) world_->physics().setLayer(body_->id(), layer_);
-}
-
-void GameObject::setActive(bool on) {
-  if (active_ == on) return;
-  active_ = on;
-  world_->refreshActive(*this);
-  world_->refreshBodyEnabled(*this);
-}
-
-GameObject* GameObject::parentObject() const { return world_->get(parent_); }
-
-void GameObject::setParent(GameObject* p) {
-  Vec2 wp = position();
-  float wr = rotation();
-  if (auto* old = parent()) {
-    auto& c = old->children_;
-    c.erase(std::remove(c.begin(), c.end(), ref_), c.end());
-  }
-  parent_ = p ? p->ref_ : ObjectRef{};
-  if (p) p->children_.push_back(ref_);
-  world_->refreshActive(*this);
-  setPosition(wp);
-  setRotation(wr);
-}
-
-Vec2 GameObject::position() const {
-  if (auto* p = parent()) return p->transformPoint(localPos_);
-  return localPos_;
-}
-
-void GameObject::setPosition(Vec2 pos) {
-  if (auto* p = parent()) {
-    Vec2 rel = rotate(pos - p->position(), -p->rotation());
-    Vec2 s = p->lossyScale();
-    localPos_ = {s.x != 0 ? rel.x / s.x : 0.0f, s.y != 0 ? rel.y / s.y : 0.0f};
-  } else {
-    localPos_ = pos;
-  }
-  transformDirty_ = true;
-}
-
-float GameObject::rotation() const {
-  if (auto* p = parent()) return p->rotation() + localRot_;
-  return localRot_;
-}
-
-void GameObject::setRotation(float deg) {
-  if (auto* p = parent())
-    localRot_ = deg - p->rotation();
-  else
-    localRot_ = deg;
-  transformDirty_ = true;
-}
-
-Vec2 GameObject::lossyScale() const {
-  Vec2 s = localScale_;
-  if (auto* p = parent()) {
-    Vec2 ps = p->lossyScale();
-    s = {s.x * ps.x, s.y * ps.y};
-  }
-  return s;
-}
-
-void GameObject::setLocalPosition(Vec2 p) {
-  localPos_ = p;
-  transformDirty_ = true;
-}
-
-void GameObject::setLocalRotation(float deg) {
-  localRot_ = deg;
-  transformDirty_ = true;
-}
-
-Vec2 GameObject::transformPoint(Vec2 local) const {
-  Vec2 s = lossyScale();
-  return position() + rotate({local.x * s.x, local.y * s.y}, rotation());
-}
-
-Sprite& GameObject::addSprite(Sprite s) { return sprite_.emplace(std::move(s)); }
-Animator& GameObject::addAnimator() { return animator_.emplace(); }
-AudioSourcePart& GameObject::addAudio(AudioSourcePart a) { return audio_.emplace(std::move(a)); }
-Widget& GameObject::addWidget(Widget w) { return widget_.emplace(std::move(w)); }
-
-Body& GameObject::addBody(const BodyDef& def, const std::vector<ColliderDef>& colliders) {
-  auto& ph = world_->physics();
-  if (body_) ph.destroyBody(body_->id());
-  BodyId id = ph.createBody(ref_, def, position(), rotation(), layer_);
-  for (auto& c : colliders) ph.addCollider(id, c);
-  if (!body_) {
-    auto& bodied = world_->bodied_;
-    bodied.insert(
-        std::upper_bound(bodied.begin(), bodied.end(), created_,
-                         [](std::uint64_t n, const GameObject* o) { return n < o->created_; }),
-        this);
-  }
-  body_.emplace(world_, id);
-  world_->refreshBodyEnabled(*this);
-  return *body_;
-}
-
-Component* GameObject::getByType(std::string_view typeName) const {
-  for (auto& c : components_)
-    if (c->alive_ && c->typeName() == typeName) return c.get();
-  return nullptr;
-}
-
-Component& GameObject::addByType(const ComponentType& type) {
-  return addComponent(type.create(), &type);
-}
-
-Component& GameObject::addComponent(std::unique_ptr<Component> c, const ComponentType* type) {
-  Component& ref = *c;
-  if (!type) type = ComponentRegistry::global().findFor(typeid(ref));
-  components_.push_back(std::move(c));
-  world_->registerComponent(ref, *this, type);
-  ref.onCreate();
-  return ref;
-}
-
-// =========================================================================== World
 
 World::World(WorldOptions options)
     : physics_(std::make_unique<Physics>(options.gravity)),
@@ -213,8 +26,7 @@ World::World(WorldOptions options)
       audio_(std::make_unique<Audio>()),
       urls_(std::make_unique<UrlOpener>()),
       rng_(std::make_unique<Random>(options.seed)) {
-  timers_ = std::make_unique<Timers>(*this);
-  spawner_ = std::make_unique<Spawner>(*this);
+  timers_ = std::make_unique<Timers>(time_, [this](std::uint64_t s) { return componentAlive(s); });
   slots_.emplace_back();  // index 0 is never an object
   internTag("Untagged");
 }
@@ -295,28 +107,6 @@ void World::registerComponent(Component& c, GameObject& o, const ComponentType* 
     if (c.passes_ & (1u << i)) byPass_[i].push_back(&c);
   toStart_.push_back(&c);
   bySerial_.emplace(c.serial_, &c);
-}
-
-// ------------------------------------------------------------------ spawning
-
-GameObject& World::spawn(const ObjectSpec& spec, GameObject* parent) {
-  return spawner_->spawn(spec, parent);
-}
-
-std::vector<GameObject*> World::spawnAll(const std::vector<ObjectSpec>& specs) {
-  return spawner_->spawnAll(specs);
-}
-
-void World::addTemplate(std::string name, ObjectSpec spec) {
-  spawner_->addTemplate(std::move(name), std::move(spec));
-}
-
-const ObjectSpec* World::findTemplate(std::string_view name) const {
-  return spawner_->findTemplate(name);
-}
-
-GameObject* World::instantiate(std::string_view templateName, Vec2 position, float rotationDeg) {
-  return spawner_->instantiate(templateName, position, rotationDeg);
 }
 
 // ------------------------------------------------------------------ destroying
@@ -404,6 +194,13 @@ void World::endOfFrameRemoval() {
   for (auto& [tag, tagged] : byTag_) std::erase_if(tagged, gone);
 }
 
+void World::refreshActive(GameObject& o) {
+  const GameObject* p = o.parent();
+  o.activeInHierarchy_ = o.active_ && (!p || p->activeInHierarchy_);
+  for (auto r : o.children_)
+    if (auto* c = get(r)) refreshActive(*c);
+}
+
 // ------------------------------------------------------------------ finding
 
 GameObject* World::findWithTag(std::string_view tag) const {
@@ -447,175 +244,12 @@ Component* World::findComponentByType(std::string_view typeName) const {
   return nullptr;
 }
 
-Vec2 World::clearMove(GameObject& mover, Vec2 from, Vec2 to) {
-  Body* body = mover.body();
-  if (!body) return to;
-  const Vec2 across = physics_->sweep(body->id(), from, {to.x - from.x, 0.0f});
-  return physics_->sweep(body->id(), across, {0.0f, to.y - from.y});
-}
-
-// ------------------------------------------------------------------ buttons
-
-template <class F>
-auto World::observed(const Act& act, F run) {
-  if (!actObserver_ || acting_ > 0) return run();
-  actObserver_(act, false);
-  ++acting_;
-  auto result = run();
-  --acting_;
-  actObserver_(act, true);
-  return result;
-}
-
-bool World::callOperation(GameObject* target, std::string_view op) {
-  return observed({Act::Kind::Call, target, op}, [&] { return runOperation(target, op); });
-}
-
-void World::closeAdvertEarly() {
-  if (!adverts_.isShowing()) return;
-  observed({Act::Kind::CloseAdvert}, [&] {
-    adverts_.closeEarly();
-    return true;
-  });
-}
-
-bool World::runOperation(GameObject* target, std::string_view op) {
-  auto dot = op.find('.');
-  if (dot == std::string_view::npos) return false;
-  std::string_view typeName = op.substr(0, dot);
-  Component* c = target ? target->getByType(typeName) : findComponentByType(typeName);
-  if (!c || !c->type()) return false;
-  auto* fn = c->type()->op(op.substr(dot + 1));
-  if (!fn) return false;
-  (*fn)(*c);
-  return true;
-}
-
-bool World::click(GameObject& button) {
-  return observed({Act::Kind::Click, &button, {}}, [&] { return runClick(button); });
-}
-
-bool World::runClick(GameObject& button) {
-  Widget* w = button.widget();
-  if (!w || !w->interactable || !button.activeInHierarchy()) return false;
-  bool ran = false;
-  auto bindings = w->onClick;  // an operation may change or destroy the button
-  for (auto& b : bindings) {
-    GameObject* target = b.target.isNone() ? nullptr : get(b.target);
-    if (!b.target.isNone() && !target) continue;
-    ran |= callOperation(target, b.op);
-  }
-  return ran;
-}
-
-GameObject* World::findButton(std::string_view op, std::string_view name) const {
-  for (auto* o : objects()) {
-    if (!name.empty() && o->name() != name) continue;
-    auto* w = o->widget();
-    if (!w || w->kind != WidgetKind::Button || !w->interactable || !o->activeInHierarchy())
-      continue;
-    for (auto& b : w->onClick)
-      if (b.op == op) return o;
-  }
-  return nullptr;
-}
-
-// ------------------------------------------------------------------ physics glue
-
-void World::refreshActive(GameObject& o) {
-  const GameObject* p = o.parent();
-  o.activeInHierarchy_ = o.active_ && (!p || p->activeInHierarchy_);
-  for (auto r : o.children_)
-    if (auto* c = get(r)) refreshActive(*c);
-}
-
-void World::refreshBodyEnabled(GameObject& o) {
-  if (o.body_) physics_->setBodyEnabled(o.body_->id(), o.activeInHierarchy());
-  for (auto r : o.children_)
-    if (auto* c = get(r)) refreshBodyEnabled(*c);
-}
-
-void World::carryRiders() {
-  std::vector<BodyId> carried;
-  for (GameObject* o : bodied_) {
-    if (o->parent() || !o->transformDirty_) continue;
-    const BodyId id = o->body_->id();
-    if (physics_->kind(id) != BodyKind::Kinematic) continue;
-    const Vec2 delta = o->position() - physics_->position(id);
-    if (delta == Vec2{}) continue;
-    for (BodyId rider : physics_->ridersOn(id)) {
-      // On two moving supports at once, the first one carries.
-      if (std::find(carried.begin(), carried.end(), rider) != carried.end()) continue;
-      carried.push_back(rider);
-      GameObject* ro = get(physics_->owner(rider));
-      if (ro && !ro->parent()) ro->setPosition(ro->position() + delta);
-    }
-  }
-}
-
-void World::syncBodiesIn() {
-  carryRiders();
-  for (GameObject* o : bodied_) {
-    if (o->transformDirty_ || o->parent()) {
-      physics_->setTransform(o->body_->id(), o->position(), o->rotation());
-      o->transformDirty_ = false;
-    }
-  }
-}
-
-void World::syncBodiesOut() {
-  for (GameObject* o : bodied_) {
-    if (o->parent()) continue;
-    BodyId id = o->body_->id();
-    if (physics_->kind(id) == BodyKind::Static) continue;
-    o->localPos_ = physics_->position(id);
-    o->localRot_ = physics_->rotation(id);
-  }
-}
-
-void World::dispatchTriggers() {
-  for (auto& tc : physics_->takeBeganTriggers()) {
-    GameObject* a = get(tc.trigger);
-    GameObject* b = get(tc.other);
-    if (!a || !b) continue;
-    auto deliver = [&](GameObject& to, GameObject& from) {
-      Contact contact{from.ref(), from.tag(), from.position()};
-      // The receivers as they stand now, on a list kept between contacts (read
-      // by index: a receiver's own contact may add to it).
-      std::vector<Component*>& targets = triggerTargets_;
-      const std::size_t first = targets.size();
-      for (auto& c : to.components_) targets.push_back(c.get());
-      const std::size_t end = targets.size();
-      for (std::size_t i = first; i < end; ++i) {
-        Component* c = targets[i];
-        if (c->alive_ && c->started_ && c->enabled_ && to.activeInHierarchy() && !from.destroyed_)
-          c->onTrigger(contact);
-      }
-      targets.resize(first);
-    };
-    deliver(*a, *b);
-    if (get(tc.trigger) && get(tc.other)) deliver(*b, *a);
-  }
-}
+// ------------------------------------------------------------------ frame
 
 void World::takeSnapshot(std::uint8_t pass) {
   const std::vector<Component*>& list = byPass_[static_cast<std::size_t>(std::countr_zero(pass))];
   snapshot_.assign(list.begin(), list.end());
 }
-
-void World::fixedStep() {
-  // Components added while these run wait for the next pass.
-  std::vector<Component*>& snapshot = snapshot_;
-  takeSnapshot(Component::kFixedPass);
-  for (auto* c : snapshot)
-    if (c->alive_ && c->started_ && c->enabled_ && c->object_->activeInHierarchy()) c->onFixed();
-  syncBodiesIn();
-  physics_->step(static_cast<float>(GameTime::kFixedDelta));
-  syncBodiesOut();
-  dispatchTriggers();
-}
-
-// ------------------------------------------------------------------ frame
 
 void World::startPending() {
   // The two lists trade places, so neither is made afresh each frame (a

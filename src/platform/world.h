@@ -30,6 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/component.h"
+#include "platform/game_time.h"
 #include "platform/parts.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -53,80 +55,6 @@ struct SpawnError : std::runtime_error {
       : std::runtime_error(why), object(std::move(object_)), field(std::move(field_)) {}
   std::string object;  // path of names from the root, "Arena/Player/Head"
   std::string field;   // "Pasue.scecnes", "components", ...
-};
-
-// What a trigger contact step receives: the other collider's object, its tag
-// and position.
-struct Contact {
-  ObjectRef other;
-  std::string_view otherTag;
-  Vec2 otherPosition;
-};
-
-class Component {
- public:
-  virtual ~Component() = default;
-
-  // Steps, in the order the world runs them (see world.h).
-  virtual void onCreate() {}
-  virtual void onStart() {}
-  virtual void onFixed() {}
-  virtual void onFrame() {}
-  virtual void onLate() {}
-  virtual void onTrigger(const Contact&) {}
-
-  GameObject& object() const { return *object_; }
-  World& world() const { return *world_; }
-  const ComponentType* type() const { return type_; }
-  std::string_view typeName() const;
-
-  bool alive() const { return alive_; }
-  bool enabled() const { return enabled_; }
-  void setEnabled(bool on) { enabled_ = on; }
-  bool started() const { return started_; }
-  std::uint64_t serial() const { return serial_; }
-
-  // Calls one of this component's registered operations by name after `delay`
-  // seconds of game time (0 or less: the next frame).
-  void invoke(std::string_view op, double delay);
-  void invokeRepeating(std::string_view op, double firstDelay, double period);
-  void cancelInvoke(std::string_view op = {});
-  bool isInvoking(std::string_view op = {}) const;
-  // Starts a timed sequence; it runs at once up to its first wait.
-  void startSequence(Sequence s);
-  void stopSequences();
-
-  // Wraps a callback so that it does nothing once this component is gone
-  // (advert and analytics handlers that may outlive the scene).
-  template <class F>
-  auto guarded(F f);
-
-  // A new component of type T that the world's passes call only for the
-  // steps T defines: most components have no fixed, frame or late step.
-  template <class T>
-  static std::unique_ptr<T> make() {
-    auto c = std::make_unique<T>();
-    using Step = void (Component::*)();
-    std::uint8_t passes = 0;
-    if (!std::is_same_v<decltype(&T::onFixed), Step>) passes |= kFixedPass;
-    if (!std::is_same_v<decltype(&T::onFrame), Step>) passes |= kFramePass;
-    if (!std::is_same_v<decltype(&T::onLate), Step>) passes |= kLatePass;
-    static_cast<Component&>(*c).passes_ = passes;
-    return c;
-  }
-
- private:
-  friend class World;
-  friend class GameObject;
-  static constexpr std::uint8_t kFixedPass = 1, kFramePass = 2, kLatePass = 4;
-  std::uint8_t passes_ = kFixedPass | kFramePass | kLatePass;
-  GameObject* object_ = nullptr;
-  World* world_ = nullptr;
-  const ComponentType* type_ = nullptr;
-  std::uint64_t serial_ = 0;
-  bool enabled_ = true;
-  bool started_ = false;
-  bool alive_ = true;
 };
 
 // A body attached to an object; a thin handle over the physics layer.
@@ -253,17 +181,6 @@ class GameObject {
   std::optional<AudioSourcePart> audio_;
   std::optional<Widget> widget_;
   std::vector<std::unique_ptr<Component>> components_;
-};
-
-struct GameTime {
-  double delta = 0.0;          // scaled frame time
-  double unscaledDelta = 0.0;  // frame time as the clock gave it
-  double time = 0.0;           // game clock (scaled)
-  double unscaledTime = 0.0;
-  double scale = 1.0;
-  static constexpr double kFixedDelta = 0.02;
-  static constexpr double kEpsilon = 1e-6;  // 60 frames of 1/60 s must reach 1 s
-  std::uint64_t frame = 0;
 };
 
 // Builds the objects of a scene by build index (scene data loader, test fixtures).
@@ -417,6 +334,7 @@ class World {
   // An object with its tag from the start (the spawner's, as a template says).
   GameObject& create(std::string name, GameObject* parent, int tagId);
   void registerComponent(Component& c, GameObject& o, const ComponentType* type);
+  Spawner& spawner();
   void startPending();
   // The components that have the pass's step, into snapshot_.
   void takeSnapshot(std::uint8_t pass);
@@ -453,7 +371,11 @@ class World {
   std::unordered_map<std::uint64_t, Component*> bySerial_;
   std::uint64_t nextSerial_ = 1;
   std::unique_ptr<Timers> timers_;
-  std::unique_ptr<Spawner> spawner_;
+  // Made and freed by platform/spawner.cpp, which builds objects into the world.
+  struct SpawnerDelete {
+    void operator()(Spawner* s) const;
+  };
+  std::unique_ptr<Spawner, SpawnerDelete> spawner_;
   std::set<std::string> clipCatalogue_;
   std::vector<ObjectRef> pendingDestroys_;  // in the order asked
   std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -21,7 +21,7 @@ void PlayerDash::onFrame() {
   GameObject& fighter = object();
   common::spawnEffect(world(), Effectdash, fighter.position(), 0.0f);
   state::PlayerDash::timeAnim = true;
-  invoke("timeanim", kPoseTime);
+  invoke(kTimedCalls("timeanim"), kPoseTime);
   state::CamareShake::Shake = true;
   // Straight to the new place, not through the physics step, but never
   // through a wall: the side walls are thinner than a dash is long.
@@ -32,7 +32,7 @@ void PlayerDash::onFrame() {
   setButtonInteractable(false);
   dashbutton = false;
   // An upgrade of 5 s or more leaves no cooldown: the button is back next frame.
-  invoke("button", kCooldown - state::DashUpgrade::DamageweaponUpgrade);
+  invoke(kTimedCalls("button"), kCooldown - state::DashUpgrade::DamageweaponUpgrade);
 }
 
 void PlayerDash::timeanim() { state::PlayerDash::timeAnim = false; }

@@ -9,6 +9,9 @@ namespace brawl {
 
 class PlayerDash : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"timeanim", "button"};
+
   // Scene fields.
   float dashspeed = 4.0f;  // dash distance in world units
   TemplateRef Effectdash;  // spawned at each dash

@@ -68,7 +68,7 @@ void PlayerMove::onFixed() {
   if (Jumping) {
     world().playClip(object(), soundjump);
     rb->addForce({0.0f, Jump}, ForceMode::Impulse);
-    invoke("TimeDublejump", kAirJumpDelay);
+    invoke(kTimedCalls("TimeDublejump"), kAirJumpDelay);
     Jumping = false;
   }
 }

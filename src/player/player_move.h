@@ -8,6 +8,9 @@ namespace brawl {
 
 class PlayerMove : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"TimeDublejump"};
+
   // Scene fields.
   float Spped = 8.0f;  // run speed; 0 for good once the match is decided
   float Jump = 17.0f;  // jump impulse

@@ -4,8 +4,8 @@ namespace brawl {
 
 void SoundSwitch::onCreate() {
   startSequence(startFirst());
-  invoke("SoundMute", 7.7);
-  invoke("SoundMute2", 15.0);
+  invoke(kTimedCalls("SoundMute"), 7.7);
+  invoke(kTimedCalls("SoundMute2"), 15.0);
 }
 
 Sequence SoundSwitch::startFirst() {

@@ -9,6 +9,9 @@ namespace brawl {
 
 class SoundSwitch : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"SoundMute", "SoundMute2"};
+
   ObjectRef AS, AS2;  // objects carrying the two audio sources
 
   void onCreate() override;

@@ -31,7 +31,7 @@ void Pestol::onTrigger(const Contact& c) {
   }
   if (c.otherTag == "Wall") {
     Speed = 0;
-    invoke("Playernotcollider", kWallStopDelay);
+    invoke(kTimedCalls("Playernotcollider"), kWallStopDelay);
   }
 }
 
@@ -43,7 +43,8 @@ void Pestol::Playernotcollider() {
 }
 
 void DestroyWeapons::onStart() {
-  invoke("Destroy_", Desroy_ - static_cast<float>(state::ButtonFasterWeapons::TimeFasterWeapons));
+  invoke(kTimedCalls("Destroy_"),
+         Desroy_ - static_cast<float>(state::ButtonFasterWeapons::TimeFasterWeapons));
 }
 
 void DestroyWeapons::Destroy_() { world().destroy(object()); }

@@ -14,6 +14,9 @@ namespace brawl {
 
 class Pestol : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Playernotcollider"};
+
   int Speed = 0;  // spin, degrees per second
 
   void onStart() override;
@@ -48,6 +51,9 @@ class Pestol : public Component {
 // Removes the item it sits on after its lifetime, unless it is taken first.
 class DestroyWeapons : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Destroy_"};
+
   float Desroy_ = 20.0f;  // seconds, before the faster-weapons reduction
 
   void onStart() override;

@@ -16,7 +16,7 @@ void RespownWeapon::onStart() {
     min = state::kRpg47Index;
     max = state::kRpg47Index + 1;
   }
-  invokeRepeating("Respown", kFirstWave, period());
+  invokeRepeating(kTimedCalls("Respown"), kFirstWave, period());
 }
 
 double RespownWeapon::period() const {

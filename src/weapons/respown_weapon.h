@@ -13,6 +13,9 @@ namespace brawl {
 
 class RespownWeapon : public Component {
  public:
+  // The operations it calls on itself by name after a delay.
+  static constexpr TimedCalls kTimedCalls{"Respown"};
+
   // Scene fields. List k feeds spawn point k; a list may name a template
   // several times, so that common weapons come more often than rare ones.
   std::vector<TemplateRef> Weapon, Weapon2, Weapon3, Weapon4;

@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/sqlite_prefs.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
@@ -18,12 +17,11 @@
 #include <ctime>
 #include <system_error>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "platform/sqlite_prefs.h"
-#include "platform/types.h"
+#include "platform/prefs_table.h"
 
 namespace brawl {
 namespace {
@@ -41,145 +39,6 @@ static_assert(std::is_same_v<std::variant_alternative_t<kTypeString, PrefValue>,
 // Bumped whenever the table layout changes; any other value is not ours.
 constexpr int kSchemaVersion = 1;
 constexpr const char* kFileName = "prefs.sqlite";
-
-bool sameValue(std::int32_t held, std::int32_t v) { return held == v; }
-// Bitwise, so a stored NaN rewritten with the same NaN stays clean and -0 differs from +0.
-bool sameValue(float held, float v) { return sameBits(held, v); }
-bool sameValue(const std::string& held, std::string_view v) { return held == v; }
-
-struct Row {
-  PrefValue value;
-  bool present = false;  // false: a key asked for by number, never written or loaded
-  bool dirty = false;
-};
-
-// Looks a key up by the caller's view: no std::string is built for it.
-struct KeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept {
-    return std::hash<std::string_view>{}(key);
-  }
-};
-// A standard node map: rows never move, so the pending list and the index of
-// numbered keys can point at them.
-using RowTable = std::unordered_map<std::string, Row, KeyHash, std::equal_to<>>;
-using Entry = RowTable::value_type;
-
-// The in-memory table both stores share; subclasses decide where a commit goes.
-class TablePrefs : public Prefs {
- public:
-  std::int32_t getInt(PrefKey key, std::int32_t absent) const override {
-    const auto* v = lookup<std::int32_t>(key);
-    return v ? *v : absent;
-  }
-  float getFloat(PrefKey key, float absent) const override {
-    const auto* v = lookup<float>(key);
-    return v ? *v : absent;
-  }
-  std::string getString(PrefKey key, std::string_view absent) const override {
-    const auto* v = lookup<std::string>(key);
-    return v ? *v : std::string(absent);
-  }
-  void setInt(PrefKey key, std::int32_t value) override { put<std::int32_t>(key, value); }
-  void setFloat(PrefKey key, float value) override { put<float>(key, value); }
-  void setString(PrefKey key, std::string_view value) override { put<std::string>(key, value); }
-  bool has(PrefKey key) const override {
-    const Entry* e = find(key);
-    return e && e->second.present;
-  }
-  std::map<std::string, PrefValue> all() const override {
-    std::map<std::string, PrefValue> out;
-    for (const auto& [key, row] : table_)
-      if (row.present) out.emplace(key, row.value);
-    return out;
-  }
-  bool dirty() const override { return !pending_.empty(); }
-  SaveStatus saveStatus() const override {
-    SaveStatus st = status();
-    st.unsaved = pending_.size();
-    return st;
-  }
-  void commit() override {
-    if (pending_.empty()) return;
-    if (!persist(pending_)) return;  // still pending: the next commit retries
-    for (Entry* e : pending_) e->second.dirty = false;
-    pending_.clear();
-  }
-
- protected:
-  // Writes every row; false leaves them pending.
-  virtual bool persist(const std::vector<Entry*>& rows) = 0;
-  virtual SaveStatus status() const { return {}; }
-
-  // A value read from the backing store. A key already held is newer and wins.
-  void adopt(std::string_view key, PrefValue value) {
-    Row& row = rowOf(key);
-    if (row.present) return;
-    row.value = std::move(value);
-    row.present = true;
-  }
-
- private:
-  Row& rowOf(std::string_view key) const {
-    auto it = table_.find(key);
-    if (it == table_.end()) it = table_.emplace(key, Row{}).first;
-    return it->second;
-  }
-
-  // The key's row; a numbered key gets one (not present) the first time.
-  Entry* find(const PrefKey& key) const {
-    if (key.index == PrefKey::kNoIndex) {
-      auto it = table_.find(key.name);
-      return it == table_.end() ? nullptr : &*it;
-    }
-    if (key.index >= byIndex_.size()) byIndex_.resize(key.index + 1, nullptr);
-    Entry*& e = byIndex_[key.index];
-    if (!e) {
-      auto it = table_.find(key.name);
-      if (it == table_.end()) it = table_.emplace(key.name, Row{}).first;
-      e = &*it;
-    }
-    assert(e->first == key.name && "a key number names one key");
-    return e;
-  }
-
-  template <class T>
-  const T* lookup(const PrefKey& key) const {
-    const Entry* e = find(key);
-    return e && e->second.present ? std::get_if<T>(&e->second.value) : nullptr;
-  }
-
-  template <class T, class V>
-  void put(const PrefKey& key, const V& value) {
-    Entry* e = find(key);
-    if (!e) e = &*table_.emplace(key.name, Row{}).first;
-    Row& row = e->second;
-    if (!row.present) {
-      row.value.template emplace<T>(value);
-      row.present = true;
-    } else if (T* held = std::get_if<T>(&row.value)) {
-      if (sameValue(*held, value)) return;
-      *held = value;  // assigns in place, so a string keeps its buffer
-    } else {
-      row.value.template emplace<T>(value);
-    }
-    if (!row.dirty) {
-      row.dirty = true;
-      pending_.push_back(e);
-    }
-  }
-
-  // Rows appear on reads by number, so the table and the index change in
-  // const reads too.
-  mutable RowTable table_;
-  mutable std::vector<Entry*> byIndex_;
-  std::vector<Entry*> pending_;
-};
-
-class MemoryPrefs final : public TablePrefs {
- private:
-  bool persist(const std::vector<Entry*>&) override { return true; }
-};
 
 struct DbClose {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -726,8 +585,6 @@ class SqlitePrefs final : public TablePrefs {
 };
 
 }  // namespace
-
-std::unique_ptr<Prefs> makeMemoryPrefs() { return std::make_unique<MemoryPrefs>(); }
 
 std::unique_ptr<Prefs> openSqlitePrefs(const std::filesystem::path& dir,
                                        const std::function<void(const std::string&)>& warn) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/blast.h"
-#include "fixtures/guns.h"
-#include "fixtures/shots.h"
+#include "hazards/blast.h"
+#include "hazards/guns.h"
+#include "hazards/shots.h"
 #include "match_rig.h"
 
 namespace brawl::matchtest {

@@ -1,4 +1,4 @@
-// The arena fixtures on screen, drawn into SDL's software renderer: a saw
+// The arena hazards on screen, drawn into SDL's software renderer: a saw
 // shows the turn its component gives it (not a turn of its own), and a fixed
 // gun keeps its mount below whichever way it faces.
 #include <gtest/gtest.h>

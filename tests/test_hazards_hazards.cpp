@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "fixtures/hazards.h"
+#include "hazards/hazards.h"
 #include "match_rig.h"
 
 namespace brawl::matchtest {
