@@ -296,6 +296,23 @@ TEST(TwoCopies, TheSecondStoreOnAFolderNeverWritesIt) {
   EXPECT_EQ(c->saveStatus().problem, SaveProblem::None) << "the lock went with its holder";
 }
 
+// A game whose folder another copy has writes nothing there: its analytics
+// events neither.
+TEST(TwoCopies, TheSecondGameWritesNoAnalyticsEither) {
+  TempFolder dir;
+  auto first = openSqlitePrefs(dir.path(), [](const std::string&) {});
+  state::resetAll();
+  GameConfig config;
+  config.prefsDir = dir.path();
+  config.clockStartTicks = 638'000'000'000'000'000;
+  config.warn = [](const std::string&) {};
+  auto world = makeGame(config);
+  for (int i = 0; i < 60; ++i) world->frame(1.0 / 60.0);
+  EXPECT_TRUE(world->analytics().collectionEnabled());
+  world->loadSceneNow(1);
+  EXPECT_FALSE(fs::exists(dir.path() / "analytics.jsonl"));
+}
+
 // Two game processes: the second refuses in one line and exits 1; the
 // first's values are intact; a killed first leaves no lock behind.
 TEST(TwoCopies, ASecondGameProcessRefusesTheFolder) {
