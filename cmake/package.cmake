@@ -2,6 +2,7 @@
 #
 #   bin/brawl                                   the game
 #   share/brawl/data/                           scenes and templates (found from bin/)
+#   share/brawl/sounds/                         the sound files, made at build time
 #   share/applications/com.brawl.game.desktop   the menu entry
 #   share/icons/hicolor/NxN/apps/com.brawl.game.png   the icon, drawn at build time
 #   share/metainfo/com.brawl.game.metainfo.xml  AppStream metadata
@@ -17,7 +18,11 @@ set(BRAWL_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/brawl/data)
 # Where the installed executable finds the data, relative to its own folder.
 file(RELATIVE_PATH BRAWL_INSTALLED_DATA /root/${CMAKE_INSTALL_BINDIR}
      /root/${BRAWL_DATA_DESTINATION})
-target_compile_definitions(brawl_game PRIVATE BRAWL_INSTALLED_DATA="${BRAWL_INSTALLED_DATA}")
+set(BRAWL_SOUNDS_DESTINATION ${CMAKE_INSTALL_DATADIR}/brawl/sounds)
+file(RELATIVE_PATH BRAWL_INSTALLED_SOUNDS /root/${CMAKE_INSTALL_BINDIR}
+     /root/${BRAWL_SOUNDS_DESTINATION})
+target_compile_definitions(brawl_game PRIVATE BRAWL_INSTALLED_DATA="${BRAWL_INSTALLED_DATA}"
+  BRAWL_INSTALLED_SOUNDS="${BRAWL_INSTALLED_SOUNDS}")
 
 # The icon in every size, drawn by the front end into an off-screen surface.
 add_executable(brawl_icon src/tools/make_icon.cpp)
@@ -41,13 +46,14 @@ configure_file(packaging/${BRAWL_APP_ID}.metainfo.xml.in
 
 install(TARGETS brawl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY data/ DESTINATION ${BRAWL_DATA_DESTINATION})
+install(FILES ${BRAWL_SOUND_FILES} DESTINATION ${BRAWL_SOUNDS_DESTINATION})
 install(FILES packaging/${BRAWL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/${BRAWL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${BRAWL_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
-# Packaging builds only what it installs (scripts/package builds brawl and the
-# icons), not every test.
+# Packaging builds only what it installs (scripts/package builds brawl, the
+# icons and the sounds), not every test.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brawl)

@@ -329,6 +329,54 @@ TEST(PhysicsQueries, LineCastTable) {
   }
 }
 
+// A line cast that stops where the caller says: it asks of every collider the
+// segment crosses, nearest first, apart ones too, until one is accepted.
+TEST(PhysicsQueries, AStoppingLineCastAsksEachCrossingNearestFirst) {
+  RayScene s;
+  constexpr int kShot = 7;
+  s.p.setLayersCollide(kShot, kShot, false);
+  s.p.setLayerApart(kShot, true);
+  ASSERT_TRUE(s.p.layerApart(kShot));
+  BodyDef weightless{.kind = BodyKind::Dynamic, .gravityScale = 0.0f};
+  const BodyId shot = s.p.createBody(ref(8), weightless, {7.5f, 0.0f}, 0.0f, kShot);
+  s.p.addCollider(shot, boxDef({0.4f, 0.1f}, {}, true));
+
+  struct Row {
+    const char* name;
+    Vec2 from, to;
+    std::uint32_t mask;
+    std::uint32_t stopAt;  // the owner accepted; 0: none
+    std::vector<std::uint32_t> asked;
+    float pointX;
+  };
+  const std::vector<Row> rows = {
+      {"none accepted: every crossing asked", {0, 0}, {10, 0}, kAllLayers, 0, {1, 3, 2, 8}, 0},
+      {"the first accepted ends it", {0, 0}, {10, 0}, kAllLayers, 2, {1, 3, 2}, 5.5f},
+      {"an apart collider is crossed too", {0, 0}, {10, 0}, kAllLayers, 8, {1, 3, 2, 8}, 7.3f},
+      {"a layer off the mask is not asked", {0, 0}, {10, 0}, ~layerBit(3), 2, {1, 2}, 5.5f},
+      {"from inside a box it is not crossed", {3, 0}, {10, 0}, kAllLayers, 3, {3}, 4.0f},
+      {"from the other side", {10, 0}, {0, 0}, kAllLayers, 1, {8, 2, 3, 1}, 3.5f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::uint32_t> asked;
+    const auto hit = s.p.lineCast(row.from, row.to, row.mask, [&](const RayHit& h) {
+      asked.push_back(h.object.index);
+      // Asking again from inside the question changes nothing.
+      EXPECT_TRUE(s.p.lineCast(row.from, row.to, row.mask, [](const RayHit&) { return true; }));
+      return h.object.index == row.stopAt;
+    });
+    EXPECT_EQ(asked, row.asked);
+    if (row.stopAt == 0) {
+      EXPECT_FALSE(hit.has_value());
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, ref(row.stopAt));
+    EXPECT_NEAR(hit->point.x, row.pointX, 1e-4f);
+  }
+}
+
 TEST(PhysicsQueries, LineCastSkipsDisabledCollidersAndBodies) {
   RayScene s;
   s.p.setColliderEnabled(s.nearBox, 0, false);

@@ -6,7 +6,8 @@
 //   mirrored while the holder faces left;
 // - the projectile flies straight along the barrel line it left, sounds at
 //   launch and where it ends, and ends on an active opponent of its holder, a
-//   wall or a platform, leaving an effect, or when its lifetime is up. Its
+//   wall or a platform, leaving one effect, or when its lifetime is up; it
+//   flies on through the holder's partners and fighters out of the fight. Its
 //   damage is dealt by the damage components beside it.
 //
 // Each holder (the player, each enemy slot) is one row of named cells, kept
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/flight.h"
 #include "common/scene_refs.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -129,13 +131,19 @@ class FirearmShot : public Component {
   // fighters are 0, 1, 2 in slot order.
   static constexpr int effectOf(int victim) { return victim < Row.slot ? victim : victim - 1; }
 
+  // Whether the shot ends on the object tagged so: a wall or a platform, or,
+  // until it has hit, an active opponent of its holder.
+  bool endsOn(std::string_view tag) const;
+
  private:
   void effect(int index);
 
   Sprite* SP = nullptr;
   Body* Box = nullptr;
   bool Right = true;
-  std::uint32_t stopMask = 0;  // what the flight may not pass through in one step
+  bool Hit = false;            // it has made its one hit (a body and a head in one step are one)
+  std::uint32_t stopMask = 0;  // the layers its flight looks along
+  StraightFlight flight;
 };
 
 // Adds the holder's held weapon, aim and projectile classes to the registry.
@@ -211,7 +219,6 @@ void FirearmShot<Row>::onCreate() {
 
 template <const FirearmRow& Row>
 void FirearmShot<Row>::onStart() {
-  constexpr int kLayers = 32;
   GameObject& shot = object();
   SP = shot.sprite();
   Box = shot.body();
@@ -220,39 +227,40 @@ void FirearmShot<Row>::onStart() {
   world().playClip(shot, SoundFire);
   shot.setLocalScale({Right ? 1.0f : -1.0f, 1.0f});
   Stop = false;
-  for (int layer = 0; layer < kLayers; ++layer)
-    if (world().physics().layersCollide(shot.layer(), layer)) stopMask |= layerBit(layer);
+  stopMask = layersMeeting(world(), shot.layer());
 }
 
 template <const FirearmRow& Row>
 void FirearmShot<Row>::onFrame() {
-  constexpr float kDegToRad = 0.017453292f;
   // An ended projectile is out of sight and stays where it ended.
   if (Stop) return;
   GameObject& shot = object();
-  const float a = shot.rotation() * kDegToRad;
   const float sense = Right ? 1.0f : -1.0f;
-  const Vec2 from = shot.position();
-  Vec2 to = from + Vec2{std::cos(a), std::sin(a)} *
-                       (sense * Speed * static_cast<float>(world().time().delta));
-  // A fast shot would step over a thin wall or a fighter between two physics
-  // steps; it stops at the first thing on its line, where its collider meets it.
-  if (auto hit = world().physics().lineCast(from, to, stopMask)) to = hit->point;
-  shot.setPosition(to);
+  flight.fly(world(), shot,
+             heading(shot.rotation()) * (sense * Speed * static_cast<float>(world().time().delta)),
+             stopMask, [this](std::string_view tag) { return endsOn(tag); });
+}
+
+template <const FirearmRow& Row>
+bool FirearmShot<Row>::endsOn(std::string_view tag) const {
+  if (isObstacle(tag)) return true;
+  const auto part = state::partTagged(tag);
+  // The holder's own side and fighters out of the fight are passed through.
+  return !Hit && part && state::opponents(Row.slot, part->fighter->slot) &&
+         part->fighter->isActive();
 }
 
 template <const FirearmRow& Row>
 void FirearmShot<Row>::onTrigger(const Contact& c) {
-  if (c.otherTag == "Wall" || c.otherTag == "Platform") {
+  if (Hit || !endsOn(c.otherTag)) return;
+  Hit = true;
+  if (isObstacle(c.otherTag)) {
     DestroyAmmo2();
     effect(kWallEffect);
     return;
   }
   const auto part = state::partTagged(c.otherTag);
-  if (!part) return;
   const state::Combatant& victim = *part->fighter;
-  // The holder's own side and fighters out of the fight are passed through.
-  if (!state::opponents(Row.slot, victim.slot) || !victim.isActive()) return;
   if (Row.slot1InTeamEndsAfter > 0.0 && victim.slot == 1 && !part->head && state::teamMode())
     invoke(kTimedCalls("DestroyAmmo"), Row.slot1InTeamEndsAfter);
   else

@@ -36,7 +36,9 @@ float EnemyDamageSlot<Slot>::superAttack() {
 
 template <int Slot>
 void EnemyDamageSlot<Slot>::onTrigger(const Contact& c) {
-  if (Stop) return;
+  // Once its collider is off the shot has ended (on a wall, in this same
+  // step) and hurts nobody.
+  if (Stop || (box && box->colliderCount() > 0 && !box->colliderEnabled(0))) return;
   const auto hit = state::partTagged(c.otherTag);
   // Teammates, walls and fighters out of the fight are left alone.
   if (!hit || !state::opponents(Slot, hit->fighter->slot) || !hit->fighter->isActive()) return;

@@ -3,113 +3,99 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <utility>
 
-#include "frontend/music.h"
-#include "frontend/sound_cache.h"
-#include "frontend/synth.h"
+#include "frontend/sound_file.h"
 #include "platform/world.h"
 
 namespace brawl::fe {
 
 namespace {
 constexpr std::size_t kRecordLimit = 256;
+// Clip loading shares a frame with the game: this much of it at most.
+constexpr double kLoadSecondsPerFrame = 0.002;
 }  // namespace
 
-namespace {
-
-// A clip's samples converted to the device's format; empty when they cannot be.
-std::vector<std::uint8_t> converted(const std::string& name, int freq, Uint16 format,
-                                    int channels) {
-  std::vector<float> mono =
-      cachedSamples<float>(soundCacheDir(), name, freq, [&] { return synthesize(name, freq); });
-  std::vector<Sint16> pcm(mono.size());
-  for (std::size_t i = 0; i < mono.size(); ++i)
-    pcm[i] = static_cast<Sint16>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, freq, format, static_cast<Uint8>(channels), freq) <
-      0)
-    return {};
-  cvt.len = static_cast<int>(pcm.size() * sizeof(Sint16));
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(cvt.len) * std::max(1, cvt.len_mult));
-  std::memcpy(data.data(), pcm.data(), static_cast<std::size_t>(cvt.len));
-  cvt.buf = data.data();
-  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return {};
-  data.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-  return data;
-}
-
-}  // namespace
-
-DevicePcm devicePcm(const std::string& name, int freq, Uint16 format, int channels) {
-  if (format != AUDIO_S16SYS) return {nullptr, converted(name, freq, format, channels)};
-  // Kept per channel count too: the same clip for a stereo device is another file.
-  return {keptSamples(soundCacheDir(), name + "@" + std::to_string(channels), freq,
-                      [&] {
-                        std::vector<std::uint8_t> bytes = converted(name, freq, format, channels);
-                        std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
-                        std::memcpy(samples.data(), bytes.data(),
-                                    samples.size() * sizeof(std::int16_t));
-                        return samples;
-                      }),
-          {}};
-}
-
-Mix_Chunk* ClipBank::chunkOf(const DevicePcm& pcm) {
-  if (pcm.bytes() == 0) return nullptr;
-  // SDL_mixer only reads a chunk it did not allocate (effects work on a
-  // copy), so it may play the read-only mapped samples.
-  return Mix_QuickLoad_RAW(const_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.bytes()));
-}
+ClipBank::ClipBank(std::optional<std::filesystem::path> dir, SoundWarning warn, int maxSeconds)
+    : dir_(std::move(dir)), warn_(std::move(warn)), maxSeconds_(maxSeconds) {}
 
 ClipBank::~ClipBank() {
-  if (making_.valid()) making_.wait();
-  for (auto& [name, c] : clips_)
-    if (c.chunk) Mix_FreeChunk(c.chunk);
+  for (auto& [name, chunk] : clips_)
+    if (chunk) Mix_FreeChunk(chunk);
 }
 
-void ClipBank::prepare(const std::set<std::string>& names) {
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (making_.valid() || !Mix_QuerySpec(&freq, &format, &channels)) return;
-  for (auto& n : names)
-    if (!clips_.count(n)) beingMade_.insert(n);
-  // The first frame does not wait for the sounds: they are made beside it.
-  making_ = std::async(std::launch::async, [names = beingMade_, freq, format, channels] {
-    yieldToGame();
-    Made made;
-    for (auto& n : names) made[n] = devicePcm(n, freq, format, channels);
-    return made;
-  });
+void ClipBank::want(const std::set<std::string>& names) {
+  for (const std::string& n : names)
+    if (!clips_.count(n)) wanted_.push_back(n);
 }
 
-void ClipBank::takeMade() {
-  if (!making_.valid() || making_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-    return;
-  for (auto& [name, data] : making_.get()) {
-    Clip& c = clips_[name];
-    c.data = std::move(data);
-    c.chunk = chunkOf(c.data);
+void ClipBank::loadSome(double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!wanted_.empty()) {
+    get(wanted_.front());
+    wanted_.pop_front();
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+      break;
   }
-  beingMade_.clear();
 }
 
 Mix_Chunk* ClipBank::get(const std::string& name) {
-  takeMade();
   auto it = clips_.find(name);
-  if (it != clips_.end()) return it->second.chunk;
-  if (beingMade_.count(name)) return nullptr;
-  int freq = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
-  Clip& c = clips_[name];
-  c.data = devicePcm(name, freq, format, channels);
-  c.chunk = chunkOf(c.data);
-  return c.chunk;
+  if (it == clips_.end()) it = clips_.emplace(name, load(name)).first;
+  return it->second;
 }
 
-MixerAudio::MixerAudio(World& world, bool open) : world_(world), open_(open) {
+Mix_Chunk* ClipBank::load(const std::string& name) {
+  if (!dir_) return nullptr;
+  if (!plainClipName(name)) {
+    warn_("brawl: no sound file can be named \"" + name + "\"; playing on without it");
+    return nullptr;
+  }
+  const std::filesystem::path file = soundFile(*dir_, name);
+  std::string why;
+  auto bytes = readSoundFile(file, &why);
+  // Checked whole first: SDL_mixer plays what decodes of a file cut short.
+  std::unique_ptr<SoundStream> checked =
+      bytes ? SoundStream::open(std::move(*bytes), &why) : nullptr;
+  if (checked && checked->frames() > static_cast<std::uint64_t>(maxSeconds_) * checked->rate()) {
+    why = "too long for a clip (" + std::to_string(checked->frames() / checked->rate()) + " s)";
+    checked.reset();
+  }
+  Mix_Chunk* chunk = nullptr;
+  if (checked) {
+    const std::vector<std::uint8_t>& b = checked->bytes();
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(b.data(), static_cast<int>(b.size())), 1);
+    if (!chunk) why = Mix_GetError();
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (chunk && Mix_QuerySpec(&freq, &format, &channels) && freq == checked->rate()) {
+    // At the file's own rate every frame comes out as one frame of the device.
+    const auto frameBytes = static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    if (chunk->alen != checked->frames() * frameBytes) {
+      why = "decodes to " + std::to_string(chunk->alen / frameBytes) + " of its " +
+            std::to_string(checked->frames()) + " frames";
+      Mix_FreeChunk(chunk);
+      chunk = nullptr;
+    }
+  }
+  if (!chunk) warn_(unplayedWarning(file, why));
+  return chunk;
+}
+
+MixerAudio::MixerAudio(World& world, bool open, const std::filesystem::path& sounds,
+                       SoundWarning warn)
+    : world_(world), open_(open) {
   if (!open_) return;
+  if (!warn) warn = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  std::optional<std::filesystem::path> dir = sounds;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(sounds, ec)) {
+    // One line for the folder, not one for each of its files.
+    warn("brawl: no sound files: " + sounds.string() + " is not a folder; playing on silent");
+    dir.reset();
+  }
   Mix_AllocateChannels(32);
   std::set<std::string> names = world.clipCatalogue();
   if (names.empty())
@@ -119,7 +105,7 @@ MixerAudio::MixerAudio(World& world, bool open) : world_(world), open_(open) {
   Uint16 format = 0;
   // The music bus mixes 16-bit samples, the format the window opens.
   if (Mix_QuerySpec(&freq, &format, &channels) && format == AUDIO_S16SYS)
-    music_ = std::make_unique<MusicBus>(freq, channels, true);
+    music_ = std::make_unique<MusicBus>(freq, channels, true, dir, warn);
   std::set<std::string> effects;
   for (auto& n : names) {
     if (!isMusic(n))
@@ -127,11 +113,15 @@ MixerAudio::MixerAudio(World& world, bool open) : world_(world), open_(open) {
     else if (music_)
       music_->prepare(n);
   }
-  bank_.prepare(effects);
+  bank_ = std::make_unique<ClipBank>(dir, warn);
+  bank_->want(effects);
 }
 
 MixerAudio::~MixerAudio() {
   if (open_) Mix_HaltChannel(-1);
+  // The music hook goes first, then the chunks the channels played.
+  music_.reset();
+  bank_.reset();
 }
 
 namespace {
@@ -166,7 +156,9 @@ void MixerAudio::start(const std::string& clip, float volume, float x, bool posi
   auto last = lastStart_.find(clip);
   if (last != lastStart_.end() && now_ - last->second < 0.035) return;
   lastStart_[clip] = now_;
-  Mix_Chunk* chunk = bank_.get(clip);
+  // The soundtrack plays on the music bus only.
+  if (isMusic(clip)) return;
+  Mix_Chunk* chunk = bank_->get(clip);
   if (!chunk) return;
   int ch = Mix_PlayChannel(-1, chunk, 0);
   if (ch < 0) return;
@@ -204,6 +196,7 @@ void MixerAudio::applyPause() {
 void MixerAudio::update(double realDt) {
   now_ += realDt;
   if (!open_) return;
+  if (bank_->loading()) bank_->loadSome(kLoadSecondsPerFrame);
   if (!suspended_ && !pausedAll()) {
     auto due = std::partition(delayed_.begin(), delayed_.end(),
                               [&](const Delayed& d) { return d.due > now_; });

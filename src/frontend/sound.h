@@ -1,20 +1,22 @@
-// Plays what the world's audio records, through SDL_mixer, with clips
-// synthesized at start-up. Music is the clips of the looping, playing audio
-// sources, on the music bus. Without a sound device everything still runs,
-// silently.
+// Plays what the world's audio records, through SDL_mixer, from the sound
+// files the build made (sound_file.h). Music is the clips of the looping,
+// playing audio sources, on the music bus. Without a sound device, or without
+// the files, everything still runs, silently; a missing or damaged file is one
+// line on standard error.
 #pragma once
 
 #include <SDL_mixer.h>
 
-#include <cstdint>
-#include <future>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "frontend/sound_cache.h"
+#include "frontend/music.h"
 #include "platform/services.h"
 
 namespace brawl {
@@ -23,58 +25,49 @@ class World;
 
 namespace brawl::fe {
 
-// A clip's samples in the device's format: for a 16-bit device (the
-// window's) kept in the sound cache and mapped from it, else held.
-struct DevicePcm {
-  std::shared_ptr<const KeptSamples> kept;
-  std::vector<std::uint8_t> held;
-  const std::uint8_t* data() const {
-    return kept ? reinterpret_cast<const std::uint8_t*>(kept->data()) : held.data();
-  }
-  std::size_t bytes() const { return kept ? kept->size() * sizeof(std::int16_t) : held.size(); }
-};
-
-// The clip `name` made (or read from the sound cache) for the device.
-DevicePcm devicePcm(const std::string& name, int freq, Uint16 format, int channels);
-
-// The synthesized clips in the device's own format.
+// The sound effects' files, loaded with SDL_mixer a few at a time.
 class ClipBank {
  public:
-  ClipBank() = default;
+  // Loads from `dir` (none: every clip silent, without a word). Needs the
+  // mixer open. SDL_mixer decodes a clip whole: a file longer than
+  // `maxSeconds` is not one of ours (the longest effect is a second and a
+  // half) and is not loaded.
+  ClipBank(std::optional<std::filesystem::path> dir, SoundWarning warn, int maxSeconds = 60);
   ~ClipBank();
   ClipBank(const ClipBank&) = delete;
   ClipBank& operator=(const ClipBank&) = delete;
-  // Starts making every clip named on a worker thread; needs the mixer open.
-  void prepare(const std::set<std::string>& names);
-  // Made on first use when not prepared; none while the worker is still
-  // making it (the sound is skipped rather than waited for).
+  // Clips to load ahead of their first use.
+  void want(const std::set<std::string>& names);
+  // Loads wanted clips until `seconds` have passed (at least one).
+  void loadSome(double seconds);
+  bool loading() const { return !wanted_.empty(); }
+  // Loaded now when it was not yet; none for a clip whose file is missing or
+  // damaged (said once).
   Mix_Chunk* get(const std::string& name);
 
  private:
-  struct Clip {
-    DevicePcm data;
-    Mix_Chunk* chunk = nullptr;
-  };
-  using Made = std::map<std::string, DevicePcm>;
-  static Mix_Chunk* chunkOf(const DevicePcm& pcm);
-  void takeMade();
-  std::map<std::string, Clip> clips_;
-  std::future<Made> making_;
-  std::set<std::string> beingMade_;
+  Mix_Chunk* load(const std::string& name);
+  std::optional<std::filesystem::path> dir_;
+  SoundWarning warn_;
+  int maxSeconds_;
+  std::map<std::string, Mix_Chunk*> clips_;  // null: not played
+  std::deque<std::string> wanted_;
 };
-
-class MusicBus;
 
 class MixerAudio : public Audio {
  public:
-  // `open`: the mixer has a device; otherwise nothing is played.
-  MixerAudio(World& world, bool open);
+  // `open`: the mixer has a device; otherwise nothing is played. `sounds`:
+  // the folder of sound files; `warn` gets a line for each that cannot be
+  // played (by default standard error).
+  MixerAudio(World& world, bool open, const std::filesystem::path& sounds,
+             SoundWarning warn = nullptr);
   ~MixerAudio() override;
 
   void play(const SoundEvent& e) override;
   void setPausedAll(bool paused) override;
 
-  // Starts delayed sounds that are due and follows the music source.
+  // Starts delayed sounds that are due, loads a few more clips and follows
+  // the music source.
   void update(double realDt);
   // Where the listener is, for panning.
   void setListener(float centerX, float halfWidth) {
@@ -95,7 +88,7 @@ class MixerAudio : public Audio {
 
   World& world_;
   bool open_;
-  ClipBank bank_;
+  std::unique_ptr<ClipBank> bank_;
   struct Delayed {
     double due;
     std::string clip;

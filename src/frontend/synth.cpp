@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "frontend/dsp.h"
-#include "frontend/music.h"
 
 namespace brawl::fe {
 
@@ -83,17 +82,9 @@ std::vector<float> gunshot(int rate, double seconds, float cutoff, double decay,
 
 }  // namespace
 
-bool isMusic(const std::string& clip) { return clip.rfind("music", 0) == 0; }
-
 std::vector<float> synthesize(const std::string& clip, int rate) {
   std::vector<float> s;
   auto seed = static_cast<std::uint32_t>(std::hash<std::string>{}(clip));
-  if (isMusic(clip)) {  // played once rather than looped: the soundtrack, in mono
-    std::vector<float> stereo = composeMusic(clip, rate);
-    s.resize(stereo.size() / 2);
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
-    return s;
-  }
   Noise n(seed);
   OnePole lp, hp;
   Thump th;

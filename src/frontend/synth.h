@@ -1,5 +1,6 @@
-// The game's sounds made in code: oscillators, noise and envelopes for the
-// effects (the soundtrack is in music.h). No sound files.
+// The game's sound effects made in code: oscillators, noise and envelopes
+// (the soundtrack is in soundtrack.h). The build renders them into sound
+// files (brawl_sounds); the game plays those files.
 #pragma once
 
 #include <string>
@@ -7,9 +8,7 @@
 
 namespace brawl::fe {
 
-// Mono samples in [-1, 1] at `rate` Hz. Music clips ("music_...") are the
-// soundtrack's loop; any other unknown name gets a short blip.
+// Mono samples in [-1, 1] at `rate` Hz. Any unknown name gets a short blip.
 std::vector<float> synthesize(const std::string& clip, int rate);
-bool isMusic(const std::string& clip);
 
 }  // namespace brawl::fe

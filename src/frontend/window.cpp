@@ -15,7 +15,9 @@
 #include "frontend/frame_stats.h"
 #include "frontend/screen.h"
 #include "frontend/sound.h"
+#include "frontend/sound_file.h"
 #include "frontend/text.h"
+#include "game/game.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "state/keys.h"
@@ -172,13 +174,14 @@ class WindowServices {
   WindowServices& operator=(const WindowServices&) = delete;
 
   // The sound device and the mixer, once the first frame is up (a missing
-  // device only means silence). The clips were being made until well after
-  // the first frame before, so nothing that could be heard is lost.
+  // device only means silence); the sound files are read from then on. The
+  // mixer plays at the files' own rate whatever the device's (SDL converts),
+  // so that the music bus and the clips need no resampling.
   void startSound(Sdl& sdl) {
-    sdl.mixer =
-        SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    sdl.mixer = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                Mix_OpenAudioDevice(fe::kSoundRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
     bool wasPaused = world_.audio().pausedAll();
-    auto mixer = std::make_unique<fe::MixerAudio>(world_, sdl.mixer);
+    auto mixer = std::make_unique<fe::MixerAudio>(world_, sdl.mixer, soundDataDir());
     sound_ = mixer.get();
     world_.setAudio(std::move(mixer));
     if (wasPaused) sound_->setPausedAll(true);
@@ -356,8 +359,8 @@ class WindowApp {
   }
 
   // What the first frame does not need starts once it is shown: the
-  // controllers (they arrive as events) and the sound, whose threads would
-  // otherwise compete with it.
+  // controllers (they arrive as events) and the sound, whose device and files
+  // would otherwise hold it up.
   void startLate() {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controllers is fine
     services_.startSound(sdl_);

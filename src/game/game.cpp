@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "game/components.h"
 #include "platform/analytics_file.h"
@@ -12,18 +13,36 @@
 
 namespace brawl {
 
+namespace {
+
+// The folder `relative` to the executable's own when the game is installed
+// there (its scene data beside its bin/), else none.
+std::optional<std::filesystem::path> installed(const char* relative) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  std::filesystem::path bin = exe.parent_path();
+  if (!std::filesystem::is_regular_file(bin / BRAWL_INSTALLED_DATA / "tags.json", ec))
+    return std::nullopt;
+  return (bin / relative).lexically_normal();
+}
+
+}  // namespace
+
 std::filesystem::path sceneDataDir() {
   if (const char* env = std::getenv("BRAWL_DATA"); env && *env) return env;
   // An installed game keeps its data beside its executable's folder, wherever
   // the package put it; a build runs from the source tree's data.
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    std::filesystem::path installed = exe.parent_path() / BRAWL_INSTALLED_DATA;
-    if (std::filesystem::is_regular_file(installed / "tags.json", ec))
-      return installed.lexically_normal();
-  }
+  if (auto dir = installed(BRAWL_INSTALLED_DATA)) return *dir;
   return BRAWL_DATA_DIR;
+}
+
+std::filesystem::path soundDataDir() {
+  if (const char* env = std::getenv("BRAWL_SOUNDS"); env && *env) return env;
+  // Made by the build: beside the installed game's scene data, else in the
+  // build's own folder.
+  if (auto dir = installed(BRAWL_INSTALLED_SOUNDS)) return *dir;
+  return BRAWL_SOUNDS_DIR;
 }
 
 std::unique_ptr<World> makeGame(const GameConfig& config) {

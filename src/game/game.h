@@ -19,6 +19,11 @@ class World;
 // (share/brawl/data beside the executable's bin/), else the build's data/ folder.
 std::filesystem::path sceneDataDir();
 
+// The folder of the sound files the build made: $BRAWL_SOUNDS when set, else
+// the installed game's (share/brawl/sounds, when its scene data is found
+// beside its bin/), else the build folder's sounds/.
+std::filesystem::path soundDataDir();
+
 // The analytics events' file in the player's data folder.
 inline constexpr const char* kAnalyticsFile = "analytics.jsonl";
 

@@ -74,18 +74,6 @@ bool validLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 BodyId bodyIdOf(b2Fixture* f) { return static_cast<BodyId>(f->GetBody()->GetUserData().pointer); }
 int colliderIndexOf(b2Fixture* f) { return static_cast<int>(f->GetUserData().pointer); }
 
-// A collider kept apart, as the apart tree's user data: its body and index.
-void* apartKey(BodyId id, int index) {
-  return reinterpret_cast<void*>((static_cast<std::uintptr_t>(id) << 32) |
-                                 static_cast<std::uint32_t>(index));
-}
-BodyId apartBodyOf(void* key) {
-  return static_cast<BodyId>(reinterpret_cast<std::uintptr_t>(key) >> 32);
-}
-int apartIndexOf(void* key) {
-  return static_cast<int>(reinterpret_cast<std::uintptr_t>(key) & 0xFFFFFFFFu);
-}
-
 // The whole segment from `from` to `to`, as a ray cast is given it.
 b2RayCastInput segmentInput(Vec2 from, Vec2 to) {
   b2RayCastInput input;
@@ -128,34 +116,30 @@ Shape shapeOf(const ColliderDef& d) {
 //
 // Trigger colliders on an apart layer (shots) are kept out of the world's broad
 // phase, where a thousand of them would find each other pair by pair only for
-// the layer matrix to turn every pair away. They live in a tree of their own,
-// looked at from the world's fixtures only: their contacts with the world are
-// kept here as Box2D keeps contacts (made where the fat boxes meet, ended where
-// they part, touching where the shapes overlap, at the same moments of a step),
-// their bodies stay in the world for motion and sleep, their mass as their
-// fixtures would give it.
+// the layer matrix to turn every pair away. They have no fixture: at the start
+// of each step, where Box2D's own step finds whether its contacts touch, each
+// one's shape is tested against the world's colliders on the layers it meets,
+// and a touch that was not there in the last step is reported as a contact
+// that began. Their bodies stay in the world for motion and sleep, their mass
+// as their fixtures would give it.
 struct Physics::Impl final : b2ContactFilter, b2ContactListener {
-  // A contact of an apart collider with a fixture of the world.
-  struct Pair {
-    b2FixtureProxy* proxy = nullptr;  // the world fixture's
-    BodyId body = kNoBody;            // that fixture's body
-    std::uint64_t serial = 0;         // the order contacts were made in
-    bool touching = false;
+  // A world collider an apart one touched in the last step. The body's epoch
+  // and the collider's build tell a contact Box2D would have made anew (the
+  // body switched off and on, or of another kind; the collider rebuilt).
+  struct Touch {
+    BodyId body = kNoBody;
+    int collider = 0;
+    std::uint64_t epoch = 0;
+    std::uint64_t made = 0;
+    bool operator==(const Touch&) const = default;
   };
   struct Collider {
     ColliderDef def;
     b2Fixture* fixture = nullptr;  // null while kept apart
-    std::uint64_t made = 0;        // when its fixture was (re)built: Box2D lists newest first
-    // In the world: its proxy there, and the fat box the last pairing pass saw
-    // (a new or refiltered one is looked at again).
-    b2FixtureProxy* worldProxy = nullptr;
-    b2AABB seen{};
-    bool touched = false;
+    std::uint64_t made = 0;        // when its fixture was (re)built
     bool apart = false;
-    Shape shape;              // apart: the shape, and its proxy in the apart tree
-    int proxy = b2_nullNode;  // (none while the body is disabled)
-    bool queued = false;      // moved since the last pairing pass
-    std::vector<Pair> pairs;
+    Shape shape;                 // apart: the shape it is tested with,
+    std::vector<Touch> touches;  // and what it touched in the last step
   };
   struct Body {
     b2Body* body = nullptr;  // null for a free slot
@@ -163,8 +147,8 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     int layer = 0;
     std::uint64_t serial = 0;  // creation order; ids are reused, this is not
     std::vector<Collider> colliders;
-    int apartCount = 0;                 // colliders kept apart
-    std::vector<BodyId> apartPartners;  // an apart body per contact it holds with this one
+    int apartCount = 0;       // colliders kept apart
+    std::uint64_t epoch = 0;  // new when its contacts would all be made anew
     // Its last sweeps, one along each axis: a fighter held against a wall asks
     // the same again frame after frame. Good while nothing a sweep meets has
     // changed (`fixedVersion`) and its own colliders have not.
@@ -179,12 +163,9 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     // A fresh slot that keeps its lists' room: shots come and go many times a second.
     void clear() {
       std::vector<Collider> keptColliders = std::move(colliders);
-      std::vector<BodyId> keptPartners = std::move(apartPartners);
       keptColliders.clear();
-      keptPartners.clear();
       *this = Body{};
       colliders = std::move(keptColliders);
-      apartPartners = std::move(keptPartners);
     }
   };
   // Kept as body ids rather than owners so destroyBody can drop them.
@@ -193,10 +174,6 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     BodyId other = kNoBody;
     int triggerCollider = 0;
     int otherCollider = 0;
-  };
-  struct ApartBegan {
-    Began began;
-    std::uint64_t serial = 0;
   };
 
   b2World world;
@@ -324,13 +301,15 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   float stepSeconds = 0.0f;  // the step being run
   std::vector<Began> began;
 
-  b2DynamicTree apartTree;
-  std::vector<std::pair<BodyId, int>> apartMoved;  // in the order they moved
-  std::vector<std::pair<BodyId, int>> apartMovedTaken;
-  std::vector<ApartBegan> apartBegan;
-  int apartProxies = 0;
   std::uint64_t nextMade = 1;
-  std::uint64_t nextPair = 1;
+  std::uint64_t nextEpoch = 1;
+  std::vector<Touch> touchesNow;  // a step's touches of one apart collider
+  // What a stopping line cast crossed, kept between casts.
+  struct Crossing {
+    std::uint64_t serial;  // the body's
+    RayHit hit;
+  };
+  mutable std::vector<Crossing> crossings;
   b2World scratch{b2Vec2(0.0f, 0.0f)};  // weighs bodies with apart colliders
   struct Weighed {
     std::vector<std::uint32_t> key;
@@ -410,27 +389,33 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     } q{this, &world.GetContactManager().m_broadPhase, mask, hit};
     b2RayCastInput input = segmentInput(from, to);
     q.broadPhase->RayCast(&q, input);
-    if (done || (mask & apartLayers) == 0) return;
-
-    struct ApartQuery {
-      const Impl* impl;
-      std::uint32_t mask;
-      decltype(hit)& onHit;
-      float RayCastCallback(const b2RayCastInput& in, std::int32_t proxyId) {
-        void* key = impl->apartTree.GetUserData(proxyId);
-        const BodyId id = apartBodyOf(key);
-        const Body* b = impl->find(id);
-        const Collider* c = impl->findCollider(id, apartIndexOf(key));
-        if (!b || !c || !b->body->IsEnabled() || (mask & layerBit(b->layer)) == 0 ||
-            !c->def.enabled)
-          return in.maxFraction;
-        b2RayCastOutput out;
-        if (!c->shape.get().RayCast(&out, in, b->body->GetTransform(), 0)) return in.maxFraction;
-        return onHit(id, apartIndexOf(key), out, in);
-      }
-    } aq{this, mask, hit};
+    if (done) return;
     input.maxFraction = clip;
-    apartTree.RayCast(&aq, input);
+    forEachApart(mask, [&](BodyId id, const Body& b, const Collider& c, int index) {
+      b2RayCastOutput out;
+      if (!c.shape.get().RayCast(&out, input, b.body->GetTransform(), 0)) return true;
+      const float value = hit(id, index, out, input);
+      if (value > 0.0f) input.maxFraction = value;
+      return value != 0.0f;
+    });
+  }
+
+  // Each enabled apart collider of an enabled body on a layer in the mask, in
+  // the order the bodies came to their layers, until `visit` returns false.
+  // Nothing in a step asks for them: a plain walk is enough.
+  template <class Visit>
+  void forEachApart(std::uint32_t mask, Visit&& visit) const {
+    for (std::uint32_t left = mask & apartLayers & byLayer.occupied; left != 0; left &= left - 1) {
+      const auto layer = static_cast<std::size_t>(std::countr_zero(left));
+      for (BodyId id : byLayer.ids[layer]) {
+        const Body& b = bodies[id - 1];
+        if (!b.body->IsEnabled()) continue;
+        for (std::size_t i = 0; i < b.colliders.size(); ++i) {
+          const Collider& c = b.colliders[i];
+          if (c.apart && c.def.enabled && !visit(id, b, c, static_cast<int>(i))) return;
+        }
+      }
+    }
   }
 
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
@@ -486,7 +471,6 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     if (keptApart(body, d)) {
       c.apart = true;
       ++body.apartCount;
-      if (body.body->IsEnabled()) createApartProxy(body, index);
       weigh(body);
       return;
     }
@@ -499,46 +483,24 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     fd.userData.pointer = static_cast<std::uintptr_t>(index);
     c.fixture = body.body->CreateFixture(&fd);
     fixturesChanged(body);
-    findWorldProxy(c);
     if (body.apartCount > 0) weigh(body);
   }
 
-  // Box2D keeps a fixture's proxies to itself: it is found in the broad phase.
-  void findWorldProxy(Collider& c) {
-    c.worldProxy = nullptr;
-    c.touched = true;
-    if (!c.fixture || !c.fixture->GetBody()->IsEnabled()) return;
-    struct Query {
-      const b2BroadPhase* broadPhase;
-      b2Fixture* fixture;
-      b2FixtureProxy* found = nullptr;
-      bool QueryCallback(std::int32_t proxyId) {
-        auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-        if (proxy->fixture != fixture) return true;
-        found = proxy;
-        return false;
-      }
-    } q{&world.GetContactManager().m_broadPhase, c.fixture};
-    q.broadPhase->Query(&q, c.fixture->GetAABB(0));
-    c.worldProxy = q.found;
-  }
-
-  // The fixture goes, with its contacts (the world's and the apart ones).
+  // The fixture goes, with its contacts (an apart one's touches; the apart
+  // colliders that touched a world one see that it was rebuilt).
   void destroyFixture(Body& body, int index) {
     Collider& c = body.colliders[static_cast<std::size_t>(index)];
     if (c.apart) {
-      destroyApartProxy(body, index);
+      c.touches.clear();
       c.apart = false;
       --body.apartCount;
       weigh(body);
       return;
     }
     if (!c.fixture) return;
-    dropPartnerPairs(body, c.fixture);
     body.body->DestroyFixture(c.fixture);
     c.fixture = nullptr;
     fixturesChanged(body);
-    c.worldProxy = nullptr;
     if (body.apartCount > 0) weigh(body);
   }
 
@@ -601,94 +563,14 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     body.body->SetMassData(&mass);
   }
 
-  // ---- apart colliders: their proxies, as the world's broad phase keeps its own
+  // ---- apart colliders: their contacts with the world
 
-  void queueApart(BodyId id, Collider& c) {
-    if (c.queued) return;
-    c.queued = true;
-    apartMoved.emplace_back(id, static_cast<int>(&c - find(id)->colliders.data()));
-  }
-
-  void createApartProxy(Body& body, int index) {
-    Collider& c = body.colliders[static_cast<std::size_t>(index)];
-    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
-    b2AABB box;
-    c.shape.get().ComputeAABB(&box, body.body->GetTransform(), 0);
-    c.proxy = apartTree.CreateProxy(box, apartKey(id, index));
-    ++apartProxies;
-    queueApart(id, c);
-  }
-
-  void destroyApartProxy(Body& body, int index) {
-    Collider& c = body.colliders[static_cast<std::size_t>(index)];
-    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
-    while (!c.pairs.empty()) dropPair(id, c, c.pairs.size() - 1);
-    if (c.proxy != b2_nullNode) {
-      apartTree.DestroyProxy(c.proxy);
-      --apartProxies;
-    }
-    c.proxy = b2_nullNode;
-  }
-
-  // The body moved from `xf1` to `xf2` (the same for a teleport).
-  void synchronizeApart(Body& body, const b2Transform& xf1, const b2Transform& xf2) {
-    if (body.apartCount == 0) return;
-    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
-    const bool teleport = xf1.p == xf2.p && xf1.q.s == xf2.q.s && xf1.q.c == xf2.q.c;
-    for (Collider& c : body.colliders) {
-      if (!c.apart || c.proxy == b2_nullNode) continue;
-      b2AABB a1, a2, both;
-      c.shape.get().ComputeAABB(&a1, xf1, 0);
-      if (teleport)
-        a2 = a1;
-      else
-        c.shape.get().ComputeAABB(&a2, xf2, 0);
-      both.Combine(a1, a2);
-      if (apartTree.MoveProxy(c.proxy, both, a2.GetCenter() - a1.GetCenter())) queueApart(id, c);
-    }
-  }
-
-  // Box2D touches a body's proxies: its pairs are looked for again.
-  void touch(Body& body) {
-    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
-    for (Collider& c : body.colliders) {
-      c.touched = true;
-      if (c.apart && c.proxy != b2_nullNode) queueApart(id, c);
-    }
-  }
-
-  void dropPair(BodyId apartId, Collider& c, std::size_t at) {
-    if (Body* other = find(c.pairs[at].body)) {
-      auto& partners = other->apartPartners;
-      auto it = std::find(partners.begin(), partners.end(), apartId);
-      if (it != partners.end()) partners.erase(it);
-    }
-    c.pairs.erase(c.pairs.begin() + static_cast<std::ptrdiff_t>(at));
-  }
-
-  // The apart contacts with the body's fixtures (or one of them) end.
-  void dropPartnerPairs(Body& body, const b2Fixture* only = nullptr) {
-    if (body.apartPartners.empty()) return;
-    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
-    std::vector<BodyId> partners = body.apartPartners;
-    std::sort(partners.begin(), partners.end());
-    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
-    for (BodyId p : partners) {
-      Body* ab = find(p);
-      if (!ab) continue;
-      for (Collider& c : ab->colliders)
-        for (std::size_t i = c.pairs.size(); i-- > 0;)
-          if (c.pairs[i].body == id && (!only || c.pairs[i].proxy->fixture == only))
-            dropPair(p, c, i);
-    }
-  }
-
-  // Every contact of the body ends, apart or not (Box2D's own go with it).
-  void dropApartContacts(Body& body) {
-    dropPartnerPairs(body);
-    const BodyId id = static_cast<BodyId>(body.body->GetUserData().pointer);
-    for (Collider& c : body.colliders)
-      while (!c.pairs.empty()) dropPair(id, c, c.pairs.size() - 1);
+  // Box2D makes all of a body's contacts anew when it is switched off and on
+  // or changes kind: the apart colliders forget what they touched, and those
+  // that touched it see a new epoch.
+  void forgetTouches(Body& body) {
+    body.epoch = nextEpoch++;
+    for (Collider& c : body.colliders) c.touches.clear();
   }
 
   // Whether Box2D would let the two fixtures' bodies make a contact.
@@ -699,169 +581,51 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     return layersMeet(apart.layer, other.layer) && c.def.enabled && colliderLive(f);
   }
 
-  void addPair(BodyId apartId, Body& apart, Collider& c, b2FixtureProxy* proxy) {
-    for (const Pair& p : c.pairs)
-      if (p.proxy == proxy) return;
-    const BodyId otherId = bodyIdOf(proxy->fixture);
-    Body* other = find(otherId);
-    if (!other || !pairAllowed(apart, c, *other, proxy->fixture)) return;
-    c.pairs.push_back({proxy, otherId, nextPair++, false});
-    other->apartPartners.push_back(apartId);
-  }
-
-  // Makes the contacts Box2D's pairing would, between the apart colliders and
-  // the world's fixtures whose fat boxes meet: from each apart collider that
-  // moved (in the order they moved), then from each world fixture that moved.
-  void pairApart() {
-    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
-    // The queue is taken whole; its storage comes back for the next pass.
-    std::vector<std::pair<BodyId, int>>& moved = apartMovedTaken;
-    moved.clear();
-    moved.swap(apartMoved);
-    for (auto [id, index] : moved) {
-      Body* b = find(id);
-      if (!b || index >= static_cast<int>(b->colliders.size())) continue;
-      Collider& c = b->colliders[static_cast<std::size_t>(index)];
-      c.queued = false;
-      if (!c.apart || c.proxy == b2_nullNode) continue;
-      struct Query {
-        Impl* impl;
-        const b2BroadPhase* broadPhase;
-        BodyId id;
-        Body* body;
-        Collider* c;
-        bool QueryCallback(std::int32_t proxyId) {
-          impl->addPair(id, *body, *c,
-                        static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId)));
-          return true;
-        }
-      } q{this, &broadPhase, id, b, &c};
-      broadPhase.Query(&q, apartTree.GetFatAABB(c.proxy));
-    }
-    if (apartProxies == 0) return;
-    for (Body& b : bodies) {
-      if (!b.body || !b.body->IsEnabled()) continue;
-      if (b.apartCount == static_cast<int>(b.colliders.size())) continue;
-      // A layer that meets no apart one would find only pairs it refuses.
-      const bool meetsApart = (matrix[static_cast<std::size_t>(b.layer)] & apartLayers) != 0;
-      for (Collider& c : b.colliders) {
-        if (!c.worldProxy) continue;
-        const b2AABB& fat = broadPhase.GetFatAABB(c.worldProxy->proxyId);
-        const bool same =
-            fat.lowerBound == c.seen.lowerBound && fat.upperBound == c.seen.upperBound;
-        if (same && !c.touched) continue;
-        c.seen = fat;
-        c.touched = false;
-        if (!meetsApart) continue;
-        struct Query {
-          Impl* impl;
-          b2FixtureProxy* proxy;
-          bool QueryCallback(std::int32_t proxyId) {
-            void* key = impl->apartTree.GetUserData(proxyId);
-            const BodyId id = apartBodyOf(key);
-            Body* ab = impl->find(id);
-            if (ab)
-              impl->addPair(id, *ab, ab->colliders[static_cast<std::size_t>(apartIndexOf(key))],
-                            proxy);
-            return true;
-          }
-        } q{this, c.worldProxy};
-        apartTree.Query(&q, fat);
-      }
-    }
-  }
-
-  // What the start of Box2D's step does with its contacts, for the apart ones:
-  // the filtered ones and those whose fat boxes parted end, the rest see
-  // whether their shapes touch, and those that begin to are reported.
-  const std::vector<ApartBegan>& collideApart() {
-    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
-    std::vector<ApartBegan>& out = apartBegan;
-    out.clear();
+  // What the start of Box2D's step does with its contacts, for the apart
+  // colliders: each one's shape where it stands against the enabled colliders
+  // of the world on the layers it meets; a touch it did not have in the last
+  // step is a contact that began. In body slot order, each collider's in the
+  // order its layers' lists give them.
+  void touchApart() {
     for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
       Body& b = bodies[slot];
       if (!b.body || b.apartCount == 0) continue;
       const BodyId id = static_cast<BodyId>(slot + 1);
-      const bool activeA = b.body->IsAwake() && b.body->GetType() != b2_staticBody;
+      const bool live = b.body->IsEnabled();
+      const b2Transform& ourXf = b.body->GetTransform();
       for (std::size_t ci = 0; ci < b.colliders.size(); ++ci) {
         Collider& c = b.colliders[ci];
-        for (std::size_t i = 0; i < c.pairs.size();) {
-          Pair& p = c.pairs[i];
-          Body* other = find(p.body);
-          if (!other || !pairAllowed(b, c, *other, p.proxy->fixture)) {
-            dropPair(id, c, i);
-            continue;
-          }
-          const bool activeB = other->body->IsAwake() && other->body->GetType() != b2_staticBody;
-          if (!activeA && !activeB) {
-            ++i;
-            continue;
-          }
-          if (!b2TestOverlap(apartTree.GetFatAABB(c.proxy),
-                             broadPhase.GetFatAABB(p.proxy->proxyId))) {
-            dropPair(id, c, i);
-            continue;
-          }
-          // Box2D hands a circle and a polygon over polygon first.
-          const b2Shape* theirs = p.proxy->fixture->GetShape();
-          const bool oursFirst = c.shape.isCircle ? false : theirs->GetType() == b2Shape::e_circle;
-          const b2Transform& ourXf = b.body->GetTransform();
-          const b2Transform& theirXf = other->body->GetTransform();
-          const bool touching =
-              oursFirst
-                  ? b2TestOverlap(&c.shape.get(), 0, theirs, p.proxy->childIndex, ourXf, theirXf)
-                  : b2TestOverlap(theirs, p.proxy->childIndex, &c.shape.get(), 0, theirXf, ourXf);
-          if (touching && !p.touching)
-            out.push_back(
-                {{id, p.body, static_cast<int>(ci), colliderIndexOf(p.proxy->fixture)}, p.serial});
-          p.touching = touching;
-          ++i;
+        if (!c.apart) continue;
+        std::vector<Touch>& now = touchesNow;
+        now.clear();
+        if (live && c.def.enabled) {
+          b2AABB box;
+          c.shape.get().ComputeAABB(&box, ourXf, 0);
+          forEachOnLayers(byLayer, matrix[static_cast<std::size_t>(b.layer)], box,
+                          [&](const Body& other, b2Fixture* f) {
+                            if (!pairAllowed(b, c, other, f)) return true;
+                            // Box2D hands a circle and a polygon over polygon first.
+                            const b2Shape* theirs = f->GetShape();
+                            const bool oursFirst =
+                                c.shape.isCircle ? false : theirs->GetType() == b2Shape::e_circle;
+                            const b2Transform& theirXf = other.body->GetTransform();
+                            const bool touching =
+                                oursFirst
+                                    ? b2TestOverlap(&c.shape.get(), 0, theirs, 0, ourXf, theirXf)
+                                    : b2TestOverlap(theirs, 0, &c.shape.get(), 0, theirXf, ourXf);
+                            if (!touching) return true;
+                            const BodyId otherId = bodyIdOf(f);
+                            const int index = colliderIndexOf(f);
+                            const Touch t{otherId, index, other.epoch,
+                                          other.colliders[static_cast<std::size_t>(index)].made};
+                            now.push_back(t);
+                            if (std::find(c.touches.begin(), c.touches.end(), t) == c.touches.end())
+                              began.push_back({id, otherId, static_cast<int>(ci), index});
+                            return true;
+                          });
         }
+        c.touches.swap(now);
       }
-    }
-    // Box2D's contact list runs newest first.
-    std::sort(out.begin(), out.end(), [](auto& x, auto& y) { return x.serial > y.serial; });
-    return out;
-  }
-
-  // Where the bodies with apart colliders stand before a step, as Box2D's step
-  // keeps it (its sweep's start) to grow their fat boxes along the way.
-  struct Start {
-    BodyId id;
-    b2Transform xf;
-    bool awake;
-  };
-  std::vector<Start> starts;  // kept between steps, as the lists below
-  const std::vector<Start>& apartStarts() {
-    std::vector<Start>& out = starts;
-    out.clear();
-    for (std::size_t slot = 0; slot < bodies.size(); ++slot) {
-      const Body& b = bodies[slot];
-      if (!b.body || b.apartCount == 0 || !b.body->IsEnabled()) continue;
-      if (b.body->GetType() == b2_staticBody) continue;
-      Start s{static_cast<BodyId>(slot + 1), {}, b.body->IsAwake()};
-      // Where Box2D starts the body's sweep from. With its centre of mass at
-      // its origin that is its transform as it stands, to the bit.
-      const b2Vec2 centre = b.body->GetLocalCenter();
-      if (centre.x == 0.0f && centre.y == 0.0f) {
-        s.xf = b.body->GetTransform();
-      } else {
-        s.xf.q.Set(b.body->GetAngle());
-        s.xf.p = b.body->GetWorldCenter() - b2Mul(s.xf.q, centre);
-      }
-      out.push_back(s);
-    }
-    return out;
-  }
-  // The step moved the awake ones: their proxies follow, as Box2D's do.
-  void synchronizeApartAfterStep(const std::vector<Start>& starts) {
-    for (const Start& s : starts) {
-      Body* b = find(s.id);
-      if (!b) continue;
-      const bool awake = b->body->IsAwake();
-      if (!s.awake && !awake) continue;
-      const b2Transform& xf = b->body->GetTransform();
-      synchronizeApart(*b, awake ? s.xf : xf, xf);
     }
   }
 
@@ -873,22 +637,14 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
     for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
       if (e->other->GetType() != b2_staticBody) e->other->SetAwake(true);
     }
-    auto wake = [](Body* o) {
-      if (o && o->body->GetType() != b2_staticBody) o->body->SetAwake(true);
-    };
-    for (BodyId p : body.apartPartners) wake(find(p));
-    if (body.apartCount > 0)
-      for (Collider& c : body.colliders)
-        for (Pair& p : c.pairs) wake(find(p.body));
   }
 
-  // Re-run the filter on the body's contacts (and look for new pairs) after a
-  // layer or collider change.
+  // Re-run the filter on the body's contacts after a layer or collider change
+  // (the apart ones are filtered afresh at every step).
   void refilter(Body& body) {
     wakeWithNeighbours(body);
     for (Collider& c : body.colliders)
       if (c.fixture) c.fixture->Refilter();
-    touch(body);
   }
 
   // Puts each collider of the body where it now belongs, apart or in the world.
@@ -922,7 +678,6 @@ struct Physics::Impl final : b2ContactFilter, b2ContactListener {
   // world, so dropping the const is sound.
   void pairMovedProxies() {
     const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
-    pairApart();
   }
 
   bool restsOnFlatSupport(b2Body* body) const {
@@ -1039,6 +794,7 @@ BodyId Physics::createBody(ObjectRef owner, const BodyDef& def, Vec2 position, f
   body.owner = owner;
   body.layer = validLayer(layer) ? layer : 0;
   body.serial = impl_->nextSerial++;
+  body.epoch = impl_->nextEpoch++;
   impl_->list(id, body);
   impl_->fixedChanged(body);
   return id;
@@ -1052,9 +808,6 @@ void Physics::destroyBody(BodyId id) {
                 [id](const Impl::Began& c) { return c.trigger == id || c.other == id; });
   impl_->fixedChanged(*body);
   impl_->unlist(id, *body);
-  impl_->dropApartContacts(*body);
-  for (std::size_t i = 0; i < body->colliders.size(); ++i)
-    if (body->colliders[i].apart) impl_->destroyApartProxy(*body, static_cast<int>(i));
   impl_->world.DestroyBody(body->body);
   body->clear();
   impl_->freeIds.push_back(id);
@@ -1138,19 +891,8 @@ void Physics::setBodyEnabled(BodyId id, bool enabled) {
   impl_->fixedChanged(*b);
   impl_->fixturesChanged(*b);
   // Box2D drops a disabled body's proxies and contacts and makes them anew.
-  if (!enabled) {
-    impl_->dropApartContacts(*b);
-    for (std::size_t i = 0; i < b->colliders.size(); ++i)
-      if (b->colliders[i].apart) impl_->destroyApartProxy(*b, static_cast<int>(i));
-  }
+  impl_->forgetTouches(*b);
   b->body->SetEnabled(enabled);
-  for (std::size_t i = 0; i < b->colliders.size(); ++i) {
-    Impl::Collider& c = b->colliders[i];
-    if (!c.apart)
-      impl_->findWorldProxy(c);
-    else if (enabled)
-      impl_->createApartProxy(*b, static_cast<int>(i));
-  }
 }
 
 std::vector<BodyState> Physics::bodyStates() const {
@@ -1193,11 +935,8 @@ void Physics::setKind(BodyId id, BodyKind kind) {
   impl_->unlist(id, *b);
   b->body->SetType(toB2(kind));
   impl_->list(id, *b);
-  // Box2D drops the body's contacts and touches its proxies.
-  impl_->dropApartContacts(*b);
-  if (kind == BodyKind::Static)
-    impl_->synchronizeApart(*b, b->body->GetTransform(), b->body->GetTransform());
-  impl_->touch(*b);
+  // Box2D drops the body's contacts and makes them anew.
+  impl_->forgetTouches(*b);
   if (b->apartCount > 0) impl_->weigh(*b);
 }
 
@@ -1206,7 +945,6 @@ void Physics::setTransform(BodyId id, Vec2 position, float rotationDeg) {
   if (!b) return;
   impl_->fixedChanged(*b);
   b->body->SetTransform(toB2(position), angleToB2(rotationDeg));
-  impl_->synchronizeApart(*b, b->body->GetTransform(), b->body->GetTransform());
   impl_->wakeWithNeighbours(*b);  // nothing may hang in the air after a teleport
 }
 
@@ -1264,21 +1002,12 @@ void Physics::setGravityScale(BodyId id, float scale) {
 
 void Physics::step(float dt) {
   Impl& m = *impl_;
-  const std::uint64_t fresh = m.nextPair;
   m.pairMovedProxies();
-  // The apart contacts made just now are the newest in Box2D's list: they
-  // report first; the older ones after the world's own.
-  const std::vector<Impl::ApartBegan>& apart = m.collideApart();
-  auto older = std::partition_point(apart.begin(), apart.end(),
-                                    [&](const Impl::ApartBegan& b) { return b.serial >= fresh; });
-  for (auto it = apart.begin(); it != older; ++it) m.began.push_back(it->began);
-  const auto& starts = m.apartStarts();
+  // The apart colliders' contacts report first, the world's own after them.
+  m.touchApart();
   m.stepSeconds = dt;
   m.stepMovesFixed();
   m.world.Step(dt, kVelocityIterations, kPositionIterations);
-  for (auto it = older; it != apart.end(); ++it) m.began.push_back(it->began);
-  m.synchronizeApartAfterStep(starts);
-  m.pairApart();
   m.snapRestingVelocities();
 }
 
@@ -1357,6 +1086,47 @@ std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerM
         return out.fraction;  // clip: only nearer hits follow
       });
   return hit;
+}
+
+std::optional<RayHit> Physics::lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask,
+                                        const std::function<bool(const RayHit&)>& stops) const {
+  if (from == to) return std::nullopt;
+  using Crossing = Impl::Crossing;
+  // The list is taken while `stops` runs, so that it may ask again.
+  std::vector<Crossing> crossings = std::move(impl_->crossings);
+  crossings.clear();
+  const b2RayCastInput input = segmentInput(from, to);
+  auto add = [&](const Impl::Body& b, int index, const b2RayCastOutput& out) {
+    const b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+    crossings.push_back(
+        {b.serial, RayHit{b.owner, index, fromB2(point), fromB2(out.normal), out.fraction}});
+  };
+  impl_->forEachOnLayers(impl_->byLayer, layerMask, Impl::boxAround(input.p1, input.p2),
+                         [&](const Impl::Body& b, b2Fixture* f) {
+                           b2RayCastOutput out;
+                           if (f->RayCast(&out, input, 0)) add(b, colliderIndexOf(f), out);
+                           return true;
+                         });
+  impl_->forEachApart(layerMask,
+                      [&](BodyId, const Impl::Body& b, const Impl::Collider& c, int index) {
+                        b2RayCastOutput out;
+                        if (c.shape.get().RayCast(&out, input, b.body->GetTransform(), 0))
+                          add(b, index, out);
+                        return true;
+                      });
+  std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) {
+    if (x.hit.fraction != y.hit.fraction) return x.hit.fraction < y.hit.fraction;
+    if (x.serial != y.serial) return x.serial < y.serial;
+    return x.hit.collider < y.hit.collider;
+  });
+  std::optional<RayHit> found;
+  for (const Crossing& c : crossings)
+    if (stops(c.hit)) {
+      found = c.hit;
+      break;
+    }
+  impl_->crossings = std::move(crossings);
+  return found;
 }
 
 // Until its first hit it walks as lineCast does, so it answers alike; off the
@@ -1556,67 +1326,32 @@ std::optional<Rect> Physics::staticBounds(std::uint32_t layerMask) const {
 std::vector<ObjectRef> Physics::overlapCircle(Vec2 centre, float radius,
                                               std::uint32_t layerMask) const {
   if (!(radius >= 0.0f)) return {};
-
-  struct Callback final : b2QueryCallback {
-    const Impl* impl = nullptr;
-    std::uint32_t mask = 0;
-    b2CircleShape circle;
-    b2Transform xf;
-    std::vector<BodyId> ids;
-    bool ReportFixture(b2Fixture* f) override {
-      if (!impl->queryAccepts(f, mask)) return true;
-      const BodyId id = bodyIdOf(f);
-      if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
-      if (b2TestOverlap(&circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) {
-        ids.push_back(id);
-      }
-      return true;
-    }
-  } cb;
-  cb.impl = impl_.get();
-  cb.mask = layerMask;
-  cb.circle.m_radius = radius;
-  cb.xf.Set(toB2(centre), 0.0f);
+  b2CircleShape circle;
+  circle.m_radius = radius;
+  b2Transform xf;
+  xf.Set(toB2(centre), 0.0f);
+  std::vector<BodyId> ids;
+  auto add = [&](BodyId id, const b2Shape& shape, const b2Transform& at) {
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
+    if (b2TestOverlap(&circle, 0, &shape, 0, xf, at)) ids.push_back(id);
+  };
   b2AABB box;
   box.lowerBound = toB2(centre - Vec2{radius, radius});
   box.upperBound = toB2(centre + Vec2{radius, radius});
-  if ((layerMask & impl_->apartLayers) == 0) {
-    // Sorted below, so the order they are met in does not matter.
-    impl_->forEachOnLayers(impl_->byLayer, layerMask, box, [&](const Impl::Body&, b2Fixture* f) {
-      const BodyId id = bodyIdOf(f);
-      if (std::find(cb.ids.begin(), cb.ids.end(), id) != cb.ids.end()) return true;
-      if (b2TestOverlap(&cb.circle, 0, f->GetShape(), 0, cb.xf, f->GetBody()->GetTransform()))
-        cb.ids.push_back(id);
-      return true;
-    });
-  } else {
-    impl_->world.QueryAABB(&cb, box);
-  }
-  if ((layerMask & impl_->apartLayers) != 0) {
-    struct ApartQuery {
-      Callback* cb;
-      bool QueryCallback(std::int32_t proxyId) {
-        void* key = cb->impl->apartTree.GetUserData(proxyId);
-        const BodyId id = apartBodyOf(key);
-        const Impl::Body* b = cb->impl->find(id);
-        const Impl::Collider* c = cb->impl->findCollider(id, apartIndexOf(key));
-        if (!b || !c || !b->body->IsEnabled() || (cb->mask & layerBit(b->layer)) == 0 ||
-            !c->def.enabled)
-          return true;
-        if (std::find(cb->ids.begin(), cb->ids.end(), id) != cb->ids.end()) return true;
-        if (b2TestOverlap(&cb->circle, 0, &c->shape.get(), 0, cb->xf, b->body->GetTransform()))
-          cb->ids.push_back(id);
-        return true;
-      }
-    } aq{&cb};
-    impl_->apartTree.Query(&aq, box);
-  }
-
-  std::sort(cb.ids.begin(), cb.ids.end(),
+  // Sorted below, so the order they are met in does not matter.
+  impl_->forEachOnLayers(impl_->byLayer, layerMask, box, [&](const Impl::Body& b, b2Fixture* f) {
+    add(bodyIdOf(f), *f->GetShape(), b.body->GetTransform());
+    return true;
+  });
+  impl_->forEachApart(layerMask, [&](BodyId id, const Impl::Body& b, const Impl::Collider& c, int) {
+    add(id, c.shape.get(), b.body->GetTransform());
+    return true;
+  });
+  std::sort(ids.begin(), ids.end(),
             [this](BodyId a, BodyId b) { return impl_->find(a)->serial < impl_->find(b)->serial; });
   std::vector<ObjectRef> out;
-  out.reserve(cb.ids.size());
-  for (BodyId id : cb.ids) out.push_back(impl_->find(id)->owner);
+  out.reserve(ids.size());
+  for (BodyId id : ids) out.push_back(impl_->find(id)->owner);
   return out;
 }
 

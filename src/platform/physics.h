@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -150,6 +151,12 @@ class Physics {
 
   // First collider (solid or trigger) crossed by the segment, on a layer in the mask.
   std::optional<RayHit> lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask = kAllLayers) const;
+  // Every collider the segment crosses, on a layer in the mask, nearest first
+  // (at one fraction, in body creation order, then collider order): the first
+  // of them that `stops` accepts, asked of each in turn. A segment that starts
+  // inside a collider does not cross it.
+  std::optional<RayHit> lineCast(Vec2 from, Vec2 to, std::uint32_t layerMask,
+                                 const std::function<bool(const RayHit&)>& stops) const;
   // Whether lineCast would find anything: it stops at the first collider
   // crossed, not the nearest (the ground and sight probes ask only this).
   bool lineHits(Vec2 from, Vec2 to, std::uint32_t layerMask = kAllLayers) const;

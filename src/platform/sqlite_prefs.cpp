@@ -458,11 +458,11 @@ class SqlitePrefs final : public TablePrefs {
 
     // WAL with NORMAL sync: a commit is a write() without fsync, cheap enough for every
     // frame, and a killed process loses nothing the kernel already has.
-    Stmt logMode = prepare("PRAGMA journal_mode=WAL", &rc);
-    if (rc != SQLITE_OK || (rc = sqlite3_step(logMode.get())) != SQLITE_ROW) return damaged(rc);
-    const unsigned char* journal = sqlite3_column_text(logMode.get(), 0);
+    Stmt journalMode = prepare("PRAGMA journal_mode=WAL", &rc);
+    if (rc != SQLITE_OK || (rc = sqlite3_step(journalMode.get())) != SQLITE_ROW) return damaged(rc);
+    const unsigned char* journal = sqlite3_column_text(journalMode.get(), 0);
     const bool wal = journal && sqlite3_stricmp(reinterpret_cast<const char*>(journal), "wal") == 0;
-    logMode.reset();
+    journalMode.reset();
     const std::string settings =
         std::string(wal ? "PRAGMA synchronous=NORMAL;" : "PRAGMA synchronous=FULL;") +
         " PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) +

@@ -35,7 +35,9 @@ void Playerdamage::onStart() {
 }
 
 void Playerdamage::onTrigger(const Contact& c) {
-  if (Stop) return;
+  // Once its collider is off the shot has ended (on a wall, in this same
+  // step) and hurts nobody.
+  if (Stop || (box && box->colliderCount() > 0 && !box->colliderEnabled(0))) return;
   const auto part = enemyTouched(c);
   if (!part || !part->fighter->isActive()) return;
   // The partner of team mode is spared.

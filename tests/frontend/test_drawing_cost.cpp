@@ -2,8 +2,7 @@
 // that shows nothing new is not drawn again but one whose text changed is,
 // pictures kept in textures are drawn again only for a new key and look as
 // drawn straight (their texture holding the very pixels our copies put in),
-// made sounds come back from the cache only for the same generator version
-// and are played from it mapped, and the frame statistics' percentiles.
+// and the frame statistics' percentiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +19,6 @@
 #include "frontend/picture.h"
 #include "frontend/raster.h"
 #include "frontend/screen.h"
-#include "frontend/sound.h"
-#include "frontend/sound_cache.h"
 #include "frontend_fixture.h"
 
 namespace brawl {
@@ -486,136 +483,6 @@ TEST(Outlines, AConvexOutlineCoversWhatItsEdgeCapsulesDid) {
   // Just outside a corner, by less than the outline's width: ink on both.
   EXPECT_TRUE(testing::near(canvas.at(17, 18), Rgb{20, 18, 30}, 40));
   EXPECT_TRUE(testing::near(canvas.at(117, 18), Rgb{20, 18, 30}, 40));
-}
-
-TEST(SoundCache, MadeOnceAndKeptByClipRateAndGeneratorVersion) {
-  testing::TempFolder dir("brawl-sounds-");
-  const std::filesystem::path file = fe::soundCacheFile(dir.path(), "punch", 44100);
-  const struct {
-    const char* what;
-    std::filesystem::path other;
-  } keys[] = {
-      {"another generator version",
-       fe::soundCacheFile(dir.path(), "punch", 44100, fe::kSoundGeneratorVersion + 1)},
-      {"another rate", fe::soundCacheFile(dir.path(), "punch", 48000)},
-      {"another clip", fe::soundCacheFile(dir.path(), "punch2", 44100)},
-      {"16-bit samples",
-       fe::soundCacheFile(dir.path(), "punch", 44100, fe::kSoundGeneratorVersion, 2)},
-      {"a clip that only differs in a character the file name cannot hold",
-       fe::soundCacheFile(dir.path(), "punch/", 44100)},
-  };
-  for (const auto& k : keys) EXPECT_NE(k.other, file) << k.what;
-
-  int made = 0;
-  auto make = [&] {
-    ++made;
-    return std::vector<float>{0.25f, -0.5f, 1.0f};
-  };
-  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make), make());
-  made = 0;
-  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make),
-            (std::vector<float>{0.25f, -0.5f, 1.0f}));
-  EXPECT_EQ(made, 0) << "read back, not made again";
-
-  // A file cut short is made again (and stored whole).
-  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2);
-  EXPECT_EQ(fe::cachedSamples<float>(dir.path(), "punch", 44100, make).size(), 3u);
-  EXPECT_EQ(made, 1);
-  made = 0;
-  fe::cachedSamples<float>(dir.path(), "punch", 44100, make);
-  EXPECT_EQ(made, 0);
-  // Without a cache folder the samples are only made.
-  fe::cachedSamples<float>(std::nullopt, "punch", 44100, make);
-  EXPECT_EQ(made, 1);
-}
-
-// Music is played from its cache file, mapped: made and stored once, the
-// same samples read back on the next start, and a file cut short or of
-// another kind made again. Without a cache folder the samples are held.
-TEST(SoundCache, KeptSamplesAreTheCacheFileMapped) {
-  testing::TempFolder dir("brawl-sounds-");
-  const std::vector<std::int16_t> made{1200, -32768, 32767, 0, -7, 99};
-  int making = 0;
-  auto make = [&] {
-    ++making;
-    return made;
-  };
-  auto samples = [](const fe::KeptSamples& k) {
-    return std::vector<std::int16_t>(k.data(), k.data() + k.size());
-  };
-  auto first = fe::keptSamples(dir.path(), "music_main", 22050, make);
-  EXPECT_EQ(samples(*first), made);
-  auto again = fe::keptSamples(dir.path(), "music_main", 22050, make);
-  EXPECT_EQ(samples(*again), made);
-  EXPECT_EQ(making, 1) << "read back, not made again";
-#if defined(__unix__) || defined(__APPLE__)
-  EXPECT_TRUE(again->mapped());
-#endif
-
-  const std::filesystem::path file =
-      fe::soundCacheFile(dir.path(), "music_main", 22050, fe::kSoundGeneratorVersion, 2);
-  const std::uintmax_t whole = std::filesystem::file_size(file);
-  std::filesystem::resize_file(file, whole - 2);
-  EXPECT_FALSE(fe::KeptSamples::map(file)) << "cut short";
-  first.reset();
-  again.reset();
-  EXPECT_EQ(samples(*fe::keptSamples(dir.path(), "music_main", 22050, make)), made);
-  EXPECT_EQ(making, 2);
-  EXPECT_EQ(std::filesystem::file_size(file), whole) << "stored whole again";
-  // The float file of a clip is not one of 16-bit samples.
-  fe::cachedSamples<float>(dir.path(), "music_main", 22050, [] {
-    return std::vector<float>{0.5f, 0.25f, 0.125f};
-  });
-  EXPECT_FALSE(fe::KeptSamples::map(fe::soundCacheFile(dir.path(), "music_main", 22050)));
-
-  auto held = fe::keptSamples(std::nullopt, "music_main", 22050, make);
-  EXPECT_EQ(samples(*held), made);
-  EXPECT_FALSE(held->mapped());
-  EXPECT_EQ(making, 3);
-}
-
-// A clip for a 16-bit device is its cache file mapped too: the clip's
-// samples (as SDL converts them) on both sides of a stereo device, the same when read back; for
-// a device of another format it is converted and held.
-TEST(SoundCache, ClipsForA16BitDeviceAreTheirCacheFileMapped) {
-  testing::TempFolder dir("brawl-sounds-");
-  const std::string before = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
-  setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
-  constexpr int kFreq = 22050;
-  const fe::DevicePcm made = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
-  const std::vector<float> mono = fe::cachedSamples<float>(fe::soundCacheDir(), "punch", kFreq, [] {
-    ADD_FAILURE() << "the clip was made again";
-    return std::vector<float>{};
-  });
-  ASSERT_FALSE(mono.empty());
-  ASSERT_TRUE(made.kept);
-#if defined(__unix__) || defined(__APPLE__)
-  EXPECT_TRUE(made.kept->mapped());
-#endif
-  ASSERT_EQ(made.bytes(), mono.size() * 2 * sizeof(std::int16_t));
-  const auto* s = made.kept->data();
-  int differing = 0;
-  for (std::size_t i = 0; i < mono.size(); ++i) {
-    const auto want = static_cast<std::int16_t>(std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f);
-    // SDL converts through floats: a sample may come out one step off.
-    differing += std::abs(s[2 * i] - want) > 1 || s[2 * i + 1] != s[2 * i];
-  }
-  EXPECT_EQ(differing, 0);
-  const fe::DevicePcm again = fe::devicePcm("punch", kFreq, AUDIO_S16SYS, 2);
-  ASSERT_EQ(again.bytes(), made.bytes());
-  EXPECT_EQ(std::memcmp(again.data(), made.data(), made.bytes()), 0);
-
-  const fe::DevicePcm floats = fe::devicePcm("punch", kFreq, AUDIO_F32SYS, 1);
-  EXPECT_FALSE(floats.kept);
-  ASSERT_EQ(floats.bytes(), mono.size() * sizeof(float));
-  std::vector<float> played(mono.size());
-  std::memcpy(played.data(), floats.data(), floats.bytes());
-  for (std::size_t i = 0; i < mono.size(); i += 97)
-    ASSERT_NEAR(played[i], std::clamp(mono[i], -1.0f, 1.0f) * 32000.0f / 32768.0f, 1e-4f) << i;
-  if (before.empty())
-    unsetenv("XDG_CACHE_HOME");
-  else
-    setenv("XDG_CACHE_HOME", before.c_str(), 1);
 }
 
 TEST(FrameStats, NearestRankPercentiles) {

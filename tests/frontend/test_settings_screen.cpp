@@ -3,14 +3,17 @@
 // soundtrack's bus keeping its arrangements in step.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
+#include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "frontend/hud.h"
 #include "frontend/music.h"
 #include "frontend/screen.h"
+#include "frontend/sound_file.h"
+#include "frontend/soundtrack.h"
 #include "frontend_fixture.h"
 #include "state/keys.h"
 
@@ -102,15 +105,9 @@ TEST(SettingsScreen, ChosenStarsAreDrawnFilledFromTheLeft) {
   }
 }
 
-// ---- the music bus, fed by hand at a low rate (no sound device)
+// ---- the soundtrack, and the music bus fed by hand (no sound device)
 
 constexpr int kRate = 11025;
-
-void waitUntilComposed(fe::MusicBus& bus) {
-  for (int i = 0; i < 600 && !(bus.ready("music_main") && bus.ready("music_break")); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(bus.ready("music_main") && bus.ready("music_break"));
-}
 
 TEST(SettingsMusic, BothArrangementsLoopSeamlesslyAtTheSameLengthAndLevel) {
   std::vector<float> main = fe::composeMusic("music_main", kRate);
@@ -136,12 +133,21 @@ TEST(SettingsMusic, BothArrangementsLoopSeamlesslyAtTheSameLengthAndLevel) {
   }
 }
 
+// The bus plays the build's files of both arrangements.
 TEST(SettingsMusic, TheBusCrossfadesBetweenArrangementsOnOneClockAndPausesInPlace) {
-  fe::MusicBus bus(kRate, 2, false);
+  const int rate = fe::kSoundRate;
+  std::vector<std::string> said;
+  fe::MusicBus bus(rate, 2, false, std::filesystem::path(BRAWL_SOUNDS_DIR),
+                   [&](const std::string& line) { said.push_back(line); });
   bus.prepare("music_main");
   bus.prepare("music_break");
-  waitUntilComposed(bus);
-  std::vector<float> brk = fe::composeMusic("music_break", kRate);
+  ASSERT_TRUE(bus.ready("music_main") && bus.ready("music_break"));
+  // The break as its file decodes, read on its own.
+  std::string why;
+  auto bytes = fe::readSoundFile(fe::soundFile(BRAWL_SOUNDS_DIR, "music_break"), &why);
+  ASSERT_TRUE(bytes) << why;
+  auto brk = fe::SoundStream::open(std::move(*bytes), &why);
+  ASSERT_TRUE(brk) << why;
   std::vector<std::int16_t> out;
   auto play = [&](int frames) {
     out.assign(static_cast<std::size_t>(frames) * 2, 0);
@@ -149,33 +155,40 @@ TEST(SettingsMusic, TheBusCrossfadesBetweenArrangementsOnOneClockAndPausesInPlac
   };
 
   bus.setLayers({{"music_main", 1.0f}, {"music_break", 0.0f}});
-  play(kRate);  // one second: the main arrangement fading in
-  EXPECT_EQ(bus.position(), static_cast<std::uint64_t>(kRate));
+  play(rate);  // one second: the main arrangement fading in
+  EXPECT_EQ(bus.position(), static_cast<std::uint64_t>(rate));
   double energy = 0;
   for (auto v : out) energy += std::abs(v);
   EXPECT_GT(energy / out.size(), 200.0);
 
-  // Over to the break: after the fade the bus plays it at the same clock.
+  // Over to the break: after the fade the bus plays it at the same clock,
+  // round the end of the loop into its start too.
   bus.setLayers({{"music_main", 0.0f}, {"music_break", 1.0f}});
-  play(kRate);
-  std::uint64_t at = bus.position();
-  play(64);
-  for (int f = 0; f < 64; ++f) {
-    float want = brk[2 * ((at + f) % (brk.size() / 2))] * 0.5f * 32767.0f;
-    EXPECT_NEAR(out[2 * f], want, 2.0) << "frame " << f;
+  play(rate);
+  for (std::uint64_t at : {bus.position(), brk->frames() - 32}) {
+    if (at != bus.position()) play(static_cast<int>(at - bus.position()));
+    play(64);
+    std::vector<float> l(64), r(64);
+    float* planes[2] = {l.data(), r.data()};
+    ASSERT_TRUE(brk->read(at, planes, 64));
+    for (int f = 0; f < 64; ++f) {
+      ASSERT_NEAR(out[2 * f], l[f] * 0.5f * 32767.0f, 1.0) << "frame " << at + f;
+      ASSERT_NEAR(out[2 * f + 1], r[f] * 0.5f * 32767.0f, 1.0) << "frame " << at + f;
+    }
   }
 
   bus.setPaused(true);
-  at = bus.position();
-  play(kRate);
+  const std::uint64_t at = bus.position();
+  play(rate);
   EXPECT_EQ(bus.position(), at);
   for (auto v : out) ASSERT_EQ(v, 0);
   bus.setPaused(false);
 
   // Nothing asked for: the layers fade out and the clock starts again.
   bus.setLayers({});
-  play(kRate);
+  play(rate);
   EXPECT_EQ(bus.position(), 0u);
+  EXPECT_TRUE(said.empty()) << said.front();
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 
 #include "frontend/png.h"
 #include "frontend/window.h"
+#include "platform/sqlite_prefs.h"
+#include "state/keys.h"
 
 extern char** environ;
 
@@ -335,6 +337,55 @@ TEST_F(WindowTest, BrokenSceneDataEndsTheGameWithTheFileNamedInOneLine) {
     const std::string said = readFile(err);
     EXPECT_NE(said.find("Ball.json"), std::string::npos) << said;
     EXPECT_LE(std::count(said.begin(), said.end(), '\n'), i == 0 ? 2 : 1) << said;
+  }
+}
+
+// The sound files are read once the window is up: without their folder the
+// game says so in one line, and each file that is damaged is one line naming
+// it; either way the match plays on, sound on, to its screenshot.
+TEST_F(WindowTest, MissingOrDamagedSoundFilesAreOneLineEachAndTheGamePlaysOn) {
+  if (!openDisplay()) return;
+  {  // Sound on, as SOUND leaves it.
+    auto prefs = brawl::openSqlitePrefs(tmp.path / "data", [](const std::string&) {});
+    brawl::keys::write(*prefs, brawl::keys::MUTED, 1);
+    prefs->commit();
+  }
+  const fs::path damaged = tmp.path / "sounds";
+  fs::copy(BRAWL_SOUNDS_DIR, damaged);
+  std::ofstream(damaged / "tick.ogg", std::ios::trunc) << "not a sound";
+  fs::resize_file(damaged / "music_main.ogg", fs::file_size(damaged / "music_main.ogg") / 3);
+  const struct {
+    const char* what;
+    fs::path sounds;
+    std::vector<std::string> named;  // one line each
+  } cases[] = {
+      {"as built", BRAWL_SOUNDS_DIR, {}},
+      {"no folder", tmp.path / "none", {(tmp.path / "none").string()}},
+      {"two damaged",
+       damaged,
+       {(damaged / "tick.ogg").string(), (damaged / "music_main.ogg").string()}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> runEnv = env;
+    runEnv.push_back("BRAWL_SOUNDS=" + c.sounds.string());
+    const fs::path shot = tmp.path / "arena.png";
+    fs::remove(shot);
+    // The countdown ticks and "Fight!" plays: past both.
+    pid_t pid = spawn({BRAWL_EXE, "--scene", "1", "--seed", "1", "--screenshot", shot.string(),
+                       "--after", "4.5", "--data-dir", (tmp.path / "data").string()},
+                      runEnv, tmp.path / "out.txt", tmp.path / "err.txt");
+    auto code = waitFor(pid, std::chrono::seconds(240));
+    ASSERT_TRUE(code.has_value()) << c.what << ": the game did not exit after its screenshot";
+    const std::string err = readFile(tmp.path / "err.txt");
+    EXPECT_EQ(*code, 0) << c.what << "\n" << err;
+    EXPECT_TRUE(fs::exists(shot)) << c.what;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<std::ptrdiff_t>(c.named.size()))
+        << c.what << "\n"
+        << err;
+    for (const std::string& name : c.named)
+      EXPECT_NE(err.find(name + (c.named.size() == 1 ? " " : ":")), std::string::npos)
+          << c.what << ": " << name << "\n"
+          << err;
   }
 }
 

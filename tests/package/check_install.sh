@@ -2,8 +2,9 @@
 # check_install.sh PREFIX SOURCE_DIR ICON_SIZE...
 # Checks an installed game under PREFIX (a `cmake --install` prefix, or usr/ of
 # an unpacked .deb): exactly the expected files, the data a copy of the source
-# tree's, valid menu entry and metadata, icons of the right sizes, and the
-# installed game running headless from its own data.
+# tree's, a sound file for each clip of its catalogue, valid menu entry and
+# metadata, icons of the right sizes, and the installed game running headless
+# from its own data and in a window from its own sounds.
 set -euo pipefail
 prefix=$(cd "$1" && pwd)
 src=$2
@@ -21,12 +22,20 @@ trap 'rm -f "$expected" "$actual"' EXIT
   echo share/metainfo/$id.metainfo.xml
   for s in "${sizes[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/$id.png"; done
   (cd "$src/data" && find . -type f | sed 's|^\./|share/brawl/data/|')
+  python3 -c 'import json, sys; print("\n".join(json.load(open(sys.argv[1]))["clips"]))' \
+    "$src/data/clips.json" | sed 's|^\(.*\)$|share/brawl/sounds/\1.ogg|'
 } | sort >"$expected"
 (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$actual"
 if ! diff -u "$expected" "$actual"; then fail "the installed files differ from the list above"; fi
 
 [ -x "$prefix/bin/brawl" ] || fail "bin/brawl is not executable"
 diff -r "$src/data" "$prefix/share/brawl/data" >/dev/null || fail "installed data differ from data/"
+
+# Sounds: Ogg Vorbis files (the page tag, then the first header's).
+for f in "$prefix"/share/brawl/sounds/*.ogg; do
+  [ "$(head -c 4 "$f")" = OggS ] && [ "$(tail -c +30 "$f" | head -c 6)" = vorbis ] ||
+    fail "$f is not an Ogg Vorbis file"
+done
 
 # Icons: a PNG of the size in its folder name (width and height at bytes 16-23).
 for s in "${sizes[@]}"; do
@@ -53,4 +62,22 @@ grep -q '"kind": "sceneLoaded"' <<<"$dump" || fail "installed brawl sim loaded n
 missing=$(run sim --scene 11 --seconds 0 --dump /dev/null 2>&1 || true)
 grep -qF "$prefix/share/brawl/data/scenes/11.json" <<<"$missing" ||
   fail "installed brawl does not read its own data: $missing"
+# In a window (SDL's dummy drivers: no display or sound card needed) it finds
+# its own sound files and plays them all without a word; with one of them
+# moved aside, it names that one, in its own share/brawl/sounds.
+prefs=$(mktemp -d)
+trap 'rm -f "$expected" "$actual"; rm -rf "$prefs"' EXIT
+window() {
+  env -u BRAWL_DATA -u BRAWL_SOUNDS SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$prefix/bin/brawl" --scene 1 --screenshot "$prefs/shot.png" --after 1 --data-dir "$prefs" \
+    2>&1 >/dev/null
+}
+said=$(window) || fail "the installed game did not run in a window: $said"
+[ -z "$said" ] || fail "the installed game did not play its own sounds: $said"
+sounds=$prefix/share/brawl/sounds
+mv "$sounds/punch.ogg" "$prefs/punch.ogg"
+said=$(window) || fail "the installed game did not run without a sound file: $said"
+mv "$prefs/punch.ogg" "$sounds/punch.ogg"
+[ "$said" = "brawl: sound file $sounds/punch.ogg: missing; playing on without it" ] ||
+  fail "the installed game does not read its own sounds: $said"
 echo "check_install: $prefix is complete and runs"
