@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/world.h"
 #include "scene_fixture.h"
 #include "sim/replay.h"
+#include "sim/sim.h"
 #include "state/shared.h"
 
 namespace brawl {
@@ -268,6 +270,15 @@ TEST_F(TinyDisk, ARecordingOntoAFullDiskSaysSoInOneLine) {
   EXPECT_TRUE(recorder.failed());
   EXPECT_EQ(err, "brawl: cannot write the replay " + file.string() +
                      " (No space left on device); the recording stops at step 0\n");
+
+  // A headless recording's exit status follows it.
+  world.reset();
+  std::ostringstream out, said;
+  ::testing::internal::CaptureStderr();
+  const int code = runSim({"--record", file.string(), "--seconds", "1"}, out, said);
+  const std::string simErr = ::testing::internal::GetCapturedStderr() + said.str();
+  EXPECT_EQ(code, 1) << simErr;
+  EXPECT_EQ(std::count(simErr.begin(), simErr.end(), '\n'), 1) << simErr;
 }
 
 // ---- Two copies of the game on one data folder.

@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl {
 
@@ -102,6 +103,7 @@ struct Replay {
   int scene = 0;
   double advertSeconds = 4.0;
   std::map<std::string, PrefValue> prefs;
+  std::optional<state::versus::Config> versus;  // a versus match's set-up
   // A step line, kept as its text (checked when read, parsed when played):
   // the replay takes under twice its size in memory.
   struct Line {
