@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -119,6 +120,8 @@ int runNetMatch(const NetRun& run, std::ostream& out, std::ostream& err);
 // number of that kind, else the complaint. For CLI::Validator.
 std::string checkNotBelowZero(const std::string& text);
 std::string checkAboveZero(const std::string& text);
+// A whole number from 1 to `most`.
+std::function<std::string(const std::string&)> checkCount(long long most);
 // One line for a bad command line: what is wrong, cut, and where the help is.
 std::string usageError(const std::string& program, const std::string& what);
 
