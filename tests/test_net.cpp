@@ -1,6 +1,7 @@
 // Versus over the network: the messages' format and checks, the input delay,
 // and whole matches between headless processes on 127.0.0.1 (each process
 // bounded in time and killed past it; ports from 27700 up).
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -240,6 +241,50 @@ TEST(NetSession, AJoinerSpeaksForItsOwnPlaceOnly) {
   EXPECT_EQ(records[1], rec(-1, 0, 0));
   EXPECT_EQ(records[0], rec(0, 0, 0));
   EXPECT_EQ(host->droppedMessages(), 1u);
+}
+
+TEST(NetLink, WhatIsNoMessageOfOursIsDroppedAndCounted) {
+  // A stranger speaking raw ENet to a host: too long, garbage, and a good
+  // message on the wrong channel.
+  std::string why;
+  auto host = Link::listen("127.0.0.1", 27718, {}, why);
+  ASSERT_TRUE(host) << why;
+  ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+  ASSERT_TRUE(client);
+  ENetAddress a{};
+  enet_address_set_host_ip(&a, "127.0.0.1");
+  a.port = 27718;
+  ENetPeer* peer = enet_host_connect(client, &a, 2, 0);
+  ASSERT_TRUE(peer);
+  std::vector<Link::Event> seen;
+  ENetEvent ev;
+  bool connected = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < until && !connected) {
+    for (auto& e : host->poll(2)) seen.push_back(e);
+    if (enet_host_service(client, &ev, 2) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT)
+      connected = true;
+  }
+  ASSERT_TRUE(connected);
+  auto sendRaw = [&](const Bytes& b, enet_uint8 channel) {
+    enet_peer_send(peer, channel,
+                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+  };
+  sendRaw(Bytes(kMaxMessage + 100, 1), 0);
+  sendRaw({0xde, 0xad, 0xbe, 0xef}, 0);
+  sendRaw(encode(Welcome{1}), 1);
+  sendRaw(encode(Ping{9}), 0);  // the one that is ours
+  enet_host_flush(client);
+  const auto until2 = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int received = 0;
+  while (std::chrono::steady_clock::now() < until2 && received == 0) {
+    for (auto& e : host->poll(5)) received += e.type == Link::Event::Type::Received;
+    enet_host_service(client, &ev, 0);
+  }
+  EXPECT_EQ(received, 1);
+  EXPECT_EQ(host->dropped(), 3u);
+  enet_peer_reset(peer);
+  enet_host_destroy(client);
 }
 
 // ------------------------------------------------------------------ processes

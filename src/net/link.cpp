@@ -48,6 +48,14 @@ struct Draws {
 
 bool onInputChannel(const Message& m) { return std::holds_alternative<Inputs>(m); }
 
+// ENet would gather a fragmented packet of up to 32 MB from a peer before we
+// see it. No message of ours is longer than kMaxMessage: a packet a little
+// longer reaches us to be counted and dropped, a much longer one ENet refuses.
+void bound(ENetHost* host) {
+  host->maximumPacketSize = 4 * kMaxMessage;
+  host->maximumWaitingData = 64 * kMaxMessage;
+}
+
 }  // namespace
 
 std::vector<std::string> localAddresses() {
@@ -123,6 +131,7 @@ std::unique_ptr<Link> Link::listen(const std::string& address, std::uint16_t por
             " (in use, or not an address of this machine)";
     return nullptr;
   }
+  bound(impl->host);
   impl->listening = true;
   impl->faults = faults;
   impl->draws.s = faults.seed ^ 0x5bd1e995u;
@@ -147,6 +156,7 @@ std::unique_ptr<Link> Link::connect(const std::string& address, std::uint16_t po
     error = "cannot open a socket";
     return nullptr;
   }
+  bound(impl->host);
   impl->faults = faults;
   impl->draws.s = faults.seed ^ 0x1b873593u;
   ENetPeer* peer = enet_host_connect(impl->host, &a, kChannels, 0);
