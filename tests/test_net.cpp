@@ -470,7 +470,13 @@ TEST_F(NetMatch, AKilledPeersPlaceGoesToAComputerFighter) {
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   // It keeps the match at the window's pace, so that the kill falls in it.
   Peer killed(dir, "join2", joinArgs(port, 2, {"--realtime"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // Killed a second into the match (however long a slow machine takes to
+  // start it).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (killed.err().find("the match starts") == std::string::npos &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   killed.killNow();
   ASSERT_EQ(host.wait(50), 0) << host.err();
   ASSERT_EQ(stays.wait(10), 0) << stays.err();
