@@ -200,6 +200,18 @@ TEST(NetSession, MachinesThatDisagreeStopTogether) {
   EXPECT_EQ(joinerEnded, "out of sync at step 60");
 }
 
+TEST(NetSession, TheHostLeavingEndsTheMatchForTheJoiner) {
+  Pair p(27719);
+  ASSERT_TRUE(p.host && p.joiner) << p.why;
+  std::string joinerEnded;
+  std::thread joining([&] { play(*p.joiner, 100000, 1, joinerEnded); });
+  std::string hostEnded;
+  play(*p.host, 30, 1, hostEnded);
+  p.host->leave();
+  joining.join();
+  EXPECT_EQ(joinerEnded, "the host has left the match");
+}
+
 TEST(NetSession, AJoinerSpeaksForItsOwnPlaceOnly) {
   // A joiner that says it is the build, then sends records for the host's
   // place and bytes that are no message.
