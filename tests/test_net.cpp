@@ -364,7 +364,13 @@ class Peer {
 };
 
 TEST(NetCommandLine, BadOnesPrintUsageAndExitTwo) {
-  const char* bad[] = {
+  // A script that clicks would change one machine's world only.
+  const fs::path clicks =
+      fs::temp_directory_path() / ("brawl-net-clicks-" + std::to_string(getpid()) + ".json");
+  std::ofstream(clicks) << R"([{"at": 1, "press": "Jump"}, {"at": 2, "click": "Pasue.Panel_"}])";
+  const std::string withClicks = "join 127.0.0.1:27799 --headless --input " + clicks.string();
+  const std::string bad[] = {
+      withClicks,
       "host --headless --port 0",
       "host --headless --port 70000",
       "host --headless --versus human,cpu,off,off",  // one person: nothing to share
@@ -381,13 +387,14 @@ TEST(NetCommandLine, BadOnesPrintUsageAndExitTwo) {
       "join :7777 --headless",
       "join 127.0.0.1:27799 --input x.json",  // the window's devices play
   };
-  for (const char* args : bad) {
+  for (const std::string& args : bad) {
     // Bounded: one that waited for joiners instead would fail, not hang.
     const std::string cmd =
         "timeout 10 " + std::string(BRAWL_EXE) + " " + args + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args;
   }
+  fs::remove(clicks);
 }
 
 class NetMatch : public ::testing::Test {

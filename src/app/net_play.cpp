@@ -126,9 +126,14 @@ std::optional<int> parse(CLI::App& app, const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
-// The local person's autopilot, if any; false (and a usage line) for a bad
-// skill.
+// The local person's autopilot, if any, and its script read; false (and a
+// line) for a bad skill or a bad file.
 bool pilotOf(Common& c, const std::string& who) {
+  if (!c.input.empty())
+    if (std::string no = netInputProblem(c.input); !no.empty()) {
+      std::cerr << who << ": " << no << "\n";
+      return false;
+    }
   if (c.autopilot.empty()) return true;
   c.pilot = parseSkill(c.autopilot);
   if (!c.pilot)

@@ -1039,6 +1039,15 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return run(o, out, err);
 }
 
+std::string netInputProblem(const fs::path& inputFile) {
+  try {
+    readNetInputFile(inputFile, 0);
+    return {};
+  } catch (const BadInput& e) {
+    return e.what();
+  }
+}
+
 int runNetMatch(const NetRun& r, std::ostream& out, std::ostream& err) {
   SimOptions o;
   o.scene = r.config.arena;

@@ -114,6 +114,9 @@ struct NetRun {
   std::string inputFile, dump, recordFile;
 };
 int runNetMatch(const NetRun& run, std::ostream& out, std::ostream& err);
+// What is wrong with a network match's `inputFile` (one line), or "": read
+// before anyone is waited for.
+std::string netInputProblem(const std::filesystem::path& inputFile);
 
 // Checks of numeric options that say what is wrong in a few words (the command
 // line library's own give the whole range of a double): "" when `text` is a
