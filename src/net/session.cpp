@@ -11,6 +11,12 @@ namespace {
 namespace vs = state::versus;
 using std::chrono::milliseconds;
 
+// Before its first word of the match a machine may still be loading the
+// arena (a slow one, a busy one): it is given longer.
+Clock::duration silence(bool spoke) {
+  return spoke ? Clock::duration(kSilence) : Clock::duration(kSilence * 3);
+}
+
 constexpr int kPings = 5;
 constexpr auto kHelloWait = std::chrono::seconds(5);  // from connecting to its Hello
 constexpr auto kResend = milliseconds(10);            // while a step waits
@@ -348,6 +354,7 @@ void Session::take(int peer, const Link::Event& e) {
     if (j.gone || j.slot < 0) return;
     if (e.type == Link::Event::Type::Gone) return handOver(peer, "has left");
     j.heard = Clock::now();
+    j.spoke = true;
     if (const auto* m = std::get_if<Inputs>(&e.message)) {
       if (m->ack > j.ack) {
         j.ack = m->ack;
@@ -371,6 +378,7 @@ void Session::take(int peer, const Link::Event& e) {
   if (e.type == Link::Event::Type::Gone) throw Ended{"the host has left the match"};
   if (e.type != Link::Event::Type::Received) return;
   hostHeard_ = Clock::now();
+  hostSpoke_ = true;
   if (const auto* m = std::get_if<Inputs>(&e.message)) {
     if (m->ack > hostAck_) {
       hostAck_ = m->ack;
@@ -428,10 +436,11 @@ void Session::lookAtWire(int waitMs, bool waiting) {
   const auto now = Clock::now();
   if (hosting_) {
     for (std::size_t p = 0; p < kMaxJoiners; ++p)
-      if (!joiners_[p].gone && joiners_[p].slot >= 0 && now - joiners_[p].heard > kSilence)
+      if (!joiners_[p].gone && joiners_[p].slot >= 0 &&
+          now - joiners_[p].heard > silence(joiners_[p].spoke))
         handOver(static_cast<int>(p),
                  "has been silent for " + std::to_string(kSilence.count()) + " s");
-  } else if (!over_ && now - hostHeard_ > kSilence) {
+  } else if (!over_ && now - hostHeard_ > silence(hostSpoke_)) {
     throw Ended{"the host has been silent for " + std::to_string(kSilence.count()) +
                 " s; the match is over"};
   }

@@ -8,7 +8,8 @@
 // talks to the host alone. The host takes a joiner's records only for the
 // joiner's own place, and a joiner takes records only from the host.
 //
-// A peer silent for kSilence is dropped by the host, and its place is played
+// A peer silent for kSilence (three times that before its first word of the
+// match, while it may be loading) is dropped by the host, and its place is played
 // by a computer fighter from a step the host names to everyone (the first step
 // whose record from it the host lacks), so every machine hands it over at the
 // same step. The host gone ends the match for the joiners.
@@ -115,6 +116,7 @@ class Session {
     Clock::time_point ackMoved;
     std::array<std::uint32_t, state::versus::kSlots> unsent{1, 1, 1, 1};  // sent to it before
     Clock::time_point heard;
+    bool spoke = false;  // a word since the start
     bool gone = false;
     std::map<std::uint32_t, std::uint64_t> hashes;
   };
@@ -142,6 +144,7 @@ class Session {
   Clock::time_point hostAckMoved_;
   std::uint32_t unsentOwn_ = 1;  // joiner only: the first own record never sent
   Clock::time_point hostHeard_;
+  bool hostSpoke_ = false;
   Clock::time_point lastSent_;
   std::map<std::uint32_t, std::uint64_t> ownHashes_;
   std::uint64_t refused_ = 0;  // well-formed but not allowed: another's place, a changed record
