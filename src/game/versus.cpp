@@ -234,7 +234,10 @@ void end(World& w) {
 }
 
 void seatFighters(World& w, int buildIndex) {
-  if (!vs::on() || buildIndex == 0) return;
+  if (!vs::on()) return;
+  // Back in the menu (a result screen's MENU, the pause panel's): the match is
+  // over and the player's own game is back before the menu starts reading it.
+  if (buildIndex == 0) return end(w);
   vs::Match& m = vs::match();
   m.roundDecided = false;
   m.fighting = false;

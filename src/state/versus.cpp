@@ -110,7 +110,15 @@ void start(const Config& c) {
   m.config = c;
 }
 
-void stop() { match() = Match{}; }
+void stop() {
+  match() = Match{};
+  joinScreenAsked() = false;
+}
+
+bool& joinScreenAsked() {
+  static bool asked = false;
+  return asked;
+}
 
 bool drivenByInput(int slot) {
   const Seat s = seat(slot);

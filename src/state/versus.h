@@ -135,6 +135,10 @@ double strikePace(int slot);
 // The round is over (or the match): the fighters stand down.
 inline bool roundDecided() { return on() && (match().roundDecided || match().over); }
 
+// The menu's VERSUS asks the window for its join screen, which takes the
+// request down; headless runs have no such screen, so there it stays up.
+bool& joinScreenAsked();
+
 }  // namespace brawl::state::versus
 
 template <>
