@@ -305,7 +305,9 @@ VersusScreens::Took VersusScreens::deviceEvent(const SDL_Event& e, const VersusS
     if (button != SDL_CONTROLLER_BUTTON_A && button != SDL_CONTROLLER_BUTTON_START &&
         !(act && (act->second == Action::Jump || act->second == Action::Pause)))
       return Took::No;
-    return lobby_.join(d) ? Took::Joined : Took::No;
+    // Taken or not (every place held, a touch screen alone), a join button
+    // only ever joins.
+    return lobby_.join(d) ? Took::Joined : Took::Nothing;
   }
   if (!act) return Took::No;
   const Device d = act->first;
@@ -317,7 +319,7 @@ VersusScreens::Took VersusScreens::deviceEvent(const SDL_Event& e, const VersusS
     return act->second == Action::AttckHand ? Took::Press : Took::No;
   }
   if (act->second != Action::AttckHand) return Took::No;
-  return lobby_.join(d) ? Took::Joined : Took::No;
+  return lobby_.join(d) ? Took::Joined : Took::Nothing;
 }
 
 // ------------------------------------------------------------- layers
@@ -400,7 +402,9 @@ std::optional<FocusScreen> VersusScreens::focusScreen(const Now& now) const {
          .rect = it.rect,
          .enabled = it.enabled,
          .main = it.kind == Kind::Start || it.kind == Kind::Rematch || it.kind == Kind::HandOver,
-         .back = it.kind == Kind::Back || it.kind == Kind::Menu,
+         // The result's MENU; a place waiting for its controller is not
+         // left by a key pressed in passing.
+         .back = it.kind == Kind::Back || (it.kind == Kind::Menu && l == Layer::Result),
          .reason = it.reason});
   return screen;
 }

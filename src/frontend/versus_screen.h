@@ -74,7 +74,8 @@ class VersusScreens {
   // (a half of the keyboard) or A or Start (a controller); a joined one
   // leaves with its pause key or Back; a joined half's hit key presses the
   // focused target. A controller unplugged leaves.
-  enum class Took { No, Joined, Left, Press };
+  // No: not a device's own button; Nothing: one that could not join.
+  enum class Took { No, Joined, Left, Press, Nothing };
   Took deviceEvent(const SDL_Event& e, const VersusSets& sets);
 
   // ---- in a match
