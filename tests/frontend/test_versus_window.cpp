@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "frontend/bindings.h"
@@ -366,6 +367,82 @@ TEST(VersusMatch, StartedFromTheMenuByKeysPlaysToItsResultRematchesAndGoesBack) 
   EXPECT_EQ(keys::read(back, keys::XP), 0);
   EXPECT_EQ(keys::read(back, keys::Levels), 0);
   EXPECT_EQ(keys::read(back, keys::TimeRate), rate + 1);
+}
+
+// Every key of a set.
+std::set<SDL_Scancode> keysOf(const fe::Bindings& b) {
+  std::set<SDL_Scancode> all;
+  for (const fe::ActionRow& row : fe::kActions)
+    all.insert(b.keys(row.action).begin(), b.keys(row.action).end());
+  return all;
+}
+
+bool apart(const fe::Bindings& a, const fe::Bindings& b) {
+  const std::set<SDL_Scancode> ka = keysOf(a), kb = keysOf(b);
+  return std::ranges::none_of(ka, [&](SDL_Scancode k) { return kb.count(k) != 0; });
+}
+
+TEST(VersusControls, TheHalvesAreFullSetsApartRemappedAndStoredOnTheSettingsScreen) {
+  using fe::Action;
+  using Cell = fe::SettingsScreen::Kind;
+  // The defaults: every action of each half has a key, and no key is in both.
+  const fe::Bindings left(fe::kLeftHalf), right(fe::kRightHalf);
+  for (const fe::ActionRow& row : fe::kActions) {
+    EXPECT_FALSE(left.keys(row.action).empty()) << row.english;
+    EXPECT_FALSE(right.keys(row.action).empty()) << row.english;
+    EXPECT_FALSE(fe::Bindings(fe::kVersusPad).buttons(row.action).empty()) << row.english;
+  }
+  EXPECT_TRUE(apart(left, right));
+
+  Window w(0, 0);
+  w.returning();
+  w.world().callOperation(nullptr, "SettingsMenu.Open");
+  w.steps(1);
+  ASSERT_TRUE(w.screen.settings().isOpen());
+  w.click(Cell::Page, 1);
+  ASSERT_TRUE(w.screen.settings().versusPage());
+  auto bind = [&](Cell cell, Action a, SDL_Scancode k) {
+    w.click(cell, static_cast<int>(a));
+    ASSERT_TRUE(w.screen.settings().listening().has_value());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = k;
+    w.send(e);
+    e.type = SDL_KEYUP;
+    w.send(e);
+    w.steps(1);
+  };
+  bind(Cell::LeftCell, Action::Jump, SDL_SCANCODE_T);
+  // A key of the other half moves over: that half keeps its other keys.
+  bind(Cell::LeftCell, Action::AttckHand, SDL_SCANCODE_SLASH);
+  // The other half's only key of an action: that action gets this one's old key.
+  bind(Cell::RightCell, Action::Pause, SDL_SCANCODE_T);
+  w.click(Cell::VersusPadCell, static_cast<int>(Action::Dash));
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.which = 3;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
+  w.send(pad);
+  w.steps(1);
+
+  const fe::VersusSets stored = fe::VersusSets::load(w.world().prefs());
+  EXPECT_EQ(stored.left.keys(Action::Jump), std::vector{SDL_SCANCODE_P});
+  EXPECT_EQ(stored.right.keys(Action::Pause), std::vector{SDL_SCANCODE_T});
+  EXPECT_EQ(stored.left.keys(Action::AttckHand), std::vector{SDL_SCANCODE_SLASH});
+  EXPECT_EQ(stored.right.keys(Action::AttckHand),
+            (std::vector{SDL_SCANCODE_RCTRL, SDL_SCANCODE_KP_0}));
+  EXPECT_EQ(stored.pad.buttons(Action::Dash), std::vector{SDL_CONTROLLER_BUTTON_Y});
+  EXPECT_TRUE(apart(stored.left, stored.right));
+  // The window plays with them at once; the single player's keys stay as they were.
+  EXPECT_EQ(w.screen.versusPlay().sets(), stored);
+  EXPECT_EQ(fe::Bindings::load(w.world().prefs()), fe::Bindings{});
+  EXPECT_EQ(keys::read(w.world().prefs(), keys::KeyboardJump), "");
+  // The one-player page is as it was; RESET TO DEFAULTS resets both.
+  w.click(Cell::Page, 0);
+  EXPECT_FALSE(w.screen.settings().versusPage());
+  w.screen.draw(1600, 900, 1.0);
+  w.click(Cell::Reset);
+  EXPECT_EQ(fe::VersusSets::load(w.world().prefs()), fe::VersusSets{});
 }
 
 }  // namespace
