@@ -65,39 +65,41 @@ const std::array<ActionRow, kActionCount> kActions{{
 
 const ActionRow& rowOf(Action a) { return kActions[static_cast<std::size_t>(a)]; }
 
+namespace {
+// Up to three default keys, or two buttons, of an action.
+constexpr std::array<SDL_Scancode, 3> keys3(SDL_Scancode a, SDL_Scancode b = kNoKey,
+                                            SDL_Scancode c = kNoKey) {
+  return {a, b, c};
+}
+constexpr std::array<SDL_GameControllerButton, 2> pad2(SDL_GameControllerButton a,
+                                                       SDL_GameControllerButton b = kNoButton) {
+  return {a, b};
+}
+}  // namespace
+
 // Rows in the order of Action: left, right, jump, dash, hit, pause.
 const BindingSet kLeftHalf{
     .stored = {keys::VersusLeftLeft, keys::VersusLeftRight, keys::VersusLeftJump,
                keys::VersusLeftDash, keys::VersusLeftAttckHand, keys::VersusLeftPause},
-    .keys = {{{SDL_SCANCODE_A, kNoKey, kNoKey},
-              {SDL_SCANCODE_D, kNoKey, kNoKey},
-              {SDL_SCANCODE_W, kNoKey, kNoKey},
-              {SDL_SCANCODE_S, SDL_SCANCODE_LSHIFT, kNoKey},
-              {SDL_SCANCODE_F, SDL_SCANCODE_G, kNoKey},
-              {SDL_SCANCODE_Q, kNoKey, kNoKey}}},
-};
+    .keys = {keys3(SDL_SCANCODE_A), keys3(SDL_SCANCODE_D), keys3(SDL_SCANCODE_W),
+             keys3(SDL_SCANCODE_S, SDL_SCANCODE_LSHIFT), keys3(SDL_SCANCODE_F, SDL_SCANCODE_G),
+             keys3(SDL_SCANCODE_Q)}};
 const BindingSet kRightHalf{
     .stored = {keys::VersusRightLeft, keys::VersusRightRight, keys::VersusRightJump,
                keys::VersusRightDash, keys::VersusRightAttckHand, keys::VersusRightPause},
-    .keys = {{{SDL_SCANCODE_LEFT, kNoKey, kNoKey},
-              {SDL_SCANCODE_RIGHT, kNoKey, kNoKey},
-              {SDL_SCANCODE_UP, kNoKey, kNoKey},
-              {SDL_SCANCODE_DOWN, SDL_SCANCODE_RSHIFT, kNoKey},
-              {SDL_SCANCODE_SLASH, SDL_SCANCODE_RCTRL, SDL_SCANCODE_KP_0},
-              {SDL_SCANCODE_P, kNoKey, kNoKey}}},
-};
+    .keys = {keys3(SDL_SCANCODE_LEFT), keys3(SDL_SCANCODE_RIGHT), keys3(SDL_SCANCODE_UP),
+             keys3(SDL_SCANCODE_DOWN, SDL_SCANCODE_RSHIFT),
+             keys3(SDL_SCANCODE_SLASH, SDL_SCANCODE_RCTRL, SDL_SCANCODE_KP_0),
+             keys3(SDL_SCANCODE_P)}};
 const BindingSet kVersusPad{
     .pad = true,
     .stored = {keys::VersusControllerLeft, keys::VersusControllerRight, keys::VersusControllerJump,
                keys::VersusControllerDash, keys::VersusControllerAttckHand,
                keys::VersusControllerPause},
-    .buttons = {{{SDL_CONTROLLER_BUTTON_DPAD_LEFT, kNoButton},
-                 {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kNoButton},
-                 {SDL_CONTROLLER_BUTTON_A, kNoButton},
-                 {SDL_CONTROLLER_BUTTON_B, kNoButton},
-                 {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y},
-                 {SDL_CONTROLLER_BUTTON_START, kNoButton}}},
-};
+    .buttons = {pad2(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad2(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                pad2(SDL_CONTROLLER_BUTTON_A), pad2(SDL_CONTROLLER_BUTTON_B),
+                pad2(SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y),
+                pad2(SDL_CONTROLLER_BUTTON_START)}};
 
 namespace {
 

@@ -27,14 +27,12 @@ struct Words {
 constexpr Words kTitle{"SETTINGS", "الإعدادات"};
 constexpr Words kKeyboard{"KEYBOARD", "لوحة المفاتيح"};
 constexpr Words kController{"CONTROLLER", "وحدة التحكم"};
-constexpr Words kOnePlayer{"ONE PLAYER", "لاعب واحد"};
-constexpr Words kVersus{"VERSUS", "مواجهة"};
-constexpr Words kLeftHalfHead{"LEFT HALF", "النصف الأيسر"};
-constexpr Words kRightHalfHead{"RIGHT HALF", "النصف الأيمن"};
-constexpr Words kControllers{"CONTROLLERS", "وحدات التحكم"};
+// The pages' tabs, and the versus page's columns and the words under them.
+constexpr Words kPages[] = {{"ONE PLAYER", "لاعب واحد"}, {"VERSUS", "مواجهة"}};
+constexpr Words kVersusHeads[] = {
+    {"LEFT HALF", "النصف الأيسر"}, {"RIGHT HALF", "النصف الأيمن"}, {"CONTROLLERS", "وحدات التحكم"}};
 constexpr Words kVersusTest{
-    "The keys of each half light as they are pressed; the halves never "
-    "share a key.",
+    "The keys of each half light as they are pressed; the halves never share a key.",
     "تضيء مفاتيح كل نصف عند ضغطها؛ ولا يتشارك النصفان مفتاحًا."};
 constexpr Words kTest{"Press your keys or buttons to test them:",
                       "اضغط مفاتيحك أو أزرارك لتجربتها:"};
@@ -388,15 +386,14 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
     const WidgetRect r = *rectOf(Kind::Page, page);
     const bool on = versusPage_ == (page == 1);
     box(r, on ? gold : face, 25);
-    label(say(page == 0 ? kOnePlayer : kVersus), r.center, 26, on ? hex(0x1b1a2a) : white, 0,
-          r.size.x - 16);
+    label(say(kPages[page]), r.center, 26, on ? hex(0x1b1a2a) : white, 0, r.size.x - 16);
   }
   const bool blink = std::fmod(realTime, 0.8) < 0.5;
   if (versusPage_) {
     const VersusSets sets = VersusSets::load(prefs);
     constexpr Kind kCells[] = {Kind::LeftCell, Kind::RightCell, Kind::VersusPadCell};
-    const Words heads[] = {kLeftHalfHead, kRightHalfHead, kControllers};
-    for (int c = 0; c < 3; ++c) label(say(heads[c]), place(kVersusX[c], 245), 24, hex(0x9fb3c8));
+    for (int c = 0; c < 3; ++c)
+      label(say(kVersusHeads[c]), place(kVersusX[c], 245), 24, hex(0x9fb3c8));
     for (int i = 0; i < kActionCount; ++i) {
       const ActionRow& row = kActions[static_cast<std::size_t>(i)];
       label(say(row.english, row.arabic), place(kLabelX - 110, rowY(i)), 26, white, -1, -180);

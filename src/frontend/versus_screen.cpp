@@ -24,70 +24,75 @@ struct Words {
 };
 std::string say(Words w) { return inLanguage(w.english, w.arabic); }
 
-constexpr Words kTitle{"VERSUS", "مواجهة"};
-constexpr Words kToJoin{"To take this place:", "لتأخذ هذا المكان:"};
-constexpr Words kHowTo{
-    "Each person presses HIT on their own device to take a place, and PAUSE to leave "
-    "it (Back on a controller).",
-    "يضغط كل لاعب زر الضرب في جهازه ليأخذ مكانًا، وزر الإيقاف ليغادره (Back في "
-    "وحدة التحكم)."};
-constexpr Words kLeftHalf{"KEYBOARD, LEFT", "لوحة المفاتيح، اليسار"};
-constexpr Words kRightHalf{"KEYBOARD, RIGHT", "لوحة المفاتيح، اليمين"};
-constexpr Words kController{"CONTROLLER", "وحدة التحكم"};
-constexpr Words kTouch{"TOUCH SCREEN", "شاشة اللمس"};
-constexpr Words kLeftHint{"left half", "النصف الأيسر"};
-constexpr Words kRightHint{"right half", "النصف الأيمن"};
-constexpr Words kPadHint{"controller", "وحدة التحكم"};
-constexpr Words kTouchHint{"On a touch screen: tap JOIN.", "على شاشة اللمس: المس انضم."};
-constexpr Words kTouchAlone{"The touch screen plays alone", "شاشة اللمس تلعب وحدها"};
-constexpr Words kRun{"Run", "جري"};
-constexpr Words kJump{"Jump", "قفز"};
-constexpr Words kDash{"Dash", "اندفاع"};
-constexpr Words kHit{"Hit", "ضرب"};
-constexpr Words kPause{"Pause", "إيقاف"};
-constexpr Words kStick{"Left stick", "العصا اليسرى"};
-constexpr Words kOnScreen{"The on-screen controls", "أزرار الشاشة"};
-constexpr Words kLeave{"LEAVE", "مغادرة"};
-constexpr Words kJoin{"JOIN", "انضم"};
-constexpr Words kComputer{"COMPUTER", "الحاسوب"};
+// Every word of the screens, English and Arabic.
+struct Said {
+  Words title, toJoin, howTo, leftHalf, rightHalf, controller, touch, leftHint, rightHint, padHint,
+      touchHint, touchAlone, run, jump, dash, hit, pause, stick, onScreen, leave, join, fights,
+      nobody, sides, freeForAll, firstTo, arena, random, modifiers, offWhileBalls, offWhileOneShot,
+      back, start, twoFighters, oneSide, round, takesIt, nobodyTakes, wins, win, rematch, menu,
+      unplugged, plugBack, handOver;
+};
+constexpr Said kSay{
+    .title = {"VERSUS", "مواجهة"},
+    .toJoin = {"To take this place:", "لتأخذ هذا المكان:"},
+    .howTo = {"Each person presses HIT on their own device to take a place, and PAUSE to leave "
+              "it (Back on a controller).",
+              "يضغط كل لاعب زر الضرب في جهازه ليأخذ مكانًا، وزر الإيقاف ليغادره (Back في "
+              "وحدة التحكم)."},
+    .leftHalf = {"KEYBOARD, LEFT", "لوحة المفاتيح، اليسار"},
+    .rightHalf = {"KEYBOARD, RIGHT", "لوحة المفاتيح، اليمين"},
+    .controller = {"CONTROLLER", "وحدة التحكم"},
+    .touch = {"TOUCH SCREEN", "شاشة اللمس"},
+    .leftHint = {"left half", "النصف الأيسر"},
+    .rightHint = {"right half", "النصف الأيمن"},
+    .padHint = {"controller", "وحدة التحكم"},
+    .touchHint = {"On a touch screen: tap JOIN.", "على شاشة اللمس: المس انضم."},
+    .touchAlone = {"The touch screen plays alone", "شاشة اللمس تلعب وحدها"},
+    .run = {"Run", "جري"},
+    .jump = {"Jump", "قفز"},
+    .dash = {"Dash", "اندفاع"},
+    .hit = {"Hit", "ضرب"},
+    .pause = {"Pause", "إيقاف"},
+    .stick = {"Left stick", "العصا اليسرى"},
+    .onScreen = {"The on-screen controls", "أزرار الشاشة"},
+    .leave = {"LEAVE", "مغادرة"},
+    .join = {"JOIN", "انضم"},
+    .fights = {"A computer fighter fights here", "مقاتل الحاسوب يقاتل هنا"},
+    .nobody = {"Nobody fights here", "لا أحد يقاتل هنا"},
+    .sides = {"SIDES", "الفرق"},
+    .freeForAll = {"FREE-FOR-ALL", "الكل ضد الكل"},
+    .firstTo = {"FIRST TO", "الفائز أولًا بـ"},
+    .arena = {"ARENA", "الساحة"},
+    .random = {"RANDOM", "عشوائية"},
+    .modifiers = {"MODIFIERS", "التعديلات"},
+    .offWhileBalls = {"Off while COLLECT THE BALLS is on", "متوقف ما دام وضع اجمع الكرات يعمل"},
+    .offWhileOneShot = {"Off while ONE-SHOT is on", "متوقف ما دامت الضربة الواحدة تعمل"},
+    .back = {"BACK", "رجوع"},
+    .start = {"START", "ابدأ"},
+    .twoFighters = {"A match needs at least two fighters", "تحتاج المباراة إلى مقاتلَين على الأقل"},
+    .oneSide = {"Every fighter is on one side", "كل المقاتلين في فريق واحد"},
+    .round = {"ROUND", "الجولة"},
+    .takesIt = {"TAKES THE ROUND", "يفوز بالجولة"},
+    .nobodyTakes = {"NOBODY TAKES THE ROUND", "لا أحد يفوز بالجولة"},
+    .wins = {"WINS!", "يفوز!"},
+    .win = {"WIN!", "يفوزان!"},
+    .rematch = {"REMATCH", "مباراة أخرى"},
+    .menu = {"MENU", "القائمة"},
+    .unplugged = {"'S CONTROLLER IS UNPLUGGED", " : وحدة التحكم مفصولة"},
+    .plugBack = {"Plug it in again and press a button on it, or hand the place to a "
+                 "computer fighter.",
+                 "أعد توصيلها واضغط زرًا فيها، أو سلّم المكان لمقاتل الحاسوب."},
+    .handOver = {"COMPUTER FIGHTER", "مقاتل الحاسوب"},
+};
 constexpr std::array<Words, 4> kEmptyWords{{{"COMPUTER: LOW", "الحاسوب: ضعيف"},
                                             {"COMPUTER: MIDDLE", "الحاسوب: متوسط"},
                                             {"COMPUTER: HIGH", "الحاسوب: قوي"},
                                             {"NOBODY", "لا أحد"}}};
-constexpr Words kFights{"A computer fighter fights here", "مقاتل الحاسوب يقاتل هنا"};
-constexpr Words kNobody{"Nobody fights here", "لا أحد يقاتل هنا"};
-constexpr Words kSides{"SIDES", "الفرق"};
-constexpr Words kFreeForAll{"FREE-FOR-ALL", "الكل ضد الكل"};
-constexpr Words kFirstTo{"FIRST TO", "الفائز أولًا بـ"};
-constexpr Words kArena{"ARENA", "الساحة"};
-constexpr Words kRandom{"RANDOM", "عشوائية"};
-constexpr Words kModifiers{"MODIFIERS", "التعديلات"};
 constexpr std::array<Words, kModifierCount> kModifierWords{{{"ONE-SHOT", "ضربة واحدة"},
                                                             {"FASTER WEAPONS", "أسلحة أسرع"},
                                                             {"HEALTH REGEN", "استعادة الصحة"},
                                                             {"RPG-47 ONLY", "RPG-47 فقط"},
                                                             {"COLLECT THE BALLS", "اجمع الكرات"}}};
-constexpr Words kOffWhileBalls{"Off while COLLECT THE BALLS is on",
-                               "متوقف ما دام وضع اجمع الكرات يعمل"};
-constexpr Words kOffWhileOneShot{"Off while ONE-SHOT is on", "متوقف ما دامت الضربة الواحدة تعمل"};
-constexpr Words kBack{"BACK", "رجوع"};
-constexpr Words kStart{"START", "ابدأ"};
-constexpr Words kTwoFighters{"A match needs at least two fighters",
-                             "تحتاج المباراة إلى مقاتلَين على الأقل"};
-constexpr Words kOneSide{"Every fighter is on one side", "كل المقاتلين في فريق واحد"};
-constexpr Words kRound{"ROUND", "الجولة"};
-constexpr Words kTakesIt{"TAKES THE ROUND", "يفوز بالجولة"};
-constexpr Words kNobodyTakes{"NOBODY TAKES THE ROUND", "لا أحد يفوز بالجولة"};
-constexpr Words kWins{"WINS!", "يفوز!"};
-constexpr Words kWin{"WIN!", "يفوزان!"};
-constexpr Words kRematch{"REMATCH", "مباراة أخرى"};
-constexpr Words kMenu{"MENU", "القائمة"};
-constexpr Words kUnplugged{"'S CONTROLLER IS UNPLUGGED", " : وحدة التحكم مفصولة"};
-constexpr Words kPlugBack{
-    "Plug it in again and press a button on it, or hand the place to a "
-    "computer fighter.",
-    "أعد توصيلها واضغط زرًا فيها، أو سلّم المكان لمقاتل الحاسوب."};
-constexpr Words kHandOver{"COMPUTER FIGHTER", "مقاتل الحاسوب"};
 
 // Canvas layout (1600 x 900, centre origin, y up), left to right in English.
 constexpr float kCardX[] = {-555, -185, 185, 555};
@@ -134,13 +139,13 @@ bool twoOrMore(int slot) {
 
 std::string problemWords(const std::string& problem) {
   if (problem.empty()) return {};
-  if (problem.find("two fighters") != std::string::npos) return say(kTwoFighters);
-  if (problem.find("one side") != std::string::npos) return say(kOneSide);
+  if (problem.find("two fighters") != std::string::npos) return say(kSay.twoFighters);
+  if (problem.find("one side") != std::string::npos) return say(kSay.oneSide);
   return problem;
 }
 
 std::string sidesLabel(const VersusLobby& l) {
-  if (!l.pairing()) return say(kFreeForAll);
+  if (!l.pairing()) return say(kSay.freeForAll);
   std::string a, b;
   for (int i = 0; i < VersusLobby::kPlaces; ++i) {
     std::string& to = l.side(i) == 0 ? a : b;
@@ -153,30 +158,30 @@ std::string sidesLabel(const VersusLobby& l) {
 std::string deviceName(const Device& d) {
   switch (d.kind) {
     case DeviceKind::LeftHalf:
-      return say(kLeftHalf);
+      return say(kSay.leftHalf);
     case DeviceKind::RightHalf:
-      return say(kRightHalf);
+      return say(kSay.rightHalf);
     case DeviceKind::Controller:
-      return say(kController);
+      return say(kSay.controller);
     case DeviceKind::Touch:
-      return say(kTouch);
+      return say(kSay.touch);
   }
   return {};
 }
 
 // What the device's keys or buttons are for each line of its card.
 std::vector<std::pair<std::string, std::string>> keyLines(const Device& d, const VersusSets& sets) {
-  if (d.kind == DeviceKind::Touch) return {{say(kOnScreen), ""}};
+  if (d.kind == DeviceKind::Touch) return {{say(kSay.onScreen), ""}};
   const Bindings& b = sets.of(d.kind);
   const bool pad = d.kind == DeviceKind::Controller;
   auto names = [&](Action a) { return pad ? b.buttonNames(a) : b.keyNames(a); };
   std::string run = names(Action::Left) + " / " + names(Action::Right);
-  if (pad) run = say(kStick) + ", " + run;
-  return {{say(kRun), run},
-          {say(kJump), names(Action::Jump)},
-          {say(kDash), names(Action::Dash)},
-          {say(kHit), names(Action::AttckHand)},
-          {say(kPause), names(Action::Pause)}};
+  if (pad) run = say(kSay.stick) + ", " + run;
+  return {{say(kSay.run), run},
+          {say(kSay.jump), names(Action::Jump)},
+          {say(kSay.dash), names(Action::Dash)},
+          {say(kSay.hit), names(Action::AttckHand)},
+          {say(kSay.pause), names(Action::Pause)}};
 }
 
 std::string firstKey(const Bindings& b, Action a) {
@@ -253,6 +258,21 @@ struct Painter {
     g.rect(0, 0, static_cast<float>(v.w), static_cast<float>(v.h), RGBA{0, 0, 0, a});
   }
 };
+
+// Each fighter of the match with its round wins, a row each from `top`
+// down, at `k` times the scoreboard's size.
+void scoreRows(Painter& p, World& w, const std::vector<int>& slots, float top, float k) {
+  const int need = vs::match().config.roundsToWin;
+  float y = top;
+  for (int s : slots) {
+    const RGBA col = versusColour(w, s);
+    p.badge(place(-205 * k, y), 18 * k, s, col);
+    p.label(fighterName(s), place(-165 * k, y), 26 * k, col, 200 * k, -1);
+    p.pips({50 * k, y}, vs::match().score[static_cast<std::size_t>(s)], need, col,
+           (need > 6 ? 8.0f : 11.0f) * k);
+    y -= 46 * k;
+  }
+}
 
 std::uint64_t idOf(VersusScreens::Layer layer, const VersusScreens::Item& it) {
   return VersusScreens::kScope | static_cast<std::uint64_t>(layer) << 16 |
@@ -365,7 +385,7 @@ std::vector<VersusScreens::Item> VersusScreens::items(Layer layer, const Now& no
         const std::string_view by = lobby_.lockedBy(static_cast<Modifier>(m));
         if (!by.empty()) {
           it.enabled = false;
-          it.reason = say(by == "balls" ? kOffWhileBalls : kOffWhileOneShot);
+          it.reason = say(by == "balls" ? kSay.offWhileBalls : kSay.offWhileOneShot);
         }
         out.push_back(it);
       }
@@ -470,10 +490,10 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
   Painter p{g, text, v};
   p.dim(150);
   p.box({{0, 0}, {1540, 860}}, hex(0x1c2a48, 248), 30);
-  p.label(say(kTitle), {0, 390}, 56, kGold);
+  p.label(say(kSay.title), {0, 390}, 56, kGold);
   // How a device takes a place, from the keys bound now.
-  std::string how = say(kHowTo);
-  if (now.touch && lobby_.people() == 0) how += "  " + say(kTouchHint);
+  std::string how = say(kSay.howTo);
+  if (now.touch && lobby_.people() == 0) how += "  " + say(kSay.touchHint);
   p.label(how, {0, 335}, 24, kMuted, 1460);
 
   const std::vector<Item> all = items(Layer::Join, now);
@@ -510,16 +530,16 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
         y -= 36;
       }
     } else {
-      p.label(say(off ? kNobody : kFights), place(x, 200), 22, kMuted, kCardW - 30);
+      p.label(say(off ? kSay.nobody : kSay.fights), place(x, 200), 22, kMuted, kCardW - 30);
       if (touchIn) {
-        p.label(say(kTouchAlone), place(x, 120), 22, kMuted, kCardW - 30);
+        p.label(say(kSay.touchAlone), place(x, 120), 22, kMuted, kCardW - 30);
       } else {
         // The keys that take it, on key caps, lit in turn.
         const std::pair<std::string, Words> ways[] = {
-            {firstKey(sets.left, Action::AttckHand), kLeftHint},
-            {firstKey(sets.right, Action::AttckHand), kRightHint},
-            {"A", kPadHint}};
-        p.label(say(kToJoin), place(x, 158), 22, kMuted, kCardW - 30);
+            {firstKey(sets.left, Action::AttckHand), kSay.leftHint},
+            {firstKey(sets.right, Action::AttckHand), kSay.rightHint},
+            {"A", kSay.padHint}};
+        p.label(say(kSay.toJoin), place(x, 158), 22, kMuted, kCardW - 30);
         float y = 116;
         for (std::size_t k = 0; k < std::size(ways); ++k) {
           const bool lit = static_cast<int>(std::fmod(realTime * 1.5, 3.0)) == static_cast<int>(k);
@@ -532,19 +552,20 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
     }
     if (auto it = find(Kind::Place, i); it != all.end()) {
       std::string label =
-          pl.person ? say(kLeave) : say(kEmptyWords[static_cast<std::size_t>(pl.empty)]);
+          pl.person ? say(kSay.leave) : say(kEmptyWords[static_cast<std::size_t>(pl.empty)]);
       if (pl.person && pl.person->kind != DeviceKind::Touch) {
         const bool pad = pl.person->kind == DeviceKind::Controller;
         label += pad ? " (Back)" : " (" + firstKey(sets.of(pl.person->kind), Action::Pause) + ")";
       }
       p.button(it->rect, label, pl.person ? hex(0xef476f) : kFace, true, 26);
     }
-    if (auto it = find(Kind::TouchJoin, i); it != all.end()) p.button(it->rect, say(kJoin), kOn);
+    if (auto it = find(Kind::TouchJoin, i); it != all.end())
+      p.button(it->rect, say(kSay.join), kOn);
   }
 
-  p.label(say(kSides), place(kSidesX, kChoiceCaptionY), 22, kMuted);
-  p.label(say(kFirstTo), place(kCardX[2], kChoiceCaptionY), 22, kMuted);
-  p.label(say(kArena), place(kCardX[3], kChoiceCaptionY), 22, kMuted);
+  p.label(say(kSay.sides), place(kSidesX, kChoiceCaptionY), 22, kMuted);
+  p.label(say(kSay.firstTo), place(kCardX[2], kChoiceCaptionY), 22, kMuted);
+  p.label(say(kSay.arena), place(kCardX[3], kChoiceCaptionY), 22, kMuted);
   for (const Item& it : all) {
     switch (it.kind) {
       case Kind::Sides:
@@ -554,10 +575,10 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
         p.button(it.rect, std::to_string(lobby_.rounds()), kFace, true, 36);
         break;
       case Kind::Arena:
-        p.button(
-            it.rect,
-            lobby_.arena() == 0 ? say(kRandom) : say(kArena) + " " + std::to_string(lobby_.arena()),
-            kFace);
+        p.button(it.rect,
+                 lobby_.arena() == 0 ? say(kSay.random)
+                                     : say(kSay.arena) + " " + std::to_string(lobby_.arena()),
+                 kFace);
         break;
       case Kind::Modifier: {
         const bool on = lobby_.modifier(static_cast<Modifier>(it.index));
@@ -566,17 +587,17 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
         break;
       }
       case Kind::Back:
-        p.button(it.rect, say(kBack), hex(0x5c677d), true, 34);
+        p.button(it.rect, say(kSay.back), hex(0x5c677d), true, 34);
         break;
       case Kind::Start:
-        p.button(it.rect, say(kStart), hex(0xef476f), it.enabled, 40);
+        p.button(it.rect, say(kSay.start), hex(0xef476f), it.enabled, 40);
         break;
       default:
         break;
     }
   }
-  p.label(say(kModifiers), place(-2 * kModifierStep - kModifierW / 2, kModifierY + 46), 20, kMuted,
-          0, -1);
+  p.label(say(kSay.modifiers), place(-2 * kModifierStep - kModifierW / 2, kModifierY + 46), 20,
+          kMuted, 0, -1);
 }
 
 void VersusScreens::drawMatch(Gfx& g, TextRenderer& text, const View& v, World& w, const Now& now) {
@@ -604,36 +625,23 @@ void VersusScreens::drawMatch(Gfx& g, TextRenderer& text, const View& v, World& 
   if (m.roundDecided && !m.over && !m.rounds.empty()) {
     p.dim(70);
     p.box({{0, 30}, {780, 380}}, hex(0x1c2a48, 240), 26);
-    p.label(say(kRound) + " " + std::to_string(m.rounds.size()), {0, 175}, 40, kGold);
+    p.label(say(kSay.round) + " " + std::to_string(m.rounds.size()), {0, 175}, 40, kGold);
     const vs::Round& r = m.rounds.back();
-    p.label(r.winner ? sideName(*r.winner) + " " + say(kTakesIt) : say(kNobodyTakes), {0, 110}, 34,
-            r.winner ? versusColour(w, *r.winner) : kWhite, 720);
-    float y = 45;
-    for (int s : slots) {
-      const RGBA col = versusColour(w, s);
-      p.badge(place(-200, y), 18, s, col);
-      p.label(fighterName(s), place(-160, y), 26, col, 200, -1);
-      p.pips({60, y}, m.score[static_cast<std::size_t>(s)], need, col, need > 6 ? 8 : 11);
-      y -= 46;
-    }
-    p.label(say(kFirstTo) + " " + std::to_string(need), {0, -130}, 22, kMuted);
+    p.label(r.winner ? sideName(*r.winner) + " " + say(kSay.takesIt) : say(kSay.nobodyTakes),
+            {0, 110}, 34, r.winner ? versusColour(w, *r.winner) : kWhite, 720);
+    scoreRows(p, w, slots, 45, 1.0f);
+    p.label(say(kSay.firstTo) + " " + std::to_string(need), {0, -130}, 22, kMuted);
   }
   if (l == Layer::Result && m.winner) {
     p.dim(150);
     p.box({{0, 0}, {900, 560}}, hex(0x1c2a48, 248), 30);
     const int winner = *m.winner;
     const RGBA col = versusColour(w, winner);
-    p.label(sideName(winner) + " " + say(twoOrMore(winner) ? kWin : kWins), {0, 200}, 64, col, 820);
-    float y = 105;
-    for (int s : slots) {
-      const RGBA c = versusColour(w, s);
-      p.badge(place(-230, y), 20, s, c);
-      p.label(fighterName(s), place(-190, y), 28, c, 220, -1);
-      p.pips({40, y}, m.score[static_cast<std::size_t>(s)], need, c, need > 6 ? 9 : 12);
-      y -= 52;
-    }
+    p.label(sideName(winner) + " " + say(twoOrMore(winner) ? kSay.win : kSay.wins), {0, 200}, 64,
+            col, 820);
+    scoreRows(p, w, slots, 105, 1.12f);
     for (const Item& it : items(l, now))
-      p.button(it.rect, say(it.kind == Kind::Rematch ? kRematch : kMenu),
+      p.button(it.rect, say(it.kind == Kind::Rematch ? kSay.rematch : kSay.menu),
                it.kind == Kind::Rematch ? hex(0x06d6a0) : kFace, true, 36);
   }
   if (l == Layer::Unplugged && now.waiting) {
@@ -641,14 +649,14 @@ void VersusScreens::drawMatch(Gfx& g, TextRenderer& text, const View& v, World& 
     p.box({{0, 40}, {1000, 400}}, hex(0x1c2a48, 248), 30);
     const int s = *now.waiting;
     p.badge({0, 180}, 26, s, versusColour(w, s));
-    p.label(placeName(s) + say(kUnplugged), {0, 120}, 38, kGold, 940);
+    p.label(placeName(s) + say(kSay.unplugged), {0, 120}, 38, kGold, 940);
     TextStyle st = p.style(26, kWhite);
     st.wrap = static_cast<int>(900 * p.s());
     g.flush();
     const P c = v.canvas({0, 35});
-    text.draw(g, say(kPlugBack), st, c.x, c.y);
+    text.draw(g, say(kSay.plugBack), st, c.x, c.y);
     for (const Item& it : items(l, now))
-      p.button(it.rect, say(it.kind == Kind::HandOver ? kHandOver : kMenu),
+      p.button(it.rect, say(it.kind == Kind::HandOver ? kSay.handOver : kSay.menu),
                it.kind == Kind::HandOver ? kOn : kFace, true, 30);
   }
 }

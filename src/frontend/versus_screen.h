@@ -22,11 +22,6 @@
 #include "frontend/versus_lobby.h"
 #include "frontend/versus_play.h"
 
-namespace brawl {
-class Prefs;
-class World;
-}  // namespace brawl
-
 namespace brawl::fe {
 
 class VersusScreens {

@@ -51,12 +51,7 @@ struct Versus {
       return std::make_unique<Pilot>(skill, slot);
     });
   }
-  void key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = sc;
-    w.send(e);
-  }
+  void key(SDL_Scancode sc, bool down) { w.key(sc, down); }
   void tap(SDL_Scancode sc) {
     key(sc, true);
     w.steps(1);
@@ -64,11 +59,7 @@ struct Versus {
     w.steps(1);
   }
   void button(SDL_JoystickID pad, SDL_GameControllerButton b, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.which = pad;
-    e.cbutton.button = static_cast<Uint8>(b);
-    w.send(e);
+    w.send(testing::padButtonEvent(down, pad, b));
   }
   void padTap(SDL_JoystickID pad, SDL_GameControllerButton b) {
     button(pad, b, true);
@@ -76,14 +67,7 @@ struct Versus {
     button(pad, b, false);
     w.steps(1);
   }
-  void stick(SDL_JoystickID pad, Sint16 x) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.which = pad;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-    e.caxis.value = x;
-    w.send(e);
-  }
+  void stick(SDL_JoystickID pad, Sint16 x) { w.send(testing::padStickEvent(pad, x)); }
   void unplug(SDL_JoystickID pad) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERDEVICEREMOVED;
@@ -404,12 +388,7 @@ TEST(VersusControls, TheHalvesAreFullSetsApartRemappedAndStoredOnTheSettingsScre
   auto bind = [&](Cell cell, Action a, SDL_Scancode k) {
     w.click(cell, static_cast<int>(a));
     ASSERT_TRUE(w.screen.settings().listening().has_value());
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = k;
-    w.send(e);
-    e.type = SDL_KEYUP;
-    w.send(e);
+    w.tap(k);
     w.steps(1);
   };
   bind(Cell::LeftCell, Action::Jump, SDL_SCANCODE_T);
@@ -418,11 +397,7 @@ TEST(VersusControls, TheHalvesAreFullSetsApartRemappedAndStoredOnTheSettingsScre
   // The other half's only key of an action: that action gets this one's old key.
   bind(Cell::RightCell, Action::Pause, SDL_SCANCODE_T);
   w.click(Cell::VersusPadCell, static_cast<int>(Action::Dash));
-  SDL_Event pad{};
-  pad.type = SDL_CONTROLLERBUTTONDOWN;
-  pad.cbutton.which = 3;
-  pad.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
-  w.send(pad);
+  w.send(testing::padButtonEvent(true, 3, SDL_CONTROLLER_BUTTON_Y));
   w.steps(1);
 
   const fe::VersusSets stored = fe::VersusSets::load(w.world().prefs());
