@@ -277,7 +277,15 @@ int main(int argc, char** argv) {
       if (versus) brawl::versus::begin(w, *versus);
       recorder->begin(w, config);
     };
-    window.recordBefore = [&](brawl::World& w, bool frozen) { recorder->beforeStep(w, frozen); };
+    window.recordBefore = [&](brawl::World& w, bool frozen) {
+      const bool ended = recorder->ended();
+      recorder->beforeStep(w, frozen);
+      if (!ended && recorder->ended())
+        std::fputs(
+            "brawl: the recording ends here: a versus match begun or left in the window "
+            "is not recorded\n",
+            stderr);
+    };
     window.recordAfter = [&](brawl::World& w) { recorder->afterStep(w); };
   }
   if (versus && !recorder)

@@ -111,6 +111,10 @@ std::string sceneDataHash(const fs::path& dataDir) {
 
 // ------------------------------------------------------------------ recording
 
+namespace {
+std::uint64_t matchUnderWay() { return state::versus::on() ? state::versus::match().serial : 0; }
+}  // namespace
+
 // What the world held after the last thing the recording accounted for: a
 // step of the world or an outside act. Anything else that differs before the
 // next step was done to the world from outside, and is written down.
@@ -195,7 +199,7 @@ ReplayRecorder::ReplayRecorder(const fs::path& file, const fs::path& dataDir, do
 ReplayRecorder::~ReplayRecorder() { finish(); }
 
 void ReplayRecorder::detach(World& w) {
-  w.setActObserver({});
+  if (world_ == &w) w.setActObserver({});
   world_ = nullptr;
   finish();
 }
@@ -225,6 +229,7 @@ void ReplayRecorder::begin(World& w, const GameConfig& config) {
                  {"advertSeconds", advertSeconds_},
                  {"prefs", prefs}};
   if (state::versus::on()) header["versus"] = versus::configJson(state::versus::match().config);
+  match_ = matchUnderWay();
   write(std::move(header));
 }
 
@@ -265,6 +270,14 @@ void ReplayRecorder::capture(World& w) {
 }
 
 void ReplayRecorder::beforeStep(World& w, bool frozen) {
+  if (finished_) return;
+  // A replay holds the versus match it began with, if any: one begun or left
+  // since (the window's join screen, REMATCH, MENU) ends the replay there, a
+  // whole one of the run so far, rather than one that plays back otherwise.
+  if (matchUnderWay() != match_) {
+    detach(w);
+    return;
+  }
   json line = {{"step", steps_ + 1}};
   base_->diff(w, line);
   if (frozen != frozen_) line["frozen"] = frozen;
@@ -273,7 +286,9 @@ void ReplayRecorder::beforeStep(World& w, bool frozen) {
   ++steps_;
 }
 
-void ReplayRecorder::afterStep(World& w) { base_->take(w); }
+void ReplayRecorder::afterStep(World& w) {
+  if (!finished_) base_->take(w);
+}
 
 void ReplayRecorder::finish() {
   if (finished_) return;

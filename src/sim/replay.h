@@ -69,6 +69,9 @@ class ReplayRecorder {
   // Stops watching the world and writes the end line (the destructor writes
   // it too, for a world that is already gone).
   void detach(World& w);
+  // The end line is written: the run went on past what a replay can hold (a
+  // versus match begun or left in the window), or it was detached.
+  bool ended() const { return finished_; }
 
  private:
   struct Baseline;
@@ -84,6 +87,7 @@ class ReplayRecorder {
   std::uint64_t steps_ = 0;
   bool frozen_ = false;
   bool finished_ = false;
+  std::uint64_t match_ = 0;  // the versus match under way as it began (0: none)
 };
 
 // A replay read and checked against this build and scene data.

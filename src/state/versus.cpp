@@ -104,9 +104,11 @@ Match& match() {
 }
 
 void start(const Config& c) {
+  static std::uint64_t started = 0;
   Match& m = match();
   m = Match{};
   m.on = true;
+  m.serial = ++started;
   m.config = c;
 }
 

@@ -102,6 +102,7 @@ struct Round {
 
 struct Match {
   bool on = false;
+  std::uint64_t serial = 0;  // which match of the process: each start() counts one more
   Config config;
   std::array<SlotInput, kSlots> input{};
   std::array<bool, kSlots> dashReady{true, true, true, true};  // what a dash light shows
