@@ -275,10 +275,10 @@ bool Bindings::bindButton(Action a, SDL_GameControllerButton b) {
   return true;
 }
 
-std::string Bindings::keyNames(Action a) const {
+std::string Bindings::keyNames(Action a, std::string_view between) const {
   std::string out;
   for (SDL_Scancode k : keys(a)) {
-    if (!out.empty()) out += " / ";
+    if (!out.empty()) out += between;
     const char* name = SDL_GetScancodeName(k);
     out += name && *name ? name : "#" + std::to_string(static_cast<int>(k));
   }
@@ -322,10 +322,10 @@ std::string Bindings::buttonName(SDL_GameControllerButton b) {
   }
 }
 
-std::string Bindings::buttonNames(Action a) const {
+std::string Bindings::buttonNames(Action a, std::string_view between) const {
   std::string out;
   for (SDL_GameControllerButton b : buttons(a)) {
-    if (!out.empty()) out += " / ";
+    if (!out.empty()) out += between;
     out += buttonName(b);
   }
   return out.empty() ? "-" : out;

@@ -82,9 +82,10 @@ class Bindings {
   bool bindButton(Action a, SDL_GameControllerButton b);
   static bool fixedKey(SDL_Scancode k);
 
-  // What a player reads: "W / Up / Space", "A", "D-pad left".
-  std::string keyNames(Action a) const;
-  std::string buttonNames(Action a) const;
+  // What a player reads: "W / Up / Space", "A", "D-pad left" (`between`
+  // another way of joining them: the "/" key's own name reads badly in "/ / Up").
+  std::string keyNames(Action a, std::string_view between = " / ") const;
+  std::string buttonNames(Action a, std::string_view between = " / ") const;
   static std::string buttonName(SDL_GameControllerButton b);
 
   bool operator==(const Bindings&) const = default;

@@ -411,8 +411,8 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
                                       [&](auto key) { return controls.keyHeld(key); });
         box(r, waiting ? (blink ? gold : shade(gold, 0.8f)) : held ? hex(0x06d6a0) : face, 12);
         label(waiting ? say(kWaiting)
-              : pad   ? b.buttonNames(row.action)
-                      : b.keyNames(row.action),
+              : pad   ? b.buttonNames(row.action, ", ")
+                      : b.keyNames(row.action, ", "),
               r.center, 22, waiting || held ? hex(0x1b1a2a) : white, 0, r.size.x - 12);
       }
     }

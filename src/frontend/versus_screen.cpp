@@ -28,9 +28,9 @@ std::string say(Words w) { return inLanguage(w.english, w.arabic); }
 struct Said {
   Words title, toJoin, howTo, leftHalf, rightHalf, controller, touch, leftHint, rightHint, padHint,
       touchHint, touchAlone, run, jump, dash, hit, pause, stick, onScreen, leave, join, fights,
-      nobody, sides, freeForAll, firstTo, arena, random, modifiers, offWhileBalls, offWhileOneShot,
-      back, start, twoFighters, oneSide, round, takesIt, nobodyTakes, wins, win, rematch, menu,
-      unplugged, plugBack, handOver;
+      nobody, sides, freeForAll, firstTo, arena, random, offWhileBalls, offWhileOneShot, back,
+      start, twoFighters, oneSide, round, takesIt, nobodyTakes, wins, win, rematch, menu, unplugged,
+      plugBack, handOver;
 };
 constexpr Said kSay{
     .title = {"VERSUS", "مواجهة"},
@@ -64,7 +64,6 @@ constexpr Said kSay{
     .firstTo = {"FIRST TO", "الفائز أولًا بـ"},
     .arena = {"ARENA", "الساحة"},
     .random = {"RANDOM", "عشوائية"},
-    .modifiers = {"MODIFIERS", "التعديلات"},
     .offWhileBalls = {"Off while COLLECT THE BALLS is on", "متوقف ما دام وضع اجمع الكرات يعمل"},
     .offWhileOneShot = {"Off while ONE-SHOT is on", "متوقف ما دامت الضربة الواحدة تعمل"},
     .back = {"BACK", "رجوع"},
@@ -98,8 +97,8 @@ constexpr std::array<Words, kModifierCount> kModifierWords{{{"ONE-SHOT", "ضرب
 constexpr float kCardX[] = {-555, -185, 185, 555};
 constexpr float kCardY = 100, kCardW = 350, kCardH = 390;
 constexpr float kPlaceButtonY = -55;
-constexpr float kChoiceY = -175, kChoiceCaptionY = -125, kSidesX = -370;
-constexpr float kModifierY = -268, kModifierW = 272, kModifierStep = 290;
+constexpr float kChoiceY = -178, kChoiceCaptionY = -116, kSidesX = -370;
+constexpr float kModifierY = -272, kModifierW = 272, kModifierStep = 290;
 constexpr float kBottomY = -375;
 // HOST and JOIN of a game over the network go between BACK and START.
 constexpr float kBackX = -600, kStartX = 600;
@@ -174,8 +173,12 @@ std::vector<std::pair<std::string, std::string>> keyLines(const Device& d, const
   if (d.kind == DeviceKind::Touch) return {{say(kSay.onScreen), ""}};
   const Bindings& b = sets.of(d.kind);
   const bool pad = d.kind == DeviceKind::Controller;
-  auto names = [&](Action a) { return pad ? b.buttonNames(a) : b.keyNames(a); };
-  std::string run = names(Action::Left) + " / " + names(Action::Right);
+  auto names = [&](Action a) { return pad ? b.buttonNames(a, ", ") : b.keyNames(a, ", "); };
+  std::string run = names(Action::Left) + ", " + names(Action::Right);
+  // The stick always runs; the d-pad, as it is by default, is said once.
+  if (pad && b.buttons(Action::Left) == std::vector{SDL_CONTROLLER_BUTTON_DPAD_LEFT} &&
+      b.buttons(Action::Right) == std::vector{SDL_CONTROLLER_BUTTON_DPAD_RIGHT})
+    run = "D-pad";
   if (pad) run = say(kSay.stick) + ", " + run;
   return {{say(kSay.run), run},
           {say(kSay.jump), names(Action::Jump)},
@@ -596,8 +599,6 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
         break;
     }
   }
-  p.label(say(kSay.modifiers), place(-2 * kModifierStep - kModifierW / 2, kModifierY + 46), 20,
-          kMuted, 0, -1);
 }
 
 void VersusScreens::drawMatch(Gfx& g, TextRenderer& text, const View& v, World& w, const Now& now) {
