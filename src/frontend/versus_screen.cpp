@@ -7,6 +7,7 @@
 #include "frontend/access.h"
 #include "frontend/layout.h"
 #include "frontend/palette.h"
+#include "frontend/picture.h"
 #include "frontend/shapes.h"
 #include "frontend/words.h"
 #include "platform/world.h"
@@ -610,15 +611,48 @@ void VersusScreens::drawMatch(Gfx& g, TextRenderer& text, const View& v, World& 
   const int need = m.config.roundsToWin;
 
   // The HUD: each fighter's colour, name and round wins, across the top.
+  // Its shapes are one kept picture, drawn again only when the score or the
+  // look changes; the names are kept labels.
   const float step = 200, x0 = -step * (static_cast<float>(slots.size()) - 1) / 2;
+  std::vector<RGBA> cols;
+  PictureKey key;
+  key.add(v.w).add(v.h).add(v.canvasScale).add(rightToLeftLayout()).add(need);
+  for (int s : slots) {
+    cols.push_back(versusColour(w, s));
+    key.add(s).add(cols.back()).add(m.score[static_cast<std::size_t>(s)]);
+  }
+  const float halfW = -x0 + 100, halfH = 36;
+  const P corner = v.canvas({-halfW, 402 + halfH});
+  const int left = static_cast<int>(std::floor(corner.x)),
+            top = static_cast<int>(std::floor(corner.y));
+  const int pw = static_cast<int>(std::ceil(2 * halfW * v.canvasScale)) + 2;
+  const int ph = static_cast<int>(std::ceil(2 * halfH * v.canvasScale)) + 2;
+  auto chips = [&](Gfx& to, const View& at) {
+    Painter q{to, text, at};
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      const float x = x0 + static_cast<float>(k) * step;
+      q.box({place(x, 402), {188, 62}}, RGBA{20, 22, 40, 200}, 28, alpha(kInk, 0.8f));
+      q.badge(place(x - 66, 402), 18, slots[k], cols[k]);
+      q.pips({x - 38, 388}, m.score[static_cast<std::size_t>(slots[k])], need, cols[k],
+             need > 5 ? 4.5f : 6.5f);
+    }
+  };
+  // The picture's own pixels: the canvas moved by its corner.
+  View inPicture = v;
+  inPicture.w = v.w - 2 * left;
+  inPicture.h = v.h - 2 * top;
+  const bool kept =
+      !hud_.stale(key.value(), pw, ph) ||
+      hud_.redraw(g.renderer(), key.value(), pw, ph, [&](Gfx& pg) { chips(pg, inPicture); });
+  if (kept) {
+    hud_.compose(g, static_cast<float>(left), static_cast<float>(top));
+  } else {
+    chips(g, v);
+  }
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const int s = slots[k];
-    const RGBA col = versusColour(w, s);
-    const float x = x0 + static_cast<float>(k) * step;
-    p.box({place(x, 402), {188, 62}}, RGBA{20, 22, 40, 200}, 28, alpha(kInk, 0.8f));
-    p.badge(place(x - 66, 402), 18, s, col);
-    p.label(vs::seat(s) == vs::Seat::Person ? placeName(s) : "CPU", place(x - 2, 414), 22, col);
-    p.pips({x - 38, 388}, m.score[static_cast<std::size_t>(s)], need, col, need > 5 ? 4.5f : 6.5f);
+    p.label(vs::seat(s) == vs::Seat::Person ? placeName(s) : "CPU",
+            place(x0 + static_cast<float>(k) * step - 2, 414), 22, cols[k]);
   }
 
   const Layer l = layer(now);

@@ -18,6 +18,7 @@
 #include "frontend/focus.h"
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
+#include "frontend/picture.h"
 #include "frontend/text.h"
 #include "frontend/versus_lobby.h"
 #include "frontend/versus_play.h"
@@ -97,6 +98,7 @@ class VersusScreens {
                 const Now& now, double realTime);
   void drawMatch(Gfx& g, TextRenderer& text, const View& v, World& w, const Now& now);
 
+  CachedPicture hud_;  // the round wins' shapes
   bool joinOpen_ = false;
   VersusLobby lobby_;
   double now_ = 0;
