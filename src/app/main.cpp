@@ -277,20 +277,12 @@ int main(int argc, char** argv) {
       if (versus) brawl::versus::begin(w, *versus);
       recorder->begin(w, config);
     };
-    window.recordBefore = [&](brawl::World& w, bool frozen) {
-      const bool ended = recorder->ended();
-      recorder->beforeStep(w, frozen);
-      if (!ended && recorder->ended())
-        std::fputs(
-            "brawl: the recording ends here: a versus match begun or left in the window "
-            "is not recorded\n",
-            stderr);
-    };
+    window.recordBefore = [&](brawl::World& w, bool frozen) { recorder->beforeStep(w, frozen); };
     window.recordAfter = [&](brawl::World& w) { recorder->afterStep(w); };
   }
   if (versus && !recorder)
     config.beforeFirstScene = [&](brawl::World& w) { brawl::versus::begin(w, *versus); };
-  return play(
+  const int code = play(
       config, window,
       [&](brawl::World& w) {
         if (recorder) recorder->attach(w);
@@ -298,4 +290,6 @@ int main(int argc, char** argv) {
       [&](brawl::World& w) {
         if (recorder) recorder->detach(w);
       });
+  // A recording that stopped short (a full disk) was said when it stopped.
+  return code == 0 && recorder && recorder->failed() ? 1 : code;
 }
