@@ -459,6 +459,7 @@ void Screen::stepReplay(double dt) {
       settings_.close();
   }
   world_.frame(dt);
+  versus_.update(world_);
   noticeScene();
   afterWorld(dt);
 }
