@@ -49,6 +49,8 @@ VersusScreens::Now Screen::versusNow() const {
 void Screen::beginVersus(const state::versus::Config& config, const VersusPlay::People& people) {
   releaseAll();
   nav_.release();
+  // As every way out of a scene does, the next one starts running.
+  world_.setTimeScale(1.0);
   versus::begin(world_, config);
   play_.start(people, config, pilots_);
   world_.loadSceneNow(config.arena);
@@ -90,6 +92,7 @@ void Screen::versusAsk(VersusScreens::Ask ask) {
     }
     case Ask::Menu:
       releaseAll();
+      world_.setTimeScale(1.0);
       // Loading the menu ends the match (game/versus.h).
       world_.loadSceneNow(0);
       play_.stop();
@@ -134,6 +137,8 @@ void Screen::noticeScene() {
 
 void Screen::pauseMatch() {
   if (world_.adverts().isShowing() || world_.timeScale() == 0.0) return;
+  // A versus match that is over waits on its result screen, not paused.
+  if (state::versus::on() && state::versus::match().over) return;
   if (GameObject* b = world_.findButton("Pasue.Panel_")) world_.click(*b);
 }
 

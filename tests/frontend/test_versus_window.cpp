@@ -283,6 +283,15 @@ TEST(VersusMatch, BothHalvesOfTheKeyboardAndTwoControllersMoveFourFightersApart)
   EXPECT_TRUE(v.w.screen.versusPlay().handedOver(2));
   v.tap(SDL_SCANCODE_ESCAPE);  // the pause panel's way back: RESUME
   EXPECT_FALSE(v.paused());
+  // The other controller unplugged, and MENU chosen on its panel: the menu runs.
+  v.unplug(kPadB);
+  v.w.steps(1);
+  ASSERT_EQ(v.w.screen.versusPlay().waiting(), 3);
+  v.tap(SDL_SCANCODE_RIGHT);
+  v.tap(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(v.w.world().sceneIndex(), 0);
+  EXPECT_FALSE(vs::on());
+  EXPECT_FALSE(v.paused());
 }
 
 TEST(VersusMatch, StartedFromTheMenuByKeysPlaysToItsResultRematchesAndGoesBack) {
