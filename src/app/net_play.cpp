@@ -20,7 +20,6 @@
 #include "sim/autopilot.h"
 #include "sim/replay.h"
 #include "sim/sim.h"
-#include "sim/versus_options.h"
 
 namespace brawl {
 
@@ -485,7 +484,7 @@ int runHost(const std::vector<std::string>& args, const WindowPlayer& play) {
       ->check(CLI::Range(1, net::kMaxArena));
   app.add_option("--seed", seed, "random seed (default 1)")->type_name("S");
   VersusArgs va;
-  addVersusOptions(app, va, false, false);
+  addVersusOptions(app, va, "--scene is its arena (default 1)", false, false);
   addCommon(app, c);
   if (auto code = parse(app, args)) return *code;
   vs::Config config;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/slot_pilot.h"
 #include "state/versus.h"
 
 namespace brawl {
@@ -43,6 +44,9 @@ struct WindowOptions {
   // to. Once `replayDone` says so the world is left as the run ended.
   std::function<bool(World&)> replay;
   std::function<bool()> replayDone;
+  // Versus: what plays slot 0's computer fighter and a place handed to a
+  // computer fighter or to the autopilot (brawl --autopilot-slot).
+  fe::PilotMaker pilots;
   // A match over the network (brawl host, brawl join): the devices play the
   // local person's place through `lockstep`, which says whether each step may
   // run (Screen::setLockstep), and nothing else of the window reaches the

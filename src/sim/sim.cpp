@@ -23,7 +23,6 @@
 #include "sim/autopilot.h"
 #include "sim/json_spool.h"
 #include "sim/replay.h"
-#include "sim/versus_options.h"
 #include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
@@ -822,6 +821,8 @@ std::string checkNumber(const std::string& text, bool zeroToo) {
 
 namespace vs = state::versus;
 
+namespace {
+
 vs::Seat seatOf(const std::string& name) {
   if (auto s = vs::seatNamed(name)) return *s;
   throw CLI::ValidationError(
@@ -849,6 +850,8 @@ std::pair<int, double> slotSkill(const std::string& option, const std::string& t
                                "or a number from 0 to 1");
   return {text[0] - '0', *skill};
 }
+
+}  // namespace
 
 vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
   vs::Config c;
@@ -897,11 +900,13 @@ vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
   return c;
 }
 
-CLI::Option* addVersusOptions(CLI::App& app, VersusArgs& va, bool pilots, bool needVersus) {
+CLI::Option* addVersusOptions(CLI::App& app, VersusArgs& va, const std::string& arena, bool pilots,
+                              bool needVersus) {
   auto* versusOpt =
       app.add_option("--versus", va.seats,
                      "a versus match: each of the four places human, cpu or off (human,human,cpu,"
-                     "off); --scene is its arena (default 1); the run ends with the match")
+                     "off); " +
+                         arena)
           ->type_name("S0,S1,S2,S3");
   auto needs = [&](CLI::Option* opt) {
     if (needVersus) opt->needs(versusOpt);
@@ -994,8 +999,9 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->type_name("FILE")
       ->excludes("--replay");
   VersusArgs va;
-  auto* versusOpt = addVersusOptions(app, va, true, true);
-  versusOpt->excludes("--replay")->excludes("--autopilot");
+  addVersusOptions(app, va, "--scene is its arena (default 1); the run ends with the match")
+      ->excludes("--replay")
+      ->excludes("--autopilot");
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -45,14 +45,11 @@ TEST(NetworkScreen, TheKeyboardPlaysTheLocalPlaceAndNothingElseReachesTheWorld) 
       },
       [] { return std::string("waiting for P2"); });
 
-  std::vector<std::pair<int, SDL_Event>> events{{10, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT)},
-                                                {20, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W)},
-                                                {22, keyEvent(SDL_KEYUP, SDL_SCANCODE_W)},
-                                                {30, keyEvent(SDL_KEYUP, SDL_SCANCODE_RIGHT)},
-                                                {40, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_J)},
-                                                {40, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)},
-                                                {41, keyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE)},
-                                                {45, keyEvent(SDL_KEYUP, SDL_SCANCODE_J)}};
+  std::vector<std::pair<int, SDL_Event>> events{
+      {10, keyEvent(true, SDL_SCANCODE_RIGHT)},   {20, keyEvent(true, SDL_SCANCODE_W)},
+      {22, keyEvent(false, SDL_SCANCODE_W)},      {30, keyEvent(false, SDL_SCANCODE_RIGHT)},
+      {40, keyEvent(true, SDL_SCANCODE_J)},       {40, keyEvent(true, SDL_SCANCODE_ESCAPE)},
+      {41, keyEvent(false, SDL_SCANCODE_ESCAPE)}, {45, keyEvent(false, SDL_SCANCODE_J)}};
   SDL_Event focus{};
   focus.type = SDL_WINDOWEVENT;
   focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;

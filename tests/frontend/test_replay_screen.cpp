@@ -60,7 +60,13 @@ json stateOfDump(const json& d) {
   return {{"frame", d["frame"]}, {"objects", objects}, {"prefs", prefs}, {"shared", d["shared"]}};
 }
 
-using testing::keyEvent;
+SDL_Event keyEvent(Uint32 type, SDL_Scancode sc) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
 
 TEST(ReplayOfTheWindow, AFightPlayedOnTheKeyboardReplaysHeadlessToTheSameState) {
   state::resetAll();
