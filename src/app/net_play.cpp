@@ -290,11 +290,14 @@ class WindowLockstep {
   }
 
   bool step(World& w, const vs::SlotInput& devices) {
-    if (over_ || !ended_.empty()) return false;
+    // Once the match is decided the world runs on by itself (its result
+    // screen); a match stopped early stands still under its message.
+    if (over_) return true;
+    if (!ended_.empty()) return false;
     const auto n = static_cast<std::uint32_t>(w.time().frame + 1);
     try {
       if (ran_) afterStep(w, n - 1);
-      if (over_) return false;
+      if (over_) return true;
       if (!submitted_) {
         vs::SlotInput own = devices;
         own.pressed |= pending_;

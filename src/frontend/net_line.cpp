@@ -15,7 +15,7 @@ void drawNetLine(Gfx& g, TextRenderer& text, const View& v, const std::string& l
   look.fill = RGBA{28, 30, 44, 220};
   look.edge = RGBA{12, 12, 20, 255};
   // Under the round wins at the top of the picture.
-  drawNotice(g, text, v, line, kCanvasH / 2 - 96.0f, look);
+  drawNotice(g, text, v, line, kCanvasH / 2 - 104.0f, look);
 }
 
 }  // namespace brawl::fe
