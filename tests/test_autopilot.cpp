@@ -107,11 +107,28 @@ TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {
   EXPECT_EQ(again.deaths, r.deaths);
 }
 
+TEST(Balance, AnIdlePlayerKillsNobody) {
+  BalanceMatch m;
+  m.arena = 10;
+  m.seed = 4;
+  m.skill = kIdle;
+  const BalanceResult r = playBalanceMatch(m);
+  ASSERT_TRUE(r.decided);
+  EXPECT_EQ(r.deaths[static_cast<int>(DeathCause::Player)], 0);
+  std::ostringstream out, err;
+  ASSERT_EQ(runBalance(
+                {"--arenas", "10", "--layouts", "A", "--seeds", "1", "--skills", "idle", "-j", "1"},
+                out, err),
+            0)
+      << err.str();
+  EXPECT_NE(out.str().find("arena 10 idle"), std::string::npos) << out.str();
+}
+
 TEST(Balance, BadArgumentsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--arenas", "0"}, {"--arenas", "3-1"}, {"--layouts", "E"}, {"--modes", "chess"},
       {"--skills", "2"}, {"--seeds", "0"},    {"-j", "0"},        {"--limit", "-5"},
-      {"--level", "x"},  {"--bogus"},         {"extra"}};
+      {"--level", "x"},  {"--level", "101"},  {"--bogus"},        {"extra"}};
   for (const auto& args : cases) {
     std::ostringstream out, err;
     EXPECT_EQ(runBalance(args, out, err), 2) << args[0];

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "game/game.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
+#include "sim/career.h"
 #include "sim/sim.h"
 #include "state/combatants.h"
 #include "state/keys.h"
@@ -37,6 +39,9 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kStall = 20.0;      // seconds without a health change
 constexpr double kQuickLoss = 10.0;  // a loss sooner than this says the layout decided it
+// Past some 600 levels a level's XP no longer fits the store's 32 bits; runs
+// that long are no player's.
+constexpr int kMaxLevel = 100;
 
 // ------------------------------------------------------------------ modes
 
@@ -156,14 +161,17 @@ BalanceResult playBalanceMatch(const BalanceMatch& m) {
   config.warn = [](const std::string&) {};
   config.beforeFirstScene = [&](World& w) {
     keys::write(w.prefs(), keys::NumperRespown, m.layout);
-    keys::write(w.prefs(), keys::Levels, m.level);
+    // The level's enemies and the upgrades a run to it could have bought.
+    storeCareer(w.prefs(), careerAt(m.level));
     for (const state::ModeValue* v : mode->on)
       if (v) keys::write(w.prefs(), v->key, v->on);
   };
   state::resetAll();
   std::unique_ptr<World> world = makeGame(config);
   World& w = *world;
-  Autopilot pilot(m.skill, m.seed);
+  // An idle player leaves the controls alone: what it wins, waiting wins.
+  std::optional<Autopilot> pilot;
+  if (m.skill != kIdle) pilot.emplace(m.skill, m.seed);
   BalanceResult r;
 
   std::uint32_t floors = 0;
@@ -198,9 +206,9 @@ BalanceResult playBalanceMatch(const BalanceMatch& m) {
       for (const auto& c : state::kCombatants)
         if (const GameObject* o = w.findWithTag(c.bodyTag)) where[c.slot] = o->position();
     }
-    pilot.before(w);
+    if (pilot) pilot->before(w);
     w.frame(kFrame);
-    pilot.after(w);
+    if (pilot) pilot->after(w);
     if (start >= 0) {
       for (const auto& c : state::kCombatants) {
         if (*c.health != health[c.slot]) lastChange = w.time().time;
@@ -284,6 +292,7 @@ struct Tally {
 };
 
 std::string skillName(double s) {
+  if (s == kIdle) return "idle";
   if (s == 0.2) return "low";
   if (s == 0.5) return "middle";
   if (s == 0.85) return "high";
@@ -490,7 +499,7 @@ bool runAll(const std::vector<BalanceMatch>& matches, int jobs, std::vector<Bala
 
 struct Options {
   std::vector<int> arenas, layouts;
-  int seeds = 5;
+  int seeds = 13;  // 52 matches an arena and skill: about 7 points of chance
   std::uint64_t firstSeed = 1;
   std::vector<std::string> modes{"ffa"};
   std::vector<double> skills{0.2, 0.5, 0.85};
@@ -605,7 +614,7 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
                "brawl balance"};
   std::string arenas = "1-10", layouts = "A-D", modes = "ffa", skills = "low,middle,high";
   app.add_option("--arenas", arenas, "arenas, e.g. 1-10 or 2,5 (default 1-10)")->type_name("LIST");
-  app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 5)")
+  app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 13)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
   app.add_option("--first-seed", o.firstSeed, "the first seed (default 1)")->type_name("S");
@@ -615,14 +624,17 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
                  "modes: ffa, team, 3v1, hard, faster, regen, oneshot, rpg, balls (default ffa)")
       ->type_name("LIST");
   app.add_option("--skills", skills,
-                 "autopilot skills: low, middle, high or 0 to 1 (default low,middle,high)")
+                 "autopilot skills: low, middle, high, 0 to 1, or idle (no autopilot: the "
+                 "player stands) (default low,middle,high)")
       ->type_name("LIST");
   app.add_option("-j,--jobs", o.jobs, "worker processes (default: every core)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
-  app.add_option("--level", o.level, "the player's XP level (default 0)")
+  app.add_option("--level", o.level,
+                 "the player's XP level, with the enemies and the upgrades a run to it leaves "
+                 "(default 0)")
       ->type_name("N")
-      ->check(CLI::Range(0, 1000));
+      ->check(CLI::Range(0, kMaxLevel));
   app.add_option("--limit", o.limit,
                  "seconds of fighting before a match is undecided (default 300)")
       ->type_name("S")
@@ -644,9 +656,14 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
     o.skills.clear();
     std::stringstream ss(skills);
     for (std::string s; std::getline(ss, s, ',');) {
+      if (s == "idle") {
+        o.skills.push_back(kIdle);
+        continue;
+      }
       auto v = parseSkill(s);
       if (!v)
-        throw CLI::ValidationError("--skills", "\"" + s + "\": not low, middle, high or 0 to 1");
+        throw CLI::ValidationError("--skills",
+                                   "\"" + s + "\": not low, middle, high, 0 to 1 or idle");
       o.skills.push_back(*v);
     }
     if (o.skills.empty()) throw CLI::ValidationError("--skills", "an empty list");

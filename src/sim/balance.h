@@ -23,12 +23,15 @@ inline constexpr int kDeathCauses = 4;
 inline constexpr std::array<const char*, kDeathCauses> kDeathCauseNames{"player", "enemy",
                                                                         "fixture", "fall"};
 
+// The skill of a player who never touches the controls.
+inline constexpr double kIdle = -1.0;
+
 struct BalanceMatch {
   int arena = 1;  // build index 1 to 10
   std::uint64_t seed = 1;
   int layout = 0;  // spawn arrangement 0 (A) to 3 (D)
   std::string mode = "ffa";
-  double skill = 0.5;
+  double skill = 0.5;    // the autopilot's, or kIdle
   int level = 0;         // the player's XP level
   double limit = 300.0;  // seconds of fighting before the match counts as undecided
 };
