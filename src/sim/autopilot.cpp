@@ -20,7 +20,10 @@ constexpr std::string_view kDash = "Dash";
 constexpr std::string_view kHit = "AttckHand";
 constexpr std::string_view kPlay = "Pasue.NextLevel";
 
-constexpr float kPunchReach = 1.4f;   // a little short of the strike's reach
+// The strike reaches 1.5 round a point 0.6 ahead, and the other's body is
+// half a unit wide: from 2 off it lands, and it lands before the other's.
+constexpr float kPunchReach = 2.0f;
+constexpr float kBallReach = 30.0f;   // as far as it runs in the ball's few seconds
 constexpr float kFireRange = 16.0f;   // about as far as most shots fly
 constexpr float kProbeDepth = 30.0f;  // deeper than any drop to a floor below
 
@@ -73,6 +76,15 @@ bool hazardAhead(World& w, std::string_view tag, Vec2 me, float dir, float reach
     if (ahead > -half && ahead < reach + half && std::abs(o->position().y - me.y) < 2.5f)
       return true;
   }
+  return false;
+}
+
+// The guns a practised player goes out of its way for: one shot that counts,
+// or a volley. The others fire slowly enough that fists do more up close;
+// they are worth it only where any hit kills.
+bool worthTaking(std::string_view tag) {
+  for (std::string_view good : {"Sniper", "RPG47", "Shotgun", "PastolGold", "357"})
+    if (tag == good) return true;
   return false;
 }
 
@@ -232,12 +244,36 @@ void Autopilot::look(World& w) {
     return;
   }
 
+  // A glowing ball on screen is the match itself: the nearest one it can
+  // reach before it fades, fight or no fight.
+  if (!noisy) {
+    float closest = kBallReach;
+    bool found = false;
+    for (GameObject* o : w.findAllWithTag("Ball")) {
+      const Sprite* sp = o->sprite();
+      if (!o->activeInHierarchy() || (sp && !sp->enabled)) continue;
+      const float d = length(o->position() - me);
+      if (d < closest) {
+        closest = d;
+        target_ = o->position();
+        found = true;
+      }
+    }
+    if (found) {
+      goal_ = Goal::Fetch;
+      return;
+    }
+  }
+
   if (!armed && u(rng_) < skill_.notice) {
     // A weapon lying nearer than the fight is worth the detour.
     float closest = haveThreat_ ? std::max(nearest * 1.3f, 6.0f) : 1e9f;
     bool found = false;
+    // A full bar of 1 or less: every hit kills, so every gun is worth it.
+    const bool choosy = skill_.level >= 0.4 && maxHealth_ > 1.0f;
     for (const auto& row : state::kWeapons)
       for (GameObject* o : w.findAllWithTag(row.tag)) {
+        if (choosy && !worthTaking(row.tag)) continue;
         if (o->parent() || !o->activeInHierarchy()) continue;
         if (w.time().time < unreachableUntil_ && length(o->position() - unreachable_) < 2.0f)
           continue;
