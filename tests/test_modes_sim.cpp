@@ -97,10 +97,11 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
 // bought health, and with the waves 15 s apart less their guns may still win.
 // With health coming back every 11 s, a player standing still is never worn
 // down by the last gun, which keeps its distance out of a punch's reach: the
-// player goes after it.
+// player goes after it; so it does in team mode, where the two guns against it
+// outlast a player who only punches where it stands.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(
-    ModeMatch{"team", R"({"TeamWeapons": 1, "HealthUp": 400})", Play::Punching, true},
+    ModeMatch{"team", R"({"TeamWeapons": 1, "HealthUp": 400})", Play::Autopilot, true},
     ModeMatch{"three_against_one", R"({"VS": 1})", Play::Idle, false},
     ModeMatch{"hard", R"({"DamageHard": 2})", Play::Idle, false},
     ModeMatch{"faster_weapons", R"({"TimeFasterWeapons": 15, "HealthUp": 400})", Play::Punching,
