@@ -1,9 +1,13 @@
 // A whole match frame of the busiest arena against the physics floor: the
 // same bodies, colliders and contacts stepped by Box2D alone, measured in the
-// same run. Also what each live projectile adds to a frame.
+// same run. Also what each live projectile adds to a frame, and a versus
+// frame of four people's fighters in the same arena beside the single-player
+// one (VersusFrame's frame_us against MatchFrame's).
 //
 //   ./build/brawl_bench --benchmark_filter=Match --benchmark_repetitions=5
 //     --benchmark_report_aggregates_only=true
+//   taskset -c 2 ./build/brawl_bench --benchmark_filter='^(MatchFrame|VersusFrame)$'
+//     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
@@ -19,10 +23,12 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "state/combatants.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 using namespace brawl;
 
@@ -54,20 +60,29 @@ struct Folder {
 
 // A match in an arena with everyone fighting, armed, and kept alive so that it
 // never ends: the player holds its trigger down, the computer fighters fight
-// as they do.
+// as they do. In versus four people hold their triggers down instead.
 struct Match {
   Folder prefs;
   std::unique_ptr<World> world;
 
-  explicit Match(int arena) {
+  explicit Match(int arena, bool versus = false) {
     state::resetAll();
     GameConfig config;
     config.prefsDir = prefs.path;
     config.clockStartTicks = 638'000'000'000'000'000;
     config.firstScene = arena;
     config.warn = [](const std::string&) {};
+    if (versus)
+      config.beforeFirstScene = [arena](World& w) {
+        state::versus::Config c;
+        c.seats.fill(state::versus::Seat::Person);
+        c.arena = arena;
+        versus::begin(w, c);
+      };
     world = makeGame(config);
     world->input().press("AttckHand");
+    for (state::versus::SlotInput& in : state::versus::match().input)
+      in.press(state::versus::SlotInput::kHit);
     for (int i = 0; i < 270; ++i) frame();  // past the countdown
     int spot = 0;
     for (const char* item : kLying)
@@ -238,6 +253,24 @@ void MatchFrame(benchmark::State& st) {
   st.counters["ratio"] = floor > 0 ? frame / floor : 0.0;
 }
 BENCHMARK(MatchFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same arena's frame in versus, four people's fighters firing (at most 1.1
+// times MatchFrame's frame_us).
+void VersusFrame(benchmark::State& st) {
+  Match m(busiestArena(), true);
+  double frameSeconds = 0;
+  std::int64_t frames = 0;
+  for (auto _ : st) {
+    auto t0 = Clock::now();
+    m.frame();
+    frameSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    ++frames;
+  }
+  st.counters["arena"] = busiestArena();
+  st.counters["bodies"] = static_cast<double>(m.bodies());
+  st.counters["frame_us"] = frameSeconds / static_cast<double>(frames) * 1e6;
+}
+BENCHMARK(VersusFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The same frame with `n` more projectiles in flight.
 void MatchFrameWithProjectiles(benchmark::State& st) {

@@ -84,6 +84,8 @@ int play(const brawl::GameConfig& config, brawl::WindowOptions& window,
 
 void addWindowOptions(CLI::App& app, brawl::WindowOptions& window, std::string& screenshot) {
   app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+  app.add_flag("--touch", window.touchOnly,
+               "play as on a touch screen: the on-screen controls show from the start");
   app.add_flag("--frame-stats", window.frameStats,
                "print at exit what the frames cost: update, render, present and process CPU");
   auto* shot =

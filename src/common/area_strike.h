@@ -21,6 +21,7 @@
 #include "state/keys.h"
 #include "state/modes.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl::common {
 
@@ -48,6 +49,8 @@ struct StrikeRow {
   bool soundAtHit = false;          // plays the scene's Sound at each hit
   state::SlotSet sparedInTeam = 0;  // never hurt in team mode
   state::SlotSet sparedIn3v1 = 0;   // never hurt in three-against-one
+  int owner =
+      -1;  // the fighter whose strike it is (none: the arena's); spares its partners in versus
 };
 
 template <const StrikeRow& Row>
@@ -142,6 +145,7 @@ void AreaStrike<Row>::DamageRPG() {
 
 template <const StrikeRow& Row>
 bool AreaStrike<Row>::allowed(int victim) {
+  if (state::versus::on()) return Row.owner < 0 || state::opponents(Row.owner, victim);
   if (state::teamMode() && state::contains(Row.sparedInTeam, victim)) return false;
   if (state::threeAgainstOne() && state::contains(Row.sparedIn3v1, victim)) return false;
   return true;

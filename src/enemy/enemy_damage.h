@@ -48,7 +48,8 @@ inline constexpr common::StrikeRow kBlast{
     .scaling = common::ModeScaling::TimesHard,
     .reloadsHard = slotRow<Slot>().blastReloadsHard,
     .sparedInTeam = slotRow<Slot>().blastSparedInTeam,
-    .sparedIn3v1 = slotRow<Slot>().blastSparedIn3v1};
+    .sparedIn3v1 = slotRow<Slot>().blastSparedIn3v1,
+    .owner = Slot};
 template <int Slot>
 inline constexpr common::StrikeRow kPunch{
     .className = state::DamageAttackMeleeSlot<Slot>::kClass,
@@ -59,7 +60,8 @@ inline constexpr common::StrikeRow kPunch{
     .scaling = common::ModeScaling::TimesHardPlusOneShot,
     .reloadsHard = true,
     .soundAtHit = true,
-    .sparedInTeam = slotRow<Slot>().meleeSparedInTeam};
+    .sparedInTeam = slotRow<Slot>().meleeSparedInTeam,
+    .owner = Slot};
 // clang-format on
 
 template <int Slot>

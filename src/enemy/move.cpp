@@ -165,7 +165,7 @@ void EnemyMove<Slot>::Attck() {
   Shared::Melee::DamagePlayer = true;
   if (anim) anim->setTrigger(anim::AttackHand, world().time().frame);
   Shared::Move::timeattck = 0;
-  invoke(kTimedCalls("timeAttck"), kStrikeCooldown);
+  invoke(kTimedCalls("timeAttck"), kStrikeCooldown * state::versus::strikePace(Slot));
   if (const GameObject* opp = opponent()) faceToward(opp->position().x);
 }
 

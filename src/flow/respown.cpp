@@ -44,10 +44,11 @@ void Respown::onStart() {
 
   const state::ModeValue& balls = state::kModeCollectTheBalls;
   if (const int mode = balls.load(prefs); balls.isOn(mode) || balls.isOff(mode)) {
-    common::show(world(), Time, balls.isOn(mode));
+    // A versus round brings nobody back: it ends instead.
+    common::show(world(), Time, balls.isOn(mode) && !state::versus::on());
     state::CollectTheBalls::GoToBall = balls.isOn(mode);
   }
-  if (state::CollectTheBalls::GoToBall && !Menu) startSequence(StartGame());
+  if (state::CollectTheBalls::GoToBall && !Menu && !state::versus::on()) startSequence(StartGame());
 }
 
 void Respown::onFrame() {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -482,6 +483,16 @@ bool ArenaRenderer::drawPiece(Gfx& g, const View& v, GameObject& o, const ShapeC
   return true;
 }
 
+namespace {
+// What the lit DASH button tells: the player's dash is ready; none where
+// there is no dash button (the menu's demo fight).
+std::optional<bool> dashReady(World& world) {
+  for (GameObject* o : world.objects())
+    if (const Widget* w = o->widget(); w && w->inputButton == "Dash") return w->interactable;
+  return std::nullopt;
+}
+}  // namespace
+
 void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& m) {
   const Sprite& sp = *o.sprite();
   const Widget* wd = o.widget();
@@ -509,6 +520,20 @@ void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& 
   if (accessibility().safePalette && slot >= 0)
     drawCue(g, {x - bh * 0.9f, c.y}, bh * 0.85f, kSafePalette.cues[static_cast<std::size_t>(slot)],
             col, kInk);
+  std::optional<bool> dash = dashMark_ && slot == 0 ? dashReady(o.world()) : std::nullopt;
+  if (dash) {
+    // Gold with a double chevron while the dash is ready, grey while it cools down.
+    const bool ready = *dash;
+    const float r = std::max(3.0f, bh * 1.05f);
+    const P m{x + bw + ow + r * 1.25f, c.y};
+    g.outlinedCircle(m, r, ow, ready ? hex(0xffd166) : RGBA{90, 90, 102, 255}, kInk);
+    const RGBA ink = ready ? kInk : RGBA{150, 150, 160, 255};
+    for (float dx : {-0.32f, 0.18f}) {
+      const P tip{m.x + (dx + 0.2f) * r, m.y};
+      g.line({tip.x - 0.3f * r, m.y - 0.42f * r}, tip, std::max(1.5f, r * 0.2f), ink);
+      g.line({tip.x - 0.3f * r, m.y + 0.42f * r}, tip, std::max(1.5f, r * 0.2f), ink);
+    }
+  }
 }
 
 void ArenaRenderer::drawShadow(Gfx& g, const View& v, GameObject& o,

@@ -24,6 +24,9 @@ class ArenaRenderer {
   // and advances the effects by `dt` seconds of game time.
   void update(World& world, double dt);
   void draw(Gfx& g, TextRenderer& text, World& world, const View& v, const SceneLook& look);
+  // While the touch controls are hidden, the lit DASH button's news (the dash
+  // is ready) is a small mark beside the player's health bar.
+  void setDashMark(bool shown) { dashMark_ = shown; }
 
  private:
   struct Memory {
@@ -76,6 +79,7 @@ class ArenaRenderer {
   std::vector<Silhouette> layers_;
   std::vector<P> stars_, clouds_;
   int style_ = 0;
+  bool dashMark_ = false;
   double time_ = 0, lastDt_ = 0;
   float drift_ = 0;
   Effects fx_;

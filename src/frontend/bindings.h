@@ -23,6 +23,10 @@ class Prefs;
 namespace brawl::fe {
 
 enum class Action { Left, Right, Jump, Dash, AttckHand, Pause };
+
+// What the player last played with: it decides whether the touch controls
+// show and which keys or buttons the hints name.
+enum class InputDevice { Keyboard, Mouse, Controller, Touch };
 inline constexpr int kActionCount = 6;
 
 struct ActionRow {

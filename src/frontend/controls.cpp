@@ -19,7 +19,7 @@ GameObject* liveWidget(World& world, ObjectRef r) {
 
 }  // namespace
 
-Controls::Controls() = default;
+Controls::Controls() { ui_.bindings = &bindings_; }
 
 Controls::~Controls() {
   for (auto& [id, pad] : opened_) SDL_GameControllerClose(pad);
@@ -41,14 +41,89 @@ void Controls::press(World& world, const std::string& name) {
 }
 
 bool Controls::keysHeld(Action a) const {
-  return std::ranges::any_of(bindings_.keys(a), [&](SDL_Scancode k) { return keys_.count(k); });
+  return std::ranges::any_of(
+      bindings_.keys(a), [&](SDL_Scancode k) { return keys_.count(k) && !spentKeys_.count(k); });
 }
 
 bool Controls::padHeld(Action a) const {
   return std::ranges::any_of(pads_, [&](const auto& pad) {
-    return std::ranges::any_of(bindings_.buttons(a),
-                               [&](int b) { return pad.second.buttons.count(b) != 0; });
+    return std::ranges::any_of(bindings_.buttons(a), [&](int b) {
+      return pad.second.buttons.count(b) != 0 && !spentButtons_.count({pad.first, b});
+    });
   });
+}
+
+void Controls::spend(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN) spentKeys_.insert(e.key.keysym.scancode);
+  if (e.type == SDL_CONTROLLERBUTTONDOWN) spentButtons_.insert({e.cbutton.which, e.cbutton.button});
+}
+
+void Controls::setTouchOnly(bool only) {
+  touchOnly_ = only;
+  if (only) ui_.device = InputDevice::Touch;
+  showTouchControls(only);
+}
+
+void Controls::showTouchControls(bool shown) {
+  shown = shown || touchOnly_;
+  if (shown == ui_.touchControls) return;
+  ui_.touchControls = shown;
+  if (shown) return;
+  // Fingers on the controls let go of them with the controls.
+  for (auto it = pointers_.begin(); it != pointers_.end();) {
+    if (it->first < 0) {
+      ++it;
+      continue;
+    }
+    ui_.pressed.erase(keyOf(it->second.target));
+    ui_.knobs.erase(keyOf(it->second.target));
+    it = pointers_.erase(it);
+  }
+}
+
+void Controls::noteDevice(const SDL_Event& e) {
+  auto use = [&](InputDevice d) {
+    ui_.device = d;
+    mouseTravel_ = 0;
+  };
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      use(InputDevice::Keyboard);
+      showTouchControls(false);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      use(InputDevice::Controller);
+      showTouchControls(false);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A stick resting off its middle is not a player taking it up.
+      if (std::abs(e.caxis.value) < 16384) break;
+      use(InputDevice::Controller);
+      showTouchControls(false);
+      break;
+    case SDL_FINGERDOWN:
+      use(InputDevice::Touch);
+      showTouchControls(true);
+      break;
+    case SDL_MOUSEMOTION:
+      // A pointer resting where the window opened, or nudged, is not a
+      // player taking up the mouse.
+      if (e.motion.which == SDL_TOUCH_MOUSEID || touchOnly_) break;
+      mouseTravel_ += std::abs(e.motion.xrel) + std::abs(e.motion.yrel);
+      if (mouseTravel_ >= 6) ui_.device = InputDevice::Mouse;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && !touchOnly_) ui_.device = InputDevice::Mouse;
+      break;
+    default:
+      break;
+  }
+}
+
+void Controls::type(World& world, ObjectRef field) {
+  if (!liveWidget(world, field)) return;
+  ui_.focused = field;
+  SDL_StartTextInput();
 }
 
 bool Controls::held(Action a) const { return keysHeld(a) || padHeld(a); }
@@ -111,7 +186,10 @@ void Controls::beforeFrame(World& world) {
 
 void Controls::releaseAll(World& world) {
   pointers_.clear();
+  ui_.ownPressed.reset();
   keys_.clear();
+  spentKeys_.clear();
+  spentButtons_.clear();
   for (auto& [id, pad] : pads_) pad = {};
   ui_.pressed.clear();
   ui_.knobs.clear();
@@ -122,8 +200,10 @@ void Controls::releaseAll(World& world) {
 }
 
 void Controls::refreshHover(World& world) {
-  GameObject* o = mouseInside_ ? widgetAt(world, mouse_) : nullptr;
+  GameObject* o = mouseInside_ ? widgetAt(world, mouse_, &ui_) : nullptr;
   ui_.hovered = o ? o->ref() : ObjectRef{};
+  const OwnButton* own = mouseInside_ ? ownButtonAt(world, ui_, mouse_) : nullptr;
+  ui_.ownHovered = own ? std::optional(own->id) : std::nullopt;
   if (!ui_.focused.isNone() && !liveWidget(world, ui_.focused)) {
     ui_.focused = {};
     SDL_StopTextInput();
@@ -143,7 +223,13 @@ void Controls::setSlider(World& world, ObjectRef target, Vec2 p) {
 void Controls::down(World& world, std::int64_t id, Vec2 p) {
   Pointer ptr;
   ptr.at = p;
-  GameObject* o = widgetAt(world, p);
+  if (const OwnButton* own = ownButtonAt(world, ui_, p)) {
+    ptr.own = own->id;
+    ui_.ownPressed = own->id;
+    pointers_[id] = ptr;
+    return;
+  }
+  GameObject* o = widgetAt(world, p, &ui_);
   if (!o) {
     if (!ui_.focused.isNone()) {
       ui_.focused = {};
@@ -223,6 +309,14 @@ void Controls::move(World& world, std::int64_t id, Vec2 p) {
 void Controls::up(World& world, std::int64_t id, Vec2 p) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
+  if (std::optional<std::uint64_t> own = it->second.own) {
+    ui_.ownPressed.reset();
+    pointers_.erase(it);
+    // Pressed where it went down, as a scene button is.
+    if (const OwnButton* b = ownButtonAt(world, ui_, p); b && b->id == *own)
+      world.callOperation(nullptr, b->op);
+    return;
+  }
   move(world, id, p);
   Pointer ptr = it->second;
   pointers_.erase(it);
@@ -248,9 +342,11 @@ void Controls::backspace(World& world) {
 }
 
 void Controls::track(const SDL_Event& e) {
+  noteDevice(e);
   switch (e.type) {
     case SDL_KEYUP:
       keys_.erase(e.key.keysym.scancode);
+      spentKeys_.erase(e.key.keysym.scancode);
       break;
     case SDL_KEYDOWN:
       keys_.insert(e.key.keysym.scancode);
@@ -279,6 +375,7 @@ void Controls::track(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERBUTTONUP:
       pads_[e.cbutton.which].buttons.erase(e.cbutton.button);
+      spentButtons_.erase({e.cbutton.which, e.cbutton.button});
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       pads_[e.cbutton.which].buttons.insert(e.cbutton.button);

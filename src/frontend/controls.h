@@ -49,12 +49,29 @@ class Controls {
 
   const UiState& ui() const { return ui_; }
   void refreshHover(World& world);
+  // The window's own buttons on the screen now (QUIT in the desktop menu).
+  void setOwnButtons(std::vector<OwnButton> own) { ui_.own = std::move(own); }
+
+  // What the player last played with, from the events (track() follows it):
+  // a touch shows the on-screen controls, the next key or controller button
+  // hides them again (the mouse changes neither). On a device whose only
+  // input is touch they show from the start and stay.
+  void noteDevice(const SDL_Event& e);
+  void setTouchOnly(bool only);
+  bool touchOnly() const { return touchOnly_; }
+  InputDevice device() const { return ui_.device; }
+  // The key or controller button this event puts down went to the menus:
+  // it does not reach the game until it is let go and pressed again.
+  void spend(const SDL_Event& e);
+  // Starts typing into an input field, as a click on it does.
+  void type(World& world, ObjectRef field);
 
   // The keys and buttons in use (the settings screen changes them).
   const Bindings& bindings() const { return bindings_; }
   void setBindings(const Bindings& b) { bindings_ = b; }
-  // Follows what the keyboard and controllers hold, and controllers coming
-  // and going, without acting on the world (handle() does this first).
+  // Follows what the keyboard and controllers hold, controllers coming and
+  // going and the device in use, without acting on the world (handle() does
+  // this first).
   void track(const SDL_Event& e);
   // The action's keys or buttons are held now (the settings' binding test).
   bool held(Action a) const;
@@ -69,7 +86,9 @@ class Controls {
     ObjectRef target;
     Vec2 at{};
     bool inside = false;
+    std::optional<std::uint64_t> own;  // a window button it went down on
   };
+  void showTouchControls(bool shown);
   void down(World& world, std::int64_t id, Vec2 p);
   void move(World& world, std::int64_t id, Vec2 p);
   void up(World& world, std::int64_t id, Vec2 p);
@@ -91,7 +110,11 @@ class Controls {
   std::map<std::int64_t, Pointer> pointers_;
   std::map<SDL_JoystickID, SDL_GameController*> opened_;
   std::map<SDL_JoystickID, Pad> pads_;
-  std::set<SDL_Scancode> keys_;   // keys held
+  std::set<SDL_Scancode> keys_;  // keys held
+  std::set<SDL_Scancode> spentKeys_;
+  std::set<std::pair<SDL_JoystickID, int>> spentButtons_;
+  bool touchOnly_ = false;
+  int mouseTravel_ = 0;           // pixels the mouse moved since another device was used
   std::set<std::string> tapped_;  // pressed since the last frame
   Vec2 mouse_{};
   bool mouseInside_ = false;

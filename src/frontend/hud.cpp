@@ -7,7 +7,9 @@
 #include "frontend/layout.h"
 #include "frontend/pictures.h"
 #include "frontend/shapes.h"
+#include "frontend/words.h"
 #include "platform/world.h"
+#include "state/shared.h"
 
 namespace brawl::fe {
 
@@ -66,7 +68,11 @@ WidgetRect widgetRect(GameObject& o) {
   Vec2 at = o.position();
   if (mirrored(o)) at.x = -at.x;
   Vec2 size{w.size.x * std::fabs(s.x), w.size.y * std::fabs(s.y)};
-  if (onScreenControl(o)) {
+  if (std::optional<HudPlace> place = hudPlace(o)) {
+    at = place->at;
+    if (mirrored(o)) at.x = -at.x;
+    size = place->size;
+  } else if (onScreenControl(o)) {
     // A control's children (its label) move with it.
     Vec2 place = controlPosition(o, at);
     at = place;
@@ -77,27 +83,78 @@ WidgetRect widgetRect(GameObject& o) {
   return {at, size};
 }
 
-GameObject* widgetAt(World& world, Vec2 p) {
+bool drawnOnScreen(const GameObject& o, const UiState* ui) {
+  if (ui && !ui->touchControls) {
+    for (const GameObject* p = &o; p; p = p->parent())
+      if (onScreenControl(*p)) return false;
+  }
+  // "0/0" says nothing to a player with no weapon in hand.
+  if (o.name() == "AmmoAmount" && state::PastolFire::numperweapon == 0) return false;
+  return true;
+}
+
+bool catchesPointer(const GameObject& o, const UiState* ui) {
+  const Widget* w = const_cast<GameObject&>(o).widget();
+  if (!w || !drawnOnScreen(o, ui)) return false;
+  switch (w->kind) {
+    case WidgetKind::Button:
+    case WidgetKind::Slider:
+    case WidgetKind::InputField:
+    case WidgetKind::Joystick:
+    case WidgetKind::Panel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+GameObject* widgetAt(World& world, Vec2 p, const UiState* ui) {
   auto widgets = screenWidgets(world);
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     GameObject* o = *it;
     const Widget& w = *o->widget();
+    if (!catchesPointer(*o, ui)) continue;
     WidgetRect r = widgetRect(*o);
     if (w.kind == WidgetKind::Joystick) r.size = r.size * 1.25f;  // generous for thumbs
     if (!r.contains(p)) continue;
-    switch (w.kind) {
-      case WidgetKind::Button:
-      case WidgetKind::Slider:
-      case WidgetKind::InputField:
-      case WidgetKind::Joystick:
-        return w.interactable ? o : nullptr;
-      case WidgetKind::Panel:
-        return nullptr;
-      default:
-        break;
-    }
+    return w.kind != WidgetKind::Panel && w.interactable ? o : nullptr;
   }
   return nullptr;
+}
+
+namespace {
+bool within(const GameObject& o, const GameObject& ancestor) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p == &ancestor) return true;
+  return false;
+}
+}  // namespace
+
+bool uncoveredAfter(World& world, GameObject& o, Vec2 p, const UiState* ui) {
+  return uncoveredAfter(screenWidgets(world), o, p, ui);
+}
+
+bool uncoveredAfter(const std::vector<GameObject*>& widgets, GameObject& o, Vec2 p,
+                    const UiState* ui) {
+  for (auto it = widgets.rbegin(); it != widgets.rend() && *it != &o; ++it)
+    if (!within(**it, o) && catchesPointer(**it, ui) && widgetRect(**it).contains(p)) return false;
+  return true;
+}
+
+const OwnButton* ownButtonAt(World& world, const UiState& ui, Vec2 p) {
+  for (const OwnButton& b : ui.own) {
+    if (!b.rect.contains(p)) continue;
+    GameObject* after = world.get(b.after);
+    if (after && uncoveredAfter(world, *after, p, &ui)) return &b;
+  }
+  return nullptr;
+}
+
+bool isModalPanel(GameObject& o) {
+  const Widget* w = o.widget();
+  if (!w || w->kind != WidgetKind::Panel || insidePanel(o)) return false;
+  WidgetRect r = widgetRect(o);
+  return r.size.x >= 700 && r.size.y >= 400;
 }
 
 void drawLabel(Gfx& g, TextRenderer& text, const std::string& s, const TextStyle& st, P at,
@@ -184,18 +241,29 @@ GameObject* Hud::firstCovering(World& world, const std::vector<GameObject*>& wid
 
 bool Hud::shut(World& world) { return firstCovering(world, screenWidgets(world)) != nullptr; }
 
-void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, double now,
-                   float opacity) {
+void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, const UiState& ui,
+                   double now, float opacity) {
   const Widget& w = *o.widget();
   if (w.text.empty()) return;
+  const std::string said = ui.bindings ? forDevice(w.text, ui.device, *ui.bindings) : w.text;
   auto& mem = texts_[keyOf(o)];
   if (mem.text != w.text) {
     mem.text = w.text;
     mem.changed = now;
   }
-  TextStyle st = labelStyle(w, v, o.lossyScale());
+  const std::optional<HudPlace> place = hudPlace(o);
+  TextStyle st = labelStyle(w, v, o.lossyScale() * (place ? place->textScale : 1.0f));
   WidgetRect r = widgetRect(o);
   st.wrap = static_cast<int>(r.size.x * v.canvasScale);
+  if (said != w.text) {
+    // Words said for the device may run longer than the scene's (long key
+    // names): smaller, on one line, rather than over the next line.
+    TextStyle line = st;
+    line.wrap = 0;
+    if (int wide = text.measure(said, line).x; wide > st.wrap && wide > 0)
+      st.px = std::max(6, std::max(st.px * 6 / 10, st.px * st.wrap / wide));
+    st.outline = std::max(1, st.px / 14);
+  }
   // Big labels (the countdown, "Fight!") land with a little punch.
   float scale = 1.0f;
   if (w.fontSize >= 80) {
@@ -203,7 +271,7 @@ void Hud::drawText(Gfx& g, TextRenderer& text, GameObject& o, const View& v, dou
     if (t >= 0 && t < 0.22f) scale = 1.0f + 0.45f * (1 - t / 0.22f) * (1 - t / 0.22f);
     st.outline = std::max(2, st.px / 10);
   }
-  drawLabel(g, text, w.text, st, v.canvas(r.center), opacity * w.textColor.a / 255.0f, scale);
+  drawLabel(g, text, said, st, v.canvas(r.center), opacity * w.textColor.a / 255.0f, scale);
 }
 
 float Hud::fadeFor(GameObject& o, const WidgetRect& r, double now) {
@@ -249,17 +317,26 @@ void Hud::drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, c
               pressed ? 0.95f : 1.0f);
     return;
   }
-  if (!enabled) {
+  drawButtonFace(
+      g, text, w.text, st, c, bw, bh, v,
+      {.face = face, .label = label, .enabled = enabled, .pressed = pressed, .hovered = hovered});
+}
+
+void drawButtonFace(Gfx& g, TextRenderer& text, const std::string& s, TextStyle st, P c, float bw,
+                    float bh, const View& v, ButtonLook look) {
+  RGBA face = look.face, label = look.label;
+  if (!look.enabled) {
     face = mix(face, RGBA{120, 120, 128, face.a}, 0.7f);
     face.a = static_cast<std::uint8_t>(face.a * 0.7f);
-  } else if (pressed) {
+  } else if (look.pressed) {
     face = shade(face, 0.85f);
-  } else if (hovered) {
+  } else if (look.hovered) {
     face = shade(face, 1.12f);
   }
+  float ow = std::max(2.0f, 3.0f * v.canvasScale);
   float radius = std::min(bh * 0.32f, 26.0f * v.canvasScale);
-  float depth = (pressed ? 2.0f : 6.0f) * v.canvasScale;
-  float x = c.x - bw / 2, y = c.y - bh / 2 + (pressed ? 4.0f * v.canvasScale : 0.0f);
+  float depth = (look.pressed ? 2.0f : 6.0f) * v.canvasScale;
+  float x = c.x - bw / 2, y = c.y - bh / 2 + (look.pressed ? 4.0f * v.canvasScale : 0.0f);
   bool solid = face.a > 200;
   if (solid) {
     g.roundRect(x - ow, y - ow + depth, bw + 2 * ow, bh + 2 * ow, radius + ow, alpha(kInk, 0.9f));
@@ -271,10 +348,70 @@ void Hud::drawButton(Gfx& g, TextRenderer& text, GameObject& o, const View& v, c
     g.roundRect(x, y, bw, bh, radius, face);
     g.roundRect(x + ow, y + ow, bw - 2 * ow, bh * 0.4f, radius * 0.8f, RGBA{255, 255, 255, 30});
   }
-  float op = enabled ? 1.0f : 0.5f;
-  if (!enabled) label = mix(label, RGBA{200, 200, 200, 255}, 0.5f);
+  float op = look.enabled ? 1.0f : 0.5f;
+  if (!look.enabled) label = mix(label, RGBA{200, 200, 200, 255}, 0.5f);
   st.color = label;
-  drawLabel(g, text, w.text, st, {c.x, y + bh / 2}, op);
+  drawLabel(g, text, s, st, {c.x, y + bh / 2}, op);
+}
+
+namespace {
+
+// The outline of a rounded rectangle, `width` wide inside its edges.
+void frame(Gfx& g, float x, float y, float w, float h, float radius, float width, RGBA col) {
+  radius = std::clamp(radius, width, std::min(w, h) / 2);
+  const float pi = 3.14159265f, mid = radius - width / 2;
+  g.rect(x + radius, y, w - 2 * radius, width, col);
+  g.rect(x + radius, y + h - width, w - 2 * radius, width, col);
+  g.rect(x, y + radius, width, h - 2 * radius, col);
+  g.rect(x + w - width, y + radius, width, h - 2 * radius, col);
+  g.arc({x + radius, y + radius}, mid, width, pi, 1.5f * pi, col);
+  g.arc({x + w - radius, y + radius}, mid, width, 1.5f * pi, 2 * pi, col);
+  g.arc({x + w - radius, y + h - radius}, mid, width, 0, 0.5f * pi, col);
+  g.arc({x + radius, y + h - radius}, mid, width, 0.5f * pi, pi, col);
+}
+
+}  // namespace
+
+void drawFocus(Gfx& g, TextRenderer& text, const View& v, const WidgetRect& r,
+               const std::string& reason) {
+  const float s = v.canvasScale;
+  const float gap = 5 * s, dark = std::max(2.0f, 3 * s), bright = std::max(3.0f, 5 * s);
+  const float out = gap + 2 * dark + bright;
+  const P c = v.canvas(r.center);
+  const float w = r.size.x * s + 2 * out, h = r.size.y * s + 2 * out;
+  const float x = c.x - w / 2, y = c.y - h / 2;
+  const float radius = std::min(h * 0.4f, 36 * s);
+  frame(g, x, y, w, h, radius, 2 * dark + bright, alpha(kInk, 0.9f));
+  frame(g, x + dark, y + dark, w - 2 * dark, h - 2 * dark, radius - dark, bright, hex(0xffd166));
+  if (reason.empty()) return;
+  // Why it is locked, under it (over it near the bottom), kept on screen.
+  TextStyle st;
+  st.px = std::max(8, static_cast<int>(26 * s * accessibility().textScale() + 0.5f));
+  st.color = hex(0xffd166);
+  st.outline = 0;
+  st.rightToLeft = rightToLeftLayout();
+  const SDL_Point size = text.measure(reason, st);
+  const float pw = static_cast<float>(size.x) + 28 * s, ph = static_cast<float>(size.y) + 14 * s;
+  float py = y + h + 6 * s;
+  if (py + ph > static_cast<float>(v.h)) py = y - 6 * s - ph;
+  const float px = std::clamp(c.x - pw / 2, 4.0f, std::max(4.0f, static_cast<float>(v.w) - pw - 4));
+  g.outlinedRoundRect(px, py, pw, ph, ph / 2, std::max(1.5f, 2.5f * s), RGBA{27, 26, 42, 240},
+                      hex(0xffd166));
+  g.flush();
+  text.draw(g, reason, st, px + pw / 2, py + ph / 2);
+}
+
+void Hud::drawOwnButton(Gfx& g, TextRenderer& text, const OwnButton& b, const View& v,
+                        const UiState& ui) {
+  Widget look{.kind = WidgetKind::Button, .size = b.rect.size, .fontSize = 40};
+  TextStyle st = labelStyle(look, v, {1, 1});
+  float bw = b.rect.size.x * v.canvasScale, bh = b.rect.size.y * v.canvasScale;
+  st.wrap = static_cast<int>(bw * 0.94f);
+  drawButtonFace(g, text, b.label, st, v.canvas(b.rect.center), bw, bh, v,
+                 {.face = rgba(b.face),
+                  .label = RGBA{255, 255, 255, 255},
+                  .pressed = ui.ownPressed == b.id,
+                  .hovered = ui.ownHovered == b.id});
 }
 
 bool Hud::drawShapePicture(Gfx& g, GameObject& o, const Widget& w, const View& v, P at) {
@@ -339,8 +476,18 @@ void Hud::draw(Gfx& shown, Gfx* under, TextRenderer& text, World& world, const V
   Gfx* to = cover ? under : &shown;
   for (GameObject* o : widgets) {
     if (o == cover) to = &shown;
-    if (!to) continue;
+    if (!to || !drawnOnScreen(*o, &ui)) continue;
     Gfx& g = *to;
+    drawWidget(g, text, world, *o, v, ui, now);
+    for (const OwnButton& b : ui.own)
+      if (b.after == o->ref()) drawOwnButton(g, text, b, v, ui);
+  }
+}
+
+void Hud::drawWidget(Gfx& g, TextRenderer& text, World& world, GameObject& widget, const View& v,
+                     const UiState& ui, double now) {
+  GameObject* o = &widget;
+  {
     const Widget& w = *o->widget();
     WidgetRect r = widgetRect(*o);
     P c = v.canvas(r.center);
@@ -348,7 +495,7 @@ void Hud::draw(Gfx& shown, Gfx* under, TextRenderer& text, World& world, const V
     float ow = std::max(2.0f, 3.0f * v.canvasScale);
     switch (w.kind) {
       case WidgetKind::Text:
-        drawText(g, text, *o, v, now, shutterFor(world, *o).opacity);
+        drawText(g, text, *o, v, ui, now, shutterFor(world, *o).opacity);
         break;
       case WidgetKind::Button:
         drawButton(g, text, *o, v, ui);
@@ -365,7 +512,7 @@ void Hud::draw(Gfx& shown, Gfx* under, TextRenderer& text, World& world, const V
           break;
         }
         // Big panels dim the game behind them (once: not again inside another panel).
-        if (r.size.x >= 700 && r.size.y >= 400 && !insidePanel(*o))
+        if (isModalPanel(*o))
           g.rect(0, 0, static_cast<float>(v.w), static_cast<float>(v.h), RGBA{0, 0, 0, 90});
         RGBA fill = rgba(w.color);
         if (fill.a == 0) break;  // a clear backdrop: it only dims and catches touches

@@ -28,6 +28,14 @@ Vec2 controlPosition(const GameObject& o, Vec2 scenePosition) {
   return scenePosition;
 }
 
+std::optional<HudPlace> hudPlace(const GameObject& o) {
+  // The collect-the-balls respawn countdown hung over the highest platforms
+  // (Twin Towers' top one): it goes up under the XP bar, smaller.
+  if (o.name() == "RespownTime")
+    return HudPlace{.at = {0, 353}, .size = {400, 42}, .textScale = 0.6f};
+  return std::nullopt;
+}
+
 bool rightToLeftLayout() { return state::LanugueManager::Lanugue == state::kArabic; }
 
 bool mirrored(const GameObject& o) {

@@ -5,6 +5,8 @@
 // where the thumbs are.
 #pragma once
 
+#include <optional>
+
 #include "platform/types.h"
 
 namespace brawl {
@@ -23,5 +25,13 @@ bool onScreenControl(const GameObject& o);
 // Where an on-screen control sits: as the scene places it, or, with the
 // one-thumb layout, in one cluster under the right thumb.
 Vec2 controlPosition(const GameObject& o, Vec2 scenePosition);
+
+// Where the window draws a HUD widget that the scene's place would leave over
+// a place where a fighter stands, and how much smaller its words are.
+struct HudPlace {
+  Vec2 at, size;
+  float textScale = 1.0f;
+};
+std::optional<HudPlace> hudPlace(const GameObject& o);
 
 }  // namespace brawl::fe

@@ -7,6 +7,8 @@
 #include "frontend/mode_banner.h"
 #include "frontend/png.h"
 #include "frontend/save_notice.h"
+#include "frontend/widget_focus.h"
+#include "frontend/words.h"
 #include "platform/world.h"
 #include "state/shared.h"
 
@@ -41,6 +43,9 @@ void Screen::noticeScene() {
   hud_.sceneChanged();
   beat_.reset();
   camera_.reset();
+  // The focus each panel had belongs to the scene left.
+  focus_ = Focus{};
+  navScope_ = ~std::uint64_t{0};
 }
 
 void Screen::pauseMatch() {
@@ -62,11 +67,121 @@ void Screen::applyStored(const View* view) {
   if (!(b == controls_.bindings())) controls_.setBindings(b);
 }
 
+namespace {
+constexpr std::uint64_t kAdvertScope = std::uint64_t{1} << 61;
+constexpr std::uint64_t kAdvertClose = kAdvertScope | 1;
+constexpr std::uint64_t kQuit = kOwnIds | 1;
+}  // namespace
+
+void Screen::refreshOwnButtons() {
+  std::vector<OwnButton> own;
+  // The desktop menu ends the game from QUIT, under SETTINGS, as the pause
+  // panel does; a phone's menu has none.
+  if (world_.sceneIndex() == 0 && !controls_.touchOnly())
+    if (GameObject* settings = world_.findButton("SettingsMenu.Open")) {
+      WidgetRect r = widgetRect(*settings);
+      own.push_back({.id = kQuit,
+                     .after = settings->ref(),
+                     .rect = {r.center - Vec2{0, r.size.y + 20}, r.size},
+                     .label = quitLabel(),
+                     .face = Color{0x5c, 0x67, 0x7d, 0xff},
+                     .op = "Pasue.QuitGame"});
+    }
+  controls_.setOwnButtons(std::move(own));
+}
+
+std::optional<FocusScreen> Screen::focusScreen() {
+  if (world_.adverts().isShowing()) {
+    // Only the rewarded advert can be closed early.
+    FocusScreen s;
+    s.scope = kAdvertScope;
+    if (auto placement = world_.adverts().showingPlacement();
+        placement && *placement == "rewardedVideo")
+      s.targets.push_back(
+          {.id = kAdvertClose, .rect = AdvertOverlay::closeRect(), .main = true, .back = true});
+    s.press = [this](const FocusTarget&) { world_.closeAdvertEarly(); };
+    return s;
+  }
+  if (settings_.isOpen()) {
+    FocusScreen s = settings_.focusScreen();
+    s.press = [this](const FocusTarget& t) {
+      if (auto item = settings_.itemOf(t.id)) settings_.activate(*item, world_, controls_);
+    };
+    s.adjust = [this](const FocusTarget& t, int step) {
+      if (auto item = settings_.itemOf(t.id)) settings_.adjust(item->kind, step, world_);
+    };
+    return s;
+  }
+  refreshOwnButtons();
+  std::optional<FocusScreen> s = widgetFocus(world_, controls_.ui());
+  if (!s) return s;
+  s->press = [this](const FocusTarget& t) { pressWidget(t); };
+  s->adjust = [this](const FocusTarget& t, int step) {
+    GameObject* o = objectOfId(world_, t.id);
+    Widget* w = o ? o->widget() : nullptr;
+    if (w)
+      w->value =
+          std::clamp(w->value + (w->maxValue - w->minValue) * 0.05f * static_cast<float>(step),
+                     w->minValue, w->maxValue);
+  };
+  return s;
+}
+
+void Screen::pressWidget(const FocusTarget& t) {
+  if (t.id & kOwnIds) {
+    for (const OwnButton& b : controls_.ui().own)
+      if (b.id == t.id) world_.callOperation(nullptr, b.op);
+    return;
+  }
+  GameObject* o = objectOfId(world_, t.id);
+  const Widget* w = o ? o->widget() : nullptr;
+  if (!w) return;
+  if (w->kind == WidgetKind::InputField)
+    controls_.type(world_, o->ref());
+  else if (w->kind == WidgetKind::Button)
+    world_.click(*o);
+}
+
+void Screen::navigate(const FocusScreen& screen, Nav nav) {
+  const bool settingsOpen = settings_.isOpen();
+  focus_.apply(screen, nav);
+  if (settingsOpen && !settings_.isOpen()) state::SettingsMenu::Open = false;
+}
+
 void Screen::handle(const SDL_Event& e, const WindowSize& size) {
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     releaseAll();
+    nav_.release();
     pauseMatch();
   }
+  // Held directions are followed whatever takes the event.
+  std::vector<Nav> navs = nav_.take(e);
+  const bool typing = !controls_.ui().focused.isNone();
+  const bool listening = settings_.isOpen() && settings_.listening().has_value();
+  std::optional<FocusScreen> screen;
+  if (!typing && !listening) screen = focusScreen();
+  if (screen && screen->scope != navScope_) {
+    navScope_ = screen->scope;
+    focus_.show(*screen);
+  }
+  bool used = false;
+  if (screen && !navs.empty()) {
+    for (Nav n : navs) {
+      navigate(*screen, n);
+      // A press may open or close a screen: the next request is for that one.
+      if (n == Nav::Press || n == Nav::Back) break;
+    }
+    used = true;
+  }
+  if (screen && e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID &&
+      (e.motion.xrel != 0 || e.motion.yrel != 0)) {
+    // The mouse, when it moves, takes the focus to what it is over.
+    Vec2 at = windowToCanvas(size, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    focus_.show(*screen);
+    for (auto it = screen->targets.rbegin(); it != screen->targets.rend(); ++it)
+      if (it->rect.contains(at) && focus_.take(it->id)) break;
+  }
+
   if (settings_.isOpen() && !world_.adverts().isShowing()) {
     std::optional<Vec2> at;
     if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
@@ -79,12 +194,16 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
     }
     // Keys and buttons also light the binding test.
     if (!(e.type == SDL_KEYDOWN && e.key.repeat)) controls_.track(e);
-    settings_.handle(e, world_, controls_, at);
+    if (used)
+      controls_.spend(e);
+    else
+      settings_.handle(e, world_, controls_, at);
     if (controls_.takeUnplugged()) pauseMatch();
     if (!settings_.isOpen()) state::SettingsMenu::Open = false;
     return;
   }
   if (world_.adverts().isShowing()) {
+    if (used) return;
     std::optional<Vec2> up;
     if (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID)
       up = windowToCanvas(size, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -93,6 +212,12 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
     if (up && advert_.closes(world_.adverts(), *up)) world_.closeAdvertEarly();
     // Controllers still come and go.
     if (e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) return;
+  }
+  if (used) {
+    // Keys and buttons that went to the menus are followed, not played.
+    if (!(e.type == SDL_KEYDOWN && e.key.repeat)) controls_.track(e);
+    controls_.spend(e);
+    return;
   }
   controls_.handle(
       e, world_, [&](float x, float y) { return windowToCanvas(size, x, y); }, size.windowW,
@@ -121,6 +246,24 @@ void Screen::step(double dt) {
   if (state::SettingsMenu::Open && !settings_.isOpen()) {
     releaseAll();
     settings_.open();
+  }
+  // Held directions repeat on the screen shown; a screen that comes or goes
+  // (a panel opening, the match resuming) lets go of them.
+  {
+    std::vector<Nav> repeats = nav_.tick(dt);
+    const bool listening = settings_.isOpen() && settings_.listening().has_value();
+    std::optional<FocusScreen> screen;
+    if (controls_.ui().focused.isNone() && !listening) screen = focusScreen();
+    const std::uint64_t scope = screen ? screen->scope : ~std::uint64_t{0};
+    if (scope != navScope_) {
+      nav_.release();
+      navScope_ = scope;
+      repeats.clear();
+    }
+    if (screen) {
+      focus_.show(*screen);
+      for (Nav n : repeats) navigate(*screen, n);
+    }
   }
   if (settings_.isOpen()) {
     // The game goes on underneath (the menu's demo fight), without the player's input.
@@ -195,11 +338,13 @@ bool Screen::record(int w, int h, double realTime) {
   Gfx* under = &gfx_;
   if (hud_.shut(world_)) under = recorded_ > 0 ? &hidden : nullptr;
   ++recorded_;
+  arena_.setDashMark(!controls_.ui().touchControls);
   if (under) {
     arena_.draw(*under, text_, world_, view, look_);
     beat_.draw(*under, view, world_);
     under->flush();
   }
+  refreshOwnButtons();
   controls_.refreshHover(world_);
   hud_.draw(gfx_, under, text_, world_, view, controls_.ui());
   hidden.discard();
@@ -211,6 +356,15 @@ bool Screen::record(int w, int h, double realTime) {
     advert_.draw(gfx_, text_, view, world_.adverts(), realTime);
     gfx_.flush();
   }
+  // The focus, on whatever is on top; not for a player using touch.
+  if (controls_.device() != InputDevice::Touch)
+    if (std::optional<FocusScreen> screen = focusScreen()) {
+      focus_.show(*screen);
+      if (const FocusTarget* t = focus_.target()) {
+        drawFocus(gfx_, text_, view, t->rect, t->reason);
+        gfx_.flush();
+      }
+    }
   drawSaveNotice(gfx_, text_, world_, view);
   gfx_.flush();
   return gfx_.changed();

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frontend/advert.h"
 #include "frontend/arena.h"
 #include "frontend/camera.h"
 #include "frontend/controls.h"
+#include "frontend/focus.h"
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
 #include "frontend/result_beat.h"
@@ -101,6 +103,16 @@ class Screen {
   void setDisplayDpi(float dpi) { dpi_ = dpi; }
   TextRenderer& text() { return text_; }
 
+  // A device whose only input is touch: the on-screen controls show from
+  // the start, and the menu has no QUIT.
+  void setTouchOnly(bool only) { controls_.setTouchOnly(only); }
+  // The screen the keyboard and controllers navigate now (the advert's, the
+  // settings', the scene's widgets', with its press), none while a match is
+  // fought; and the focus on it.
+  std::optional<FocusScreen> focusScreen();
+  const Focus& focus() const { return focus_; }
+  ArenaRenderer& arena() { return arena_; }
+
  private:
   World& world_;
   TextRenderer text_;
@@ -112,6 +124,14 @@ class Screen {
   AdvertOverlay advert_;
   ResultBeat beat_;
   SettingsScreen settings_;
+  Focus focus_;
+  NavInput nav_;
+  std::uint64_t navScope_ = ~std::uint64_t{0};
+  // One request of the keyboard or a controller on the screen shown.
+  void navigate(const FocusScreen& screen, Nav nav);
+  void pressWidget(const FocusTarget& t);
+  // The window's own buttons on the screen now.
+  void refreshOwnButtons();
   float dpi_ = 0;
   // Takes up what the preferences store says now: bindings, accessibility.
   void applyStored(const View* view);

@@ -8,6 +8,7 @@
 #include "frontend/layout.h"
 #include "frontend/palette.h"
 #include "frontend/shapes.h"
+#include "frontend/words.h"
 #include "platform/world.h"
 #include "state/keys.h"
 #include "state/shared.h"
@@ -27,11 +28,10 @@ constexpr Words kKeyboard{"KEYBOARD", "لوحة المفاتيح"};
 constexpr Words kController{"CONTROLLER", "وحدة التحكم"};
 constexpr Words kTest{"Press your keys or buttons to test them:",
                       "اضغط مفاتيحك أو أزرارك لتجربتها:"};
-constexpr Words kHint{"Click a key or button to change it", "انقر على مفتاح أو زر لتغييره"};
 constexpr Words kPressKey{"Press the new key (Esc: keep the old one)",
                           "اضغط المفتاح الجديد (Esc: أبقِ القديم)"};
-constexpr Words kPressButton{"Press the new controller button (Esc: keep the old one)",
-                             "اضغط الزر الجديد في وحدة التحكم (Esc: أبقِ القديم)"};
+constexpr Words kPressButton{"Press the new controller button (Esc or Back: keep the old one)",
+                             "اضغط الزر الجديد في وحدة التحكم (Esc أو Back: أبقِ القديم)"};
 constexpr Words kSound{"SOUND", "الصوت"};
 constexpr Words kMusic{"Music", "الموسيقى"};
 constexpr Words kEffects{"Effects", "المؤثرات"};
@@ -148,6 +148,35 @@ std::optional<SettingsScreen::Item> SettingsScreen::itemAt(Vec2 p) const {
   return std::nullopt;
 }
 
+FocusScreen SettingsScreen::focusScreen() const {
+  FocusScreen screen;
+  screen.scope = kScope;
+  screen.rightToLeft = rightToLeftLayout();
+  for (const Item& it : items())
+    screen.targets.push_back({.id = kScope | static_cast<std::uint64_t>(it.kind) << 8 |
+                                    static_cast<std::uint64_t>(it.index),
+                              .rect = it.rect,
+                              .main = it.kind == Kind::KeyCell && it.index == 0,
+                              .back = it.kind == Kind::Back,
+                              .slider = it.kind == Kind::Music || it.kind == Kind::Effects});
+  return screen;
+}
+
+std::optional<SettingsScreen::Item> SettingsScreen::itemOf(std::uint64_t id) const {
+  for (const Item& it : items())
+    if ((kScope | static_cast<std::uint64_t>(it.kind) << 8 |
+         static_cast<std::uint64_t>(it.index)) == id)
+      return it;
+  return std::nullopt;
+}
+
+void SettingsScreen::adjust(Kind kind, int step, World& world) {
+  if (kind != Kind::Music && kind != Kind::Effects) return;
+  auto key = kind == Kind::Music ? keys::MusicVolume : keys::EffectsVolume;
+  float k = std::clamp(std::round(keys::read(world.prefs(), key) * 20 + step) / 20, 0.0f, 1.0f);
+  keys::write(world.prefs(), key, k);
+}
+
 void SettingsScreen::setSlider(Kind kind, float x, World& world) {
   auto r = rectOf(kind);
   if (!r) return;
@@ -207,6 +236,13 @@ void SettingsScreen::activate(const Item& item, World& world, Controls& controls
 void SettingsScreen::handle(const SDL_Event& e, World& world, Controls& controls,
                             std::optional<Vec2> at) {
   if (!open_) return;
+  // A controller's B gives up waiting for a key, its Back for a button.
+  if (e.type == SDL_CONTROLLERBUTTONDOWN && listening_ &&
+      e.cbutton.button ==
+          (listening_->controller ? SDL_CONTROLLER_BUTTON_BACK : SDL_CONTROLLER_BUTTON_B)) {
+    listening_.reset();
+    return;
+  }
   if (e.type == SDL_KEYDOWN && !e.key.repeat) {
     SDL_Scancode sc = e.key.keysym.scancode;
     if (listening_) {
@@ -324,8 +360,10 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
     label(say(kChipEnglish[i], kChipArabic[i]), r.center, 22, held ? hex(0x1b1a2a) : white, 0,
           kChipW - 6);
   }
-  Words hint = !listening_ ? kHint : listening_->controller ? kPressButton : kPressKey;
-  label(say(hint), place(-380, -325), 24, listening_ ? gold : hex(0x9fb3c8), 0, 720);
+  std::string hint = !listening_              ? bindingHint(controls.device(), b)
+                     : listening_->controller ? say(kPressButton)
+                                              : say(kPressKey);
+  label(hint, place(-380, -325), 24, listening_ ? gold : hex(0x9fb3c8), 0, -720);
 
   // Sound, display and accessibility.
   label(say(kSound), place(390, 300), 38, gold);

@@ -14,6 +14,7 @@
 
 #include "frontend/bindings.h"
 #include "frontend/camera.h"
+#include "frontend/focus.h"
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
 #include "frontend/text.h"
@@ -77,8 +78,17 @@ class SettingsScreen {
   };
   std::optional<Listening> listening() const { return listening_; }
 
- private:
+  // The screen as the focus sees it (its press and adjust left to the caller).
+  static constexpr std::uint64_t kScope = std::uint64_t{1} << 62;
+  FocusScreen focusScreen() const;
+  // What a focus target of focusScreen() is.
+  std::optional<Item> itemOf(std::uint64_t id) const;
+  // Presses an item as a click on it would.
   void activate(const Item& item, World& world, Controls& controls);
+  // Moves a volume slider by a step of 5 % (+1 louder).
+  void adjust(Kind kind, int step, World& world);
+
+ private:
   void setSlider(Kind kind, float x, World& world);
   std::optional<Item> itemAt(Vec2 p) const;
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frontend/frame_stats.h"
 #include "frontend/screen.h"
@@ -208,6 +209,8 @@ class WindowApp {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
     if (options.recordBefore) screen_.setStepObserver(options.recordBefore, options.recordAfter);
     if (options.replay) screen_.setReplay(options.replay);
+    const std::string_view platform = SDL_GetPlatform();
+    screen_.setTouchOnly(options.touchOnly || platform == "Android" || platform == "iOS");
     fullscreen_ = wantFullscreen_ = options.fullscreen;
     storedFullscreen_ = keys::read(world.prefs(), keys::Fullscreen);
     SDL_GetWindowSize(sdl.window, &windowW_, &windowH_);

@@ -17,6 +17,10 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  // Touch is the only input (as on a phone or tablet, which SDL names by
+  // itself): the on-screen controls show from the start and stay, and the
+  // menu has no QUIT. Elsewhere they show after a touch.
+  bool touchOnly = false;
   // Save what the window shows after this many seconds, then exit.
   std::optional<std::filesystem::path> screenshot;
   double screenshotAfter = 3.0;

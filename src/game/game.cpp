@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/components.h"
+#include "game/versus.h"
 #include "platform/analytics_file.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
@@ -62,6 +63,8 @@ std::unique_ptr<World> makeGame(const GameConfig& config) {
   w->onSceneLoaded([w](int index, std::uint64_t) {
     w->analytics().logEvent("screen_view", {{"scene", std::int64_t{index}}});
   });
+  // A versus match seats its fighters in every scene it loads.
+  w->onSceneLoaded([w](int index, std::uint64_t) { versus::seatFighters(*w, index); });
   registerAllComponents();
   installSceneData(*world, config.dataDir);
   if (config.beforeFirstScene) config.beforeFirstScene(*world);

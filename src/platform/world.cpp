@@ -381,4 +381,11 @@ void World::commitPrefs() {
   if (prefs_ && prefs_->dirty()) prefs_->commit();
 }
 
+std::unique_ptr<Prefs> World::replacePrefs(std::unique_ptr<Prefs> p) {
+  commitPrefs();
+  std::swap(prefs_, p);
+  if (!prefs_) prefs_ = makeMemoryPrefs();
+  return p;
+}
+
 }  // namespace brawl

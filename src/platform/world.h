@@ -285,6 +285,9 @@ class World {
   // ---- services
   Physics& physics() { return *physics_; }
   Prefs& prefs() { return *prefs_; }
+  // Puts another store in the preferences' place and gives back the one that
+  // was there, committed first (a versus match keeps its own values aside).
+  std::unique_ptr<Prefs> replacePrefs(std::unique_ptr<Prefs> p);
   Input& input() { return input_; }
   WallClock& clock() { return *clock_; }
   Audio& audio() { return *audio_; }

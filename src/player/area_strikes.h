@@ -18,12 +18,14 @@ inline constexpr common::StrikeRow kPunch{
     .fixedRadius = 1.5f,
     .scaling = common::ModeScaling::PlusOneShot,
     .soundAtHit = true,
-    .sparedInTeam = state::slotSet(1)};
+    .sparedInTeam = state::slotSet(1),
+    .owner = 0};
 inline constexpr common::StrikeRow kRocketBlast{
     .className = "PlayerDamageRPG",
     .bonus = &state::RPG47Upgrade::DamageweaponUpgrade,
     .bonusKey = keys::DamageRPG_47,
-    .sparedInTeam = state::slotSet(1)};
+    .sparedInTeam = state::slotSet(1),
+    .owner = 0};
 // clang-format on
 }  // namespace player
 

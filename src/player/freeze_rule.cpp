@@ -9,13 +9,14 @@ namespace {
 constexpr int kBallsToWin = 3;
 }  // namespace
 
-bool matchDecidedForPlayer() {
+bool matchDecidedFor(int slot) {
+  if (state::versus::roundDecided()) return true;
   if (state::CollectTheBalls::GoToBall) {
     for (const state::Combatant& c : state::kCombatants)
       if (*c.balls >= kBallsToWin) return true;
     return false;
   }
-  return state::opponentsDefeated(state::kPlayerSlot);
+  return state::opponentsDefeated(slot);
 }
 
 }  // namespace brawl::player

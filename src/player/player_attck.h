@@ -1,5 +1,5 @@
-// The attack control: one button fires the held firearm or, bare-handed,
-// throws a punch limited by a cooldown.
+// The attack control of a fighter that plays by the player's rules: one button
+// fires the held firearm or, bare-handed, throws a punch limited by a cooldown.
 #pragma once
 
 #include "platform/registry.h"
@@ -7,7 +7,8 @@
 
 namespace brawl {
 
-class PlayerAttck : public Component {
+template <int Slot>
+class PersonAttck : public Component {
  public:
   // Scene field: seconds between two punches.
   float StarTimeBtwShot = 0.3f;
@@ -22,5 +23,12 @@ class PlayerAttck : public Component {
   Animator* anim = nullptr;
   float timeBtwShot = -1.0f;
 };
+
+using PlayerAttck = PersonAttck<0>;
+
+extern template class PersonAttck<0>;
+extern template class PersonAttck<1>;
+extern template class PersonAttck<2>;
+extern template class PersonAttck<3>;
 
 }  // namespace brawl

@@ -7,25 +7,30 @@
 
 namespace brawl {
 
-void PlayerDash::onStart() {
+template <int Slot>
+void PersonDash<Slot>::onStart() {
   anim = object().animator();
   dashbutton = true;
+  state::versus::match().dashReady[Slot] = true;
   // A dash just before the last scene ended would otherwise leave the run
   // poses locked for the whole of this one.
-  state::PlayerDash::timeAnim = false;
+  player::Person<Slot>::dashing() = false;
   state::DashUpgrade::DamageweaponUpgrade = keys::read(world().prefs(), keys::DamageDash);
 }
 
-void PlayerDash::onFrame() {
-  if (!player::playerActive() || !dashbutton || !world().input().pressed(input::Dash)) return;
+template <int Slot>
+void PersonDash<Slot>::onFrame() {
+  using Me = player::Person<Slot>;
+  if (!Me::active() || !dashbutton || !player::Controls<Slot>::pressed(world(), input::Dash))
+    return;
   GameObject& fighter = object();
   common::spawnEffect(world(), Effectdash, fighter.position(), 0.0f);
-  state::PlayerDash::timeAnim = true;
+  Me::dashing() = true;
   invoke(kTimedCalls("timeanim"), kPoseTime);
   state::CamareShake::Shake = true;
   // Straight to the new place, not through the physics step, but never
   // through a wall: the side walls are thinner than a dash is long.
-  const float dx = state::PlayerMove::facingRight ? dashspeed : -dashspeed;
+  const float dx = *Me::kSelf.facingRight ? dashspeed : -dashspeed;
   const Vec2 from = fighter.position();
   fighter.setPosition(world().clearMove(fighter, from, from + Vec2{dx, 0.0f}));
   if (anim) anim->setBool(player::kUnarmed.running, true);
@@ -35,16 +40,27 @@ void PlayerDash::onFrame() {
   invoke(kTimedCalls("button"), kCooldown - state::DashUpgrade::DamageweaponUpgrade);
 }
 
-void PlayerDash::timeanim() { state::PlayerDash::timeAnim = false; }
+template <int Slot>
+void PersonDash<Slot>::timeanim() {
+  player::Person<Slot>::dashing() = false;
+}
 
-void PlayerDash::button() {
+template <int Slot>
+void PersonDash<Slot>::button() {
   setButtonInteractable(true);
   dashbutton = true;
 }
 
-void PlayerDash::setButtonInteractable(bool on) {
+template <int Slot>
+void PersonDash<Slot>::setButtonInteractable(bool on) {
+  state::versus::match().dashReady[Slot] = on;
   if (auto* o = world().get(dash))
     if (auto* w = o->widget()) w->interactable = on;
 }
+
+template class PersonDash<0>;
+template class PersonDash<1>;
+template class PersonDash<2>;
+template class PersonDash<3>;
 
 }  // namespace brawl

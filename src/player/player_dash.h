@@ -1,5 +1,6 @@
-// The player's dash: an instant hop along the facing, then a cooldown during
-// which the on-screen dash button is not interactable.
+// The dash of a fighter that plays by the player's rules: an instant hop along
+// the facing, then a cooldown during which the dash control is not lit (the
+// player's on-screen dash button is not interactable).
 #pragma once
 
 #include "platform/registry.h"
@@ -7,7 +8,8 @@
 
 namespace brawl {
 
-class PlayerDash : public Component {
+template <int Slot>
+class PersonDash : public Component {
  public:
   // The operations it calls on itself by name after a delay.
   static constexpr TimedCalls kTimedCalls{"timeanim", "button"};
@@ -15,7 +17,7 @@ class PlayerDash : public Component {
   // Scene fields.
   float dashspeed = 4.0f;  // dash distance in world units
   TemplateRef Effectdash;  // spawned at each dash
-  ObjectRef dash;          // the on-screen dash button
+  ObjectRef dash;          // the on-screen dash button (the player's)
 
   void onStart() override;
   void onFrame() override;
@@ -35,5 +37,12 @@ class PlayerDash : public Component {
   Animator* anim = nullptr;
   bool dashbutton = true;
 };
+
+using PlayerDash = PersonDash<0>;
+
+extern template class PersonDash<0>;
+extern template class PersonDash<1>;
+extern template class PersonDash<2>;
+extern template class PersonDash<3>;
 
 }  // namespace brawl

@@ -6,13 +6,23 @@
 
 namespace brawl {
 
-void PlayerDublejump::onStart() { state::PlayerDublejump::Duble_jump = false; }
+template <int Slot>
+void PersonDublejump<Slot>::onStart() {
+  player::Person<Slot>::airJumped() = false;
+}
 
-void PlayerDublejump::onFrame() {
-  if (!state::PlayerDublejump::Duble_jump) return;
+template <int Slot>
+void PersonDublejump<Slot>::onFrame() {
+  bool& jumped = player::Person<Slot>::airJumped();
+  if (!jumped) return;
   common::spawnEffect(world(), EffectJump, object().position(),
                       common::templateRotation(world(), EffectJump));
-  state::PlayerDublejump::Duble_jump = false;
+  jumped = false;
 }
+
+template class PersonDublejump<0>;
+template class PersonDublejump<1>;
+template class PersonDublejump<2>;
+template class PersonDublejump<3>;
 
 }  // namespace brawl

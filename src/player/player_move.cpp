@@ -12,38 +12,45 @@ namespace {
 constexpr float kJumpImpulse = 17.0f;
 }  // namespace
 
-void PlayerMove::onStart() {
+template <int Slot>
+void PersonMove<Slot>::onStart() {
   rb = object().body();
   anim = object().animator();
   AS = object().audio();
   localScale = object().localScale();
   Jump = kJumpImpulse;
   Jumping = false;
-  state::PastolFire::animator = false;
+  *player::Person<Slot>::kSelf.armed = false;
 }
 
-void PlayerMove::onFrame() {
-  if (player::matchDecidedForPlayer()) {
-    state::PastolFire::FirePastol = false;
+template <int Slot>
+void PersonMove<Slot>::onFrame() {
+  using Me = player::Person<Slot>;
+  using In = player::Controls<Slot>;
+  if (player::matchDecidedFor(Slot)) {
+    *Me::kSelf.fireRequest = false;
     Spped = 0.0f;
   }
   if (!rb || !anim) return;
+  // A recorded jump press is also the on-screen control's call for the air jump.
+  if (In::jumpPressedByRecord()) DubleJump();
   const float vy = rb->velocity().y;
-  if (player::playerActive()) {
-    auto& in = world().input();
-    dirx = in.axis(input::Horizontal) * Spped;
+  if (Me::active()) {
+    dirx = In::axis(world()) * Spped;
     // Exactly 0: a body resting or running on flat ground reports no vertical speed.
-    if (in.pressed(input::Jump) && vy == 0.0f) Jumping = true;
+    if (In::pressed(world(), input::Jump) && vy == 0.0f) Jumping = true;
     setPoses(vy);
   }
-  if (state::PlayerHealth::HealthPlayer <= 0.0f) anim->setBool(anim::Death, true);
+  if (*Me::kSelf.health <= 0.0f) anim->setBool(anim::Death, true);
 }
 
-void PlayerMove::setPoses(float vy) {
-  const bool armed = state::PastolFire::animator;
+template <int Slot>
+void PersonMove<Slot>::setPoses(float vy) {
+  using Me = player::Person<Slot>;
+  const bool armed = *Me::kSelf.armed;
   const auto& pose = armed ? player::kArmed : player::kUnarmed;
   const auto& other = armed ? player::kUnarmed : player::kArmed;
-  if (!state::PlayerDash::timeAnim) {
+  if (!Me::dashing()) {
     anim->setBool(other.running, false);
     anim->setBool(pose.running, dirx != 0.0f && vy == 0.0f);
   }
@@ -62,8 +69,9 @@ void PlayerMove::setPoses(float vy) {
   }
 }
 
-void PlayerMove::onFixed() {
-  if (!player::playerActive() || !rb) return;
+template <int Slot>
+void PersonMove<Slot>::onFixed() {
+  if (!player::Person<Slot>::active() || !rb) return;
   rb->setVelocity({dirx, rb->velocity().y});
   if (Jumping) {
     world().playClip(object(), soundjump);
@@ -73,31 +81,43 @@ void PlayerMove::onFixed() {
   }
 }
 
-void PlayerMove::onLate() {
-  if (dirx > 0.0f) state::PlayerMove::facingRight = true;
-  if (dirx < 0.0f) state::PlayerMove::facingRight = false;
+template <int Slot>
+void PersonMove<Slot>::onLate() {
+  bool& facingRight = *player::Person<Slot>::kSelf.facingRight;
+  if (dirx > 0.0f) facingRight = true;
+  if (dirx < 0.0f) facingRight = false;
   const float x = std::abs(localScale.x);
-  localScale.x = state::PlayerMove::facingRight ? x : -x;
+  localScale.x = facingRight ? x : -x;
   object().setLocalScale(localScale);
 }
 
-void PlayerMove::TimeDublejump() { Dublejumb = true; }
-
-void PlayerMove::DubleJump() {
-  // A held (dead or not yet released) fighter makes no air jump either.
-  if (Dublejumb && player::playerActive()) _Jump();
+template <int Slot>
+void PersonMove<Slot>::TimeDublejump() {
+  Dublejumb = true;
 }
 
-void PlayerMove::_Jump() {
+template <int Slot>
+void PersonMove<Slot>::DubleJump() {
+  // A held (dead or not yet released) fighter makes no air jump either.
+  if (Dublejumb && player::Person<Slot>::active()) _Jump();
+}
+
+template <int Slot>
+void PersonMove<Slot>::_Jump() {
   if (!rb) return;
   world().playClip(object(), soundjump);
   // The air jump's height does not depend on how fast the fighter falls.
   rb->setVelocity({rb->velocity().x, 0.0f});
   rb->addForce({0.0f, Jump}, ForceMode::Impulse);
-  state::PlayerDublejump::Duble_jump = true;
+  player::Person<Slot>::airJumped() = true;
   Dublejumb = false;
-  const auto& pose = state::PastolFire::animator ? player::kArmed : player::kUnarmed;
+  const auto& pose = *player::Person<Slot>::kSelf.armed ? player::kArmed : player::kUnarmed;
   if (anim) anim->setBool(pose.jumping, true);
 }
+
+template class PersonMove<0>;
+template class PersonMove<1>;
+template class PersonMove<2>;
+template class PersonMove<3>;
 
 }  // namespace brawl

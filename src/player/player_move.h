@@ -1,4 +1,5 @@
-// The player's run, ground jump, air jump, facing and poses.
+// The run, ground jump, air jump, facing and poses of a fighter that plays by
+// the player's rules: the player's, and in versus any person's.
 #pragma once
 
 #include "platform/registry.h"
@@ -6,7 +7,8 @@
 
 namespace brawl {
 
-class PlayerMove : public Component {
+template <int Slot>
+class PersonMove : public Component {
  public:
   // The operations it calls on itself by name after a delay.
   static constexpr TimedCalls kTimedCalls{"TimeDublejump"};
@@ -43,5 +45,12 @@ class PlayerMove : public Component {
   Vec2 localScale{1.0f, 1.0f};
   bool Dublejumb = false;
 };
+
+using PlayerMove = PersonMove<0>;
+
+extern template class PersonMove<0>;
+extern template class PersonMove<1>;
+extern template class PersonMove<2>;
+extern template class PersonMove<3>;
 
 }  // namespace brawl

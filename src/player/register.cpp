@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "player/area_strikes.h"
 #include "player/contact_damage.h"
+#include "player/fighter_parts.h"
 #include "player/player_attck.h"
 #include "player/player_dash.h"
 #include "player/player_disttans.h"
@@ -13,21 +14,47 @@
 
 namespace brawl {
 
+namespace {
+
+// The player's rules over one slot: the game's own classes for slot 0, the
+// same ones under the slot's number for a person's fighter in another slot.
+template <int Slot>
+void registerPerson(ComponentRegistry& r) {
+  using Me = player::Person<Slot>;
+  using Move = PersonMove<Slot>;
+  using Dash = PersonDash<Slot>;
+  using Aim = PersonDisttans<Slot>;
+  r.add<Move>(Me::className("PlayerMove"))
+      .field("Spped", &Move::Spped)
+      .field("Jump", &Move::Jump)
+      .field("soundjump", &Move::soundjump)
+      .field("Jumping", &Move::Jumping)
+      .op("DubleJump", &Move::DubleJump)
+      .op("TimeDublejump", &Move::TimeDublejump);
+  r.add<PersonDublejump<Slot>>(Me::className("PlayerDublejump"))
+      .field("EffectJump", &PersonDublejump<Slot>::EffectJump);
+  r.add<Dash>(Me::className("PlayerDash"))
+      .field("dashspeed", &Dash::dashspeed)
+      .field("Effectdash", &Dash::Effectdash)
+      .field("dash", &Dash::dash)
+      .op("timeanim", &Dash::timeanim)
+      .op("button", &Dash::button);
+  r.add<PersonAttck<Slot>>(Me::className("PlayerAttck"))
+      .field("StarTimeBtwShot", &PersonAttck<Slot>::StarTimeBtwShot);
+  r.add<Aim>(Me::className("PlayerDisttans"))
+      .field("target", &Aim::target)
+      .field("Dis", &Aim::Dis)
+      .field("Enemy", &Aim::Enemy)
+      .op("GoToEneny", &Aim::GoToEneny);
+}
+
+}  // namespace
+
 void registerPlayerComponents(ComponentRegistry& r) {
-  r.add<PlayerMove>("PlayerMove")
-      .field("Spped", &PlayerMove::Spped)
-      .field("Jump", &PlayerMove::Jump)
-      .field("soundjump", &PlayerMove::soundjump)
-      .field("Jumping", &PlayerMove::Jumping)
-      .op("DubleJump", &PlayerMove::DubleJump)
-      .op("TimeDublejump", &PlayerMove::TimeDublejump);
-  r.add<PlayerDublejump>("PlayerDublejump").field("EffectJump", &PlayerDublejump::EffectJump);
-  r.add<PlayerDash>("PlayerDash")
-      .field("dashspeed", &PlayerDash::dashspeed)
-      .field("Effectdash", &PlayerDash::Effectdash)
-      .field("dash", &PlayerDash::dash)
-      .op("timeanim", &PlayerDash::timeanim)
-      .op("button", &PlayerDash::button);
+  registerPerson<0>(r);
+  registerPerson<1>(r);
+  registerPerson<2>(r);
+  registerPerson<3>(r);
   r.add<PlayerHealth>("PlayerHealth")
       .field("Health", &PlayerHealth::Health)
       .field("MaxHealth", &PlayerHealth::MaxHealth)
@@ -38,7 +65,6 @@ void registerPlayerComponents(ComponentRegistry& r) {
       .field("Isground", &PlayerHealth::Isground)
       .field("EffectDeath", &PlayerHealth::EffectDeath)
       .op("_Health", &PlayerHealth::_Health);
-  r.add<PlayerAttck>("PlayerAttck").field("StarTimeBtwShot", &PlayerAttck::StarTimeBtwShot);
   common::registerAreaStrike<DamageAttackMelee>(r);
   common::registerAreaStrike<PlayerDamageRPG>(r);
   r.add<AttackMeleeDamage>("AttackMeleeDamage");
@@ -47,11 +73,6 @@ void registerPlayerComponents(ComponentRegistry& r) {
       .field("DamageHead", &Playerdamage::DamageHead)
       .field("Stop", &Playerdamage::Stop)
       .op("Box", &Playerdamage::Box);
-  r.add<PlayerDisttans>("PlayerDisttans")
-      .field("target", &PlayerDisttans::target)
-      .field("Dis", &PlayerDisttans::Dis)
-      .field("Enemy", &PlayerDisttans::Enemy)
-      .op("GoToEneny", &PlayerDisttans::GoToEneny);
   r.add<ShotgunPlayer>("ShotgunPlayer").field("AmmoShotgun", &ShotgunPlayer::AmmoShotgun);
 }
 

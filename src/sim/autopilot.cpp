@@ -8,6 +8,7 @@
 
 #include "platform/world.h"
 #include "state/combatants.h"
+#include "state/versus.h"
 #include "state/weapons.h"
 
 namespace brawl {
@@ -125,6 +126,50 @@ std::optional<double> parseSkill(std::string_view text) {
 Autopilot::Autopilot(double skill, std::uint64_t seed)
     : skill_(AutopilotSkill::at(skill)), rng_(seed * 0x9E3779B97F4A7C15ull + 0xA5A5u) {}
 
+Autopilot::Autopilot(double skill, std::uint64_t seed, int slot)
+    // Each slot's own draws, the same for slot 0 as the player's.
+    : Autopilot(skill, seed + static_cast<std::uint64_t>(slot) * 0xD1B54A32D192ED03ull) {
+  slot_ = slot;
+  record_ = true;
+  breaksStandoffs_ = true;
+}
+
+namespace {
+std::uint8_t recordBit(std::string_view button) {
+  using In = state::versus::SlotInput;
+  return button == kJump ? In::kJump : button == kDash ? In::kDash : In::kHit;
+}
+}  // namespace
+
+void Autopilot::setAxis(World& w, float v) {
+  if (record_)
+    state::versus::input(slot_).axis = std::clamp(v, -1.0f, 1.0f);
+  else
+    w.input().setAxis(kAxis, v);
+}
+
+void Autopilot::press(World& w, std::string_view button) {
+  if (record_) {
+    // The record's jump press is also the call for the air jump.
+    state::versus::input(slot_).press(recordBit(button));
+    return;
+  }
+  w.input().press(button);
+  // The on-screen jump control also asks for the air jump.
+  if (button == kJump) w.callOperation(nullptr, "PlayerMove.DubleJump");
+}
+
+void Autopilot::release(World& w, std::string_view button) {
+  if (record_)
+    state::versus::input(slot_).release(recordBit(button));
+  else
+    w.input().release(button);
+}
+
+bool Autopilot::dashReady(World& w) const {
+  return record_ ? state::versus::match().dashReady[static_cast<std::size_t>(slot_)] : dashLit(w);
+}
+
 Vec2 Autopilot::blur(Vec2 p) {
   if (skill_.aimError <= 0) return p;
   std::normal_distribution<float> n(0.0f, static_cast<float>(skill_.aimError) * 0.5f);
@@ -132,8 +177,8 @@ Vec2 Autopilot::blur(Vec2 p) {
 }
 
 void Autopilot::releaseButtons(World& w) {
-  w.input().setAxis(kAxis, 0.0f);
-  for (auto b : {kJump, kDash, kHit}) w.input().release(b);
+  setAxis(w, 0.0f);
+  for (auto b : {kJump, kDash, kHit}) release(w, b);
   firing_ = false;
 }
 
@@ -149,8 +194,8 @@ void Autopilot::before(World& w) {
     jumped_ = false;
     releaseButtons(w);
   }
-  clickThrough(w);
-  const state::Combatant& me = state::combatant(state::kPlayerSlot);
+  if (!record_) clickThrough(w);
+  const state::Combatant& me = state::combatant(slot_);
   GameObject* body = w.findWithTag(me.bodyTag);
   if (!body || !me.living() || !me.isActive()) {
     if (firing_) releaseButtons(w);
@@ -166,9 +211,9 @@ void Autopilot::before(World& w) {
 }
 
 void Autopilot::after(World& w) {
-  w.input().release(kJump);
-  w.input().release(kDash);
-  if (!firing_) w.input().release(kHit);
+  release(w, kJump);
+  release(w, kDash);
+  if (!firing_) release(w, kHit);
 }
 
 void Autopilot::clickThrough(World& w) {
@@ -181,11 +226,11 @@ void Autopilot::clickThrough(World& w) {
 }
 
 void Autopilot::look(World& w) {
-  const state::Combatant& self = state::combatant(state::kPlayerSlot);
+  const state::Combatant& self = state::combatant(slot_);
   const Vec2 me = w.findWithTag(self.bodyTag)->position();
   std::uniform_real_distribution<double> u(0.0, 1.0);
   wantJump_ = false;
-  dashReady_ = dashLit(w);
+  dashReady_ = dashReady(w);
 
   const bool noisy = u(rng_) < skill_.noise;
   const double r = u(rng_);
@@ -238,7 +283,10 @@ void Autopilot::look(World& w) {
 
   const bool armed = *self.holding;
   const float health = maxHealth_ > 0 ? *self.health / maxHealth_ : 1.0f;
-  if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f) {
+  // Two worn-down people would only run from each other: the stronger one
+  // stands.
+  const bool outmatched = !breaksStandoffs_ || chosenShare > health;
+  if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f && outmatched) {
     goal_ = Goal::Flee;
     target_ = threat_;
     return;
@@ -298,7 +346,7 @@ void Autopilot::look(World& w) {
 }
 
 void Autopilot::drive(World& w) {
-  const state::Combatant& self = state::combatant(state::kPlayerSlot);
+  const state::Combatant& self = state::combatant(slot_);
   GameObject* body = w.findWithTag(self.bodyTag);
   const Vec2 me = body->position();
   const float vy = body->body() ? body->body()->velocity().y : 0.0f;
@@ -333,6 +381,11 @@ void Autopilot::drive(World& w) {
     case Goal::Fetch:
       dir = std::abs(d.x) > 0.3f ? sign(d.x) : 0.0f;
       jump = jump || (d.y > 1.5f && std::abs(d.x) < 5.0f);
+      // Right above an item on the floor below: out of reach from here.
+      if (breaksStandoffs_ && dir == 0.0f && d.y < -1.5f) {
+        unreachable_ = target_;
+        unreachableUntil_ = now + 5.0;
+      }
       break;
     case Goal::Flee:
       dir = -sign(d.x == 0.0f ? 1.0f : d.x);
@@ -348,6 +401,8 @@ void Autopilot::drive(World& w) {
           dir = -sign(d.x);
         const Vec2 hand = me + Vec2{0.0f, 0.2f};
         fire = length(d) < kFireRange && !blocked(w, hand, target_, mask);
+        // A wall between two armed people on one level: over it, at the other.
+        if (breaksStandoffs_ && !fire && ax <= 9.0f && std::abs(d.y) <= 3.0f) dir = sign(d.x);
       } else {
         dir = ax > 0.8f ? sign(d.x) : 0.0f;
         const bool facing = (d.x >= 0) == facingRight;
@@ -421,26 +476,24 @@ void Autopilot::drive(World& w) {
       (!dashReady_ || !floorBelow(w, me + Vec2{(facingRight ? 1.0f : -1.0f) * 4.5f, 0.0f}, mask)))
     dash = false;
 
-  w.input().setAxis(kAxis, dir);
+  setAxis(w, dir);
   if (grounded && now - jumpAt_ > 0.25) jumped_ = airJumped_ = gapJump_ = fumbled_ = false;
   if (jump && grounded && !jumped_) {
-    w.input().press(kJump);
-    w.callOperation(nullptr, "PlayerMove.DubleJump");
+    press(w, kJump);
     jumped_ = true;
     jumpAt_ = now;
   } else if (jumped_ && !airJumped_ && !fumbled_ && !grounded && vy < 1.0f && now - jumpAt_ > 0.3 &&
              (target_.y > me.y + 0.5f || jump)) {
     // The air jump near the top of the first.
-    w.input().press(kJump);
-    w.callOperation(nullptr, "PlayerMove.DubleJump");
+    press(w, kJump);
     airJumped_ = true;
   }
-  if (dash) w.input().press(kDash);
+  if (dash) press(w, kDash);
   firing_ = fire;
   if (fire || punch)
-    w.input().press(kHit);
+    press(w, kHit);
   else
-    w.input().release(kHit);
+    release(w, kHit);
 }
 
 }  // namespace brawl

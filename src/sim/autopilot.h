@@ -42,7 +42,10 @@ std::optional<double> parseSkill(std::string_view text);
 
 class Autopilot {
  public:
+  // The player's fighter of the single-player game, through the world's input.
   Autopilot(double skill, std::uint64_t seed);
+  // A versus slot's fighter, through the slot's input record (no clicks).
+  Autopilot(double skill, std::uint64_t seed, int slot);
 
   // Before the world's frame: sets the axis and the buttons for it.
   void before(World& w);
@@ -59,6 +62,20 @@ class Autopilot {
   void clickThrough(World& w);
   Vec2 blur(Vec2 p);
   void releaseButtons(World& w);
+  // What its hands do to the controls: the world's input, or the slot's record.
+  void setAxis(World& w, float v);
+  void press(World& w, std::string_view button);
+  void release(World& w, std::string_view button);
+  bool dashReady(World& w) const;
+
+  int slot_ = 0;
+  bool record_ = false;  // drives the slot's input record
+  // Armed, with a wall between it and its target near by, it goes at it; right
+  // above an item it cannot reach from there, it lets the item be; it backs
+  // off only from someone less worn down than itself. The
+  // player's autopilot keeps its measured play: there the computer fighters'
+  // roaming breaks such a standoff; in versus nobody else may.
+  bool breaksStandoffs_ = false;
 
   AutopilotSkill skill_;
   std::mt19937_64 rng_;

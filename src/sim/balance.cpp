@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
 #include "sim/career.h"
@@ -29,6 +30,7 @@
 #include "state/keys.h"
 #include "state/modes.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl {
 
@@ -148,17 +150,89 @@ DeathCause causeOf(World& w, int victim, Vec2 at, const std::optional<Rect>& bou
 
 }  // namespace
 
-BalanceResult playBalanceMatch(const BalanceMatch& m) {
-  const ModeRow* mode = findMode(m.mode);
-  if (!mode) throw std::runtime_error("no mode \"" + m.mode + "\"");
-  TempStore prefs;
-  if (prefs.path.empty()) throw std::runtime_error("cannot make a temporary folder");
+namespace {
+
+// The game of one match, on its own store, quiet.
+GameConfig matchConfig(const BalanceMatch& m, const TempStore& prefs) {
   GameConfig config;
   config.prefsDir = prefs.path;
   config.seed = m.seed;
   config.clockStartTicks = 1;
   config.firstScene = m.arena;
   config.warn = [](const std::string&) {};
+  return config;
+}
+
+// Four autopilots of one skill in a versus match, to its end (or the limit of
+// fighting over all its rounds, or a countdown that never ends).
+BalanceResult playVersusMatch(const BalanceMatch& m) {
+  namespace vs = state::versus;
+  TempStore prefs;
+  if (prefs.path.empty()) throw std::runtime_error("cannot make a temporary folder");
+  vs::Config c;
+  c.seats.fill(vs::Seat::Person);
+  c.autopilot.fill(m.skill);
+  c.roundsToWin = m.rounds;
+  c.arena = m.arena;
+  GameConfig config = matchConfig(m, prefs);
+  config.beforeFirstScene = [&](World& w) {
+    versus::begin(w, c);
+    // The match's own rotation of the spawn layouts starts at this one.
+    keys::write(w.prefs(), keys::NumperRespown, m.layout);
+  };
+  state::resetAll();
+  std::unique_ptr<World> world = makeGame(config);
+  World& w = *world;
+  std::vector<Autopilot> pilots;
+  for (int s = 0; s < vs::kSlots; ++s) pilots.emplace_back(m.skill, m.seed, s);
+  BalanceResult r;
+  std::array<float, state::kCombatantCount> health{};
+  double lastChange = 0.0, fought = 0.0;
+  bool stalled = false, wasFighting = false;
+  while (!vs::match().over) {
+    const vs::Match& now = vs::match();
+    const bool fighting = now.fighting && !now.roundDecided;
+    if (fighting && !wasFighting) {
+      lastChange = w.time().time;
+      stalled = false;
+      for (const auto& c : state::kCombatants) health[c.slot] = *c.health;
+    }
+    wasFighting = fighting;
+    if (fighting) fought += kFrame;
+    // Rounds end by themselves; a match of draws that never ends is cut off.
+    if (w.time().time > (m.limit + 10.0) * 4.0 * m.rounds) break;
+    for (Autopilot& p : pilots) p.before(w);
+    const std::size_t rounds = now.rounds.size();
+    w.frame(kFrame);
+    for (Autopilot& p : pilots) p.after(w);
+    for (const auto& c : state::kCombatants) {
+      if (*c.health != health[c.slot]) lastChange = w.time().time;
+      health[c.slot] = *c.health;
+    }
+    if (fighting && w.time().time - lastChange >= kStall) stalled = true;
+    if (vs::match().rounds.size() != rounds) {
+      const vs::Round& last = vs::match().rounds.back();
+      r.rounds.push_back({last.winner.value_or(-1), last.seconds, stalled});
+      r.stalled = r.stalled || stalled;
+    }
+  }
+  r.decided = vs::match().over;
+  r.won = false;
+  r.fight = fought;
+  world.reset();
+  state::resetAll();
+  return r;
+}
+
+}  // namespace
+
+BalanceResult playBalanceMatch(const BalanceMatch& m) {
+  if (m.versus) return playVersusMatch(m);
+  const ModeRow* mode = findMode(m.mode);
+  if (!mode) throw std::runtime_error("no mode \"" + m.mode + "\"");
+  TempStore prefs;
+  if (prefs.path.empty()) throw std::runtime_error("cannot make a temporary folder");
+  GameConfig config = matchConfig(m, prefs);
   config.beforeFirstScene = [&](World& w) {
     keys::write(w.prefs(), keys::NumperRespown, m.layout);
     // The level's enemies and the upgrades a run to it could have bought.
@@ -350,7 +424,13 @@ int cores() {
 json resultJson(const BalanceMatch& m, const BalanceResult& r) {
   json d = json::object();
   for (int k = 0; k < kDeathCauses; ++k) d[kDeathCauseNames[k]] = r.deaths[k];
+  json rounds = json::array();
+  for (const BalanceRound& round : r.rounds)
+    rounds.push_back({{"winner", round.winner < 0 ? json(nullptr) : json(round.winner)},
+                      {"seconds", std::round(round.seconds * 100) / 100},
+                      {"stalled", round.stalled}});
   return {
+      {"rounds", rounds},
       {"arena", m.arena},
       {"seed", m.seed},
       {"layout", std::string(1, 'A' + m.layout)},
@@ -373,6 +453,9 @@ BalanceResult resultFrom(const json& j) {
   for (int k = 0; k < kDeathCauses; ++k) r.deaths[k] = j.at("deaths").at(kDeathCauseNames[k]);
   r.firstDeath = j.at("firstDeath");
   r.stalled = j.at("stalled");
+  for (const json& round : j.at("rounds"))
+    r.rounds.push_back({round.at("winner").is_null() ? -1 : round.at("winner").get<int>(),
+                        round.at("seconds").get<double>(), round.at("stalled").get<bool>()});
   const json& pd = j.at("playerDeath");
   for (int k = 0; k < kDeathCauses; ++k)
     if (pd == kDeathCauseNames[k]) r.playerDeath = k;
@@ -497,6 +580,57 @@ bool runAll(const std::vector<BalanceMatch>& matches, int jobs, std::vector<Bala
 
 // ------------------------------------------------------------------ the report
 
+// {"matches": [every match and how it went]}.
+json matchesJson(const std::vector<BalanceMatch>& matches,
+                 const std::vector<BalanceResult>& results) {
+  json runs = json::array();
+  for (std::size_t i = 0; i < matches.size(); ++i)
+    runs.push_back(resultJson(matches[i], results[i]));
+  return {{"matches", runs}};
+}
+
+// Versus: each slot's share of the round wins, the round lengths, draws and
+// stalls, per arena and skill and over all.
+struct VersusTally {
+  int matches = 0, over = 0, rounds = 0, draws = 0, stalls = 0;
+  std::array<int, state::kCombatantCount> wins{};
+  std::vector<double> times;
+
+  void add(const BalanceResult& r) {
+    ++matches;
+    over += r.decided;
+    for (const BalanceRound& round : r.rounds) {
+      ++rounds;
+      stalls += round.stalled;
+      times.push_back(round.seconds);
+      if (round.winner < 0)
+        ++draws;
+      else
+        ++wins[static_cast<std::size_t>(round.winner)];
+    }
+  }
+  double share(int slot) const { return rounds ? 100.0 * wins[slot] / rounds : 0.0; }
+
+  json toJson() const {
+    auto num = [](double v) {
+      return std::isnan(v) ? json(nullptr) : json(std::round(v * 10) / 10);
+    };
+    json shares = json::array();
+    for (int s = 0; s < state::kCombatantCount; ++s)
+      shares.push_back(std::round(share(s) * 10) / 10);
+    return {{"matches", matches},
+            {"over", over},
+            {"rounds", rounds},
+            {"wins", wins},
+            {"winShare", shares},
+            {"draws", draws},
+            {"stalls", stalls},
+            {"median", num(percentile(times, 0.5))},
+            {"p10", num(percentile(times, 0.1))},
+            {"p90", num(percentile(times, 0.9))}};
+  }
+};
+
 struct Options {
   std::vector<int> arenas, layouts;
   int seeds = 13;  // 52 matches an arena and skill: about 7 points of chance
@@ -507,7 +641,53 @@ struct Options {
   int level = 0;
   double limit = 300.0;
   bool json = false;
+  bool versus = false;
+  int rounds = 3;
 };
+
+void versusReport(std::ostream& out, const Options& o, const std::vector<BalanceMatch>& matches,
+                  const std::vector<BalanceResult>& results) {
+  std::map<std::string, VersusTally> groups;
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const BalanceMatch& m = matches[i];
+    const std::string skill = skillName(m.skill);
+    groups["arena " + std::to_string(m.arena) + " " + skill].add(results[i]);
+    groups["layout " + std::string(1, static_cast<char>('A' + m.layout)) + " " + skill].add(
+        results[i]);
+    groups["skill " + skill].add(results[i]);
+    groups["all"].add(results[i]);
+  }
+  if (o.json) {
+    json j = matchesJson(matches, results);
+    for (auto& [name, t] : groups) j["groups"]["versus"][name] = t.toJson();
+    out << j.dump(2) << "\n";
+    return;
+  }
+  auto row = [&](const std::string& name) {
+    const VersusTally& t = groups[name];
+    out << "  " << std::left << std::setw(16) << name << std::right << std::setw(7) << t.rounds;
+    for (int s = 0; s < state::kCombatantCount; ++s) out << std::setw(7) << fixed(t.share(s), 0);
+    out << std::setw(7) << t.draws << std::setw(8) << fixed(percentile(t.times, 0.5))
+        << std::setw(7) << fixed(percentile(t.times, 0.1)) << std::setw(7)
+        << fixed(percentile(t.times, 0.9)) << std::setw(8) << t.stalls << std::setw(7)
+        << (t.matches - t.over) << "\n";
+  };
+  out << "versus, four autopilots of one skill, first to " << o.rounds
+      << ": round wins per slot (%) and seconds of fighting a round\n";
+  out << "  " << std::left << std::setw(16) << "" << std::right << std::setw(7) << "rounds"
+      << std::setw(7) << "slot0" << std::setw(7) << "slot1" << std::setw(7) << "slot2"
+      << std::setw(7) << "slot3" << std::setw(7) << "draws" << std::setw(8) << "median"
+      << std::setw(7) << "p10" << std::setw(7) << "p90" << std::setw(8) << "stalls" << std::setw(7)
+      << "unfin."
+      << "\n";
+  for (double s : o.skills)
+    for (int a : o.arenas) row("arena " + std::to_string(a) + " " + skillName(s));
+  for (double s : o.skills)
+    for (int l : o.layouts)
+      row("layout " + std::string(1, static_cast<char>('A' + l)) + " " + skillName(s));
+  for (double s : o.skills) row("skill " + skillName(s));
+  row("all");
+}
 
 void printTable(std::ostream& out, const std::string& title,
                 const std::vector<std::pair<std::string, Tally>>& rows) {
@@ -547,11 +727,7 @@ void report(std::ostream& out, const Options& o, const std::vector<BalanceMatch>
     g["arena " + std::to_string(m.arena) + " " + layout + " " + skill].add(r);
   }
   if (o.json) {
-    json j = json::object();
-    json runs = json::array();
-    for (std::size_t i = 0; i < matches.size(); ++i)
-      runs.push_back(resultJson(matches[i], results[i]));
-    j["matches"] = runs;
+    json j = matchesJson(matches, results);
     for (auto& [mode, g] : byMode)
       for (auto& [name, t] : g) j["groups"][mode][name] = t.toJson();
     out << j.dump(2) << "\n";
@@ -640,6 +816,14 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
       ->type_name("S")
       ->check(CLI::PositiveNumber);
   app.add_flag("--json", o.json, "print every match and figure as JSON");
+  auto* versusFlag = app.add_flag(
+      "--versus", o.versus,
+      "versus matches of four autopilots of each skill against each other instead; a layout "
+      "is the first round's");
+  app.add_option("--rounds", o.rounds, "versus: round wins that take a match (default 3)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 9))
+      ->needs(versusFlag);
   app.footer("Exit codes: 0 done, 1 a match failed, 2 usage.");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -667,6 +851,12 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
       o.skills.push_back(*v);
     }
     if (o.skills.empty()) throw CLI::ValidationError("--skills", "an empty list");
+    // Versus has its own modifiers and no levels.
+    if (o.versus && (app.count("--modes") || app.count("--level")))
+      throw CLI::ValidationError("--versus", "takes no --modes or --level");
+    // Four autopilots play a versus match: none of them stands idle.
+    if (o.versus && std::find(o.skills.begin(), o.skills.end(), kIdle) != o.skills.end())
+      throw CLI::ValidationError("--versus", "takes no idle skill");
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;
@@ -689,14 +879,19 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
                                .mode = mode,
                                .skill = skill,
                                .level = o.level,
-                               .limit = o.limit});
+                               .limit = o.limit,
+                               .versus = o.versus,
+                               .rounds = o.rounds});
   std::vector<BalanceResult> results;
   std::string failure;
   if (!runAll(matches, o.jobs, results, err, failure)) {
     err << "brawl balance: " << failure << "\n";
     return 1;
   }
-  report(out, o, matches, results);
+  if (o.versus)
+    versusReport(out, o, matches, results);
+  else
+    report(out, o, matches, results);
   return 0;
 }
 

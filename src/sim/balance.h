@@ -34,6 +34,17 @@ struct BalanceMatch {
   double skill = 0.5;    // the autopilot's, or kIdle
   int level = 0;         // the player's XP level
   double limit = 300.0;  // seconds of fighting before the match counts as undecided
+  // A versus match of four autopilots of this skill, first to `rounds`, whose
+  // first round takes `layout`.
+  bool versus = false;
+  int rounds = 3;
+};
+
+// A round of a versus match.
+struct BalanceRound {
+  int winner = -1;  // the slot that won it, -1: nobody
+  double seconds = 0.0;
+  bool stalled = false;  // 20 s in which nobody's health changed
 };
 
 struct BalanceResult {
@@ -44,6 +55,7 @@ struct BalanceResult {
   int firstDeath = -1;   // the slot that died first, -1: nobody
   int playerDeath = -1;  // what killed the player (a DeathCause), -1: it lived
   bool stalled = false;
+  std::vector<BalanceRound> rounds;  // versus
 };
 
 // One match, in this process (it resets the shared state before and after).

@@ -6,6 +6,7 @@
 
 #include "build_id.h"
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/bounds.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -61,6 +62,19 @@ std::optional<Input::Button> buttonFromWord(const json& j) {
 
 const char* adWord(AdResult r) { return adResultName(r); }
 
+// A slot's input record as a line holds it, and back.
+constexpr std::array<std::pair<const char*, std::uint8_t>, 3> kRecordButtons{
+    {{"Jump", state::versus::SlotInput::kJump},
+     {"Dash", state::versus::SlotInput::kDash},
+     {"AttckHand", state::versus::SlotInput::kHit}}};
+
+json recordJson(const state::versus::SlotInput& in) {
+  json buttons = json::object();
+  for (auto [name, bit] : kRecordButtons)
+    buttons[name] = buttonWord({in.isHeld(bit), in.wasPressed(bit)});
+  return {{"axis", static_cast<double>(in.axis)}, {"buttons", buttons}};
+}
+
 // Where an object stands in the world's creation order (how a replay names it).
 std::optional<std::size_t> objectIndex(World& w, const GameObject* o) {
   auto all = w.objects();
@@ -107,8 +121,10 @@ struct ReplayRecorder::Baseline {
   std::vector<state::Value> shared;
   std::int64_t clock = 0;
   AdResult ads = AdResult::Finished;
+  std::array<state::versus::SlotInput, state::versus::kSlots> slots{};
 
   void take(World& w) {
+    slots = state::versus::match().input;
     axes = w.input().axes();
     buttons = w.input().buttons();
     prefs = w.prefs().all();
@@ -156,6 +172,13 @@ struct ReplayRecorder::Baseline {
     if (!vars.empty()) line["shared"] = vars;
     if (std::int64_t now = w.clock().now(); now != clock) line["clock"] = now - clock;
     if (w.adverts().scriptedResult() != ads) line["ads"] = adWord(w.adverts().scriptedResult());
+    // Each person's controls in a versus match: the whole record of a slot
+    // whose record changed.
+    json records = json::object();
+    const auto& now = state::versus::match().input;
+    for (std::size_t s = 0; s < now.size(); ++s)
+      if (!(now[s] == slots[s])) records[std::to_string(s)] = recordJson(now[s]);
+    if (!records.empty()) line["slots"] = records;
     take(w);
   }
 };
@@ -192,15 +215,17 @@ void ReplayRecorder::write(json line) {
 void ReplayRecorder::begin(World& w, const GameConfig& config) {
   json prefs = json::object();
   for (auto& [k, v] : w.prefs().all()) prefs[k] = prefJson(v);
-  write({{"replay", kReplayVersion},
-         {"build", buildId()},
-         {"data", sceneDataHash(dataDir_)},
-         {"seed", config.seed},
-         {"now", w.clock().now()},
-         {"scene", config.firstScene},
-         {"step", kReplayStep},
-         {"advertSeconds", advertSeconds_},
-         {"prefs", prefs}});
+  json header = {{"replay", kReplayVersion},
+                 {"build", buildId()},
+                 {"data", sceneDataHash(dataDir_)},
+                 {"seed", config.seed},
+                 {"now", w.clock().now()},
+                 {"scene", config.firstScene},
+                 {"step", kReplayStep},
+                 {"advertSeconds", advertSeconds_},
+                 {"prefs", prefs}};
+  if (state::versus::on()) header["versus"] = versus::configJson(state::versus::match().config);
+  write(std::move(header));
 }
 
 void ReplayRecorder::attach(World& w) {
@@ -274,7 +299,7 @@ std::optional<PrefValue> prefFromJson(const json& v) {
 // The keys a step line may hold, and the acts (one per line).
 bool knownStepKey(const std::string& k) {
   static const char* keys[] = {"step",   "axis",  "buttons", "prefs",  "shared", "clock", "ads",
-                               "frozen", "click", "call",    "object", "name",   "close"};
+                               "frozen", "click", "call",    "object", "name",   "close", "slots"};
   return std::any_of(std::begin(keys), std::end(keys), [&](const char* s) { return k == s; });
 }
 
@@ -310,6 +335,24 @@ void checkStepLine(const json& j) {
                 (e->kind == state::Kind::Int && v.is_number_integer()) ||
                 (e->kind == state::Kind::Float && v.is_number());
       if (!ok) fail("shared variable \"" + bounds::shown(k) + "\": wrong kind of value");
+    }
+  }
+  if (j.contains("slots")) {
+    if (!j["slots"].is_object()) fail("\"slots\" must be an object of slot -> controls");
+    for (auto& [k, v] : j["slots"].items()) {
+      const std::string where = "slot \"" + bounds::shown(k) + "\": ";
+      if (k.size() != 1 || k[0] < '0' || k[0] > '3') fail(where + "not a fighter slot, 0 to 3");
+      if (!v.is_object() || v.size() != 2 || !v.contains("axis") || !v.contains("buttons"))
+        fail(where + "expected {\"axis\": value, \"buttons\": {...}}");
+      if (!v["axis"].is_number() || v["axis"].get<double>() < -1 || v["axis"].get<double>() > 1)
+        fail(where + "\"axis\" must be a number from -1 to 1");
+      const json& b = v["buttons"];
+      if (!b.is_object() || b.size() != kRecordButtons.size())
+        fail(where + "\"buttons\" must give Jump, Dash and AttckHand");
+      for (auto [name, bit] : kRecordButtons)
+        if (!b.contains(name) || !buttonFromWord(b[name]))
+          fail(where + "button \"" + name +
+               "\": expected \"up\", \"down\", \"pressed\" or \"tapped\"");
     }
   }
   if (j.contains("clock") && !j["clock"].is_number_integer())
@@ -392,6 +435,14 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
       r.now = j["now"].get<std::int64_t>();
       r.scene = j["scene"].get<int>();
       r.advertSeconds = j["advertSeconds"].get<double>();
+      // A versus match's replay holds its set-up; older replays have none.
+      if (j.contains("versus")) {
+        try {
+          r.versus = versus::configFromJson(j["versus"]);
+        } catch (const std::invalid_argument& e) {
+          throw bad(e.what());
+        }
+      }
       for (auto& [k, v] : j["prefs"].items()) {
         auto value = prefFromJson(v);
         if (!value)
@@ -470,6 +521,17 @@ bool ReplayPlayer::next(World& w) {
         w.input().setAxis(k, static_cast<float>(v.get<double>()));
     if (j.contains("buttons"))
       for (auto& [k, v] : j["buttons"].items()) w.input().setButton(k, *buttonFromWord(v));
+    if (j.contains("slots"))
+      for (auto& [k, v] : j["slots"].items()) {
+        state::versus::SlotInput& in = state::versus::input(k[0] - '0');
+        in.axis = static_cast<float>(v["axis"].get<double>());
+        in.held = in.pressed = 0;
+        for (auto [name, bit] : kRecordButtons) {
+          const Input::Button b = *buttonFromWord(v["buttons"][name]);
+          if (b.held) in.held |= bit;
+          if (b.pressed) in.pressed |= bit;
+        }
+      }
     if (j.contains("frozen")) frozen_ = j["frozen"].get<bool>();
     if (j.contains("click")) w.click(*object("click"));
     if (j.contains("call")) {

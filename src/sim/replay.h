@@ -24,6 +24,7 @@
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl {
 
@@ -92,6 +93,7 @@ struct Replay {
   int scene = 0;
   double advertSeconds = 4.0;
   std::map<std::string, PrefValue> prefs;
+  std::optional<state::versus::Config> versus;  // a versus match's set-up
   struct Line {
     std::uint64_t step = 0;
     int number = 0;  // in the file, for messages

@@ -16,14 +16,17 @@
 #include <optional>
 
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/bounds.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
 #include "sim/json_spool.h"
 #include "sim/replay.h"
+#include "state/combatants.h"
 #include "state/keys.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl {
 
@@ -113,6 +116,7 @@ struct Action {
   std::string on;    // click: the button object's name (empty: the first bound button)
   double value = 0;  // axis value, clock shift in seconds
   AdResult ad = AdResult::Finished;
+  int slot = 0;                // axis, press, hold: whose controls (versus)
   std::uint64_t frame = 0;     // the frame it is applied in
   std::uint64_t endFrame = 0;  // hold: the first frame without it
 };
@@ -126,7 +130,15 @@ std::uint64_t frameAt(double seconds) {
   return static_cast<std::uint64_t>(f);
 }
 
-std::vector<Action> readInputFile(const fs::path& file) {
+// Which slots' controls an input script may move: slot 0 alone in the
+// single-player game, the people's places that no autopilot plays in versus.
+using SlotCheck = std::function<std::string(int slot)>;
+
+std::string singlePlayerSlots(int slot) {
+  return slot == 0 ? std::string() : "only a versus match has other slots than 0";
+}
+
+std::vector<Action> readInputFile(const fs::path& file, const SlotCheck& slotCheck) {
   json j = readInputJson(file);
   if (!j.is_array())
     throw BadInput(bounds::shown(file.string(), 200) + ": expected a JSON array of actions, got " +
@@ -163,9 +175,11 @@ std::vector<Action> readInputFile(const fs::path& file) {
           "needs one of \"axis\", \"press\", \"hold\", \"click\", \"call\", \"ads\", "
           "\"clock\"");
     const bool clickOn = form->kind == ActionKind::Click && e.contains("on");
+    const bool controls = form->kind == ActionKind::Axis || form->kind == ActionKind::Press ||
+                          form->kind == ActionKind::Hold;
     for (auto& [k, v] : e.items())
       if (k != "at" && k != form->key && !(form->extra && k == form->extra) &&
-          !(clickOn && k == "on"))
+          !(clickOn && k == "on") && !(controls && k == "slot"))
         throw bad("unexpected key \"" + bounds::shown(k) + "\"");
     if (!e.contains("at")) throw bad("missing \"at\"");
     if (form->extra && !e.contains(form->extra))
@@ -176,6 +190,14 @@ std::vector<Action> readInputFile(const fs::path& file) {
     Action a;
     a.kind = form->kind;
     a.frame = frameAt(at.get<double>());
+    if (e.contains("slot")) {
+      const json& s = e["slot"];
+      if (!s.is_number_integer() || s.get<std::int64_t>() < 0 ||
+          s.get<std::int64_t>() >= state::versus::kSlots)
+        throw bad("\"slot\" must be a fighter slot, 0 to 3");
+      a.slot = s.get<int>();
+      if (std::string why = slotCheck(a.slot); !why.empty()) throw bad(why);
+    }
     const json& v = e[form->key];
     switch (a.kind) {
       case ActionKind::Axis: {
@@ -253,14 +275,22 @@ class ScriptPlayer {
       const Action& a = actions_[next_];
       switch (a.kind) {
         case ActionKind::Axis:
-          w.input().setAxis(a.name, static_cast<float>(a.value));
+          if (state::versus::on())
+            state::versus::input(a.slot).axis = std::clamp(static_cast<float>(a.value), -1.f, 1.f);
+          else
+            w.input().setAxis(a.name, static_cast<float>(a.value));
           break;
         case ActionKind::Press:
         case ActionKind::Hold: {
-          w.input().press(a.name);
-          // The on-screen jump control also asks for the air jump.
-          if (a.name == "Jump") w.callOperation(nullptr, "PlayerMove.DubleJump");
-          auto& until = heldUntil_[a.name];
+          if (state::versus::on()) {
+            // A press in the slot's record is also its call for the air jump.
+            state::versus::input(a.slot).press(recordBit(a.name));
+          } else {
+            w.input().press(a.name);
+            // The on-screen jump control also asks for the air jump.
+            if (a.name == "Jump") w.callOperation(nullptr, "PlayerMove.DubleJump");
+          }
+          auto& until = heldUntil_[{a.slot, a.name}];
           until = std::max(until, a.kind == ActionKind::Press ? frame + 1 : a.endFrame);
           break;
         }
@@ -289,7 +319,10 @@ class ScriptPlayer {
     const std::uint64_t frame = w.time().frame;
     for (auto it = heldUntil_.begin(); it != heldUntil_.end();) {
       if (it->second <= frame + 1) {
-        w.input().release(it->first);
+        if (state::versus::on())
+          state::versus::input(it->first.first).release(recordBit(it->first.second));
+        else
+          w.input().release(it->first.second);
         it = heldUntil_.erase(it);
       } else {
         ++it;
@@ -300,7 +333,13 @@ class ScriptPlayer {
  private:
   std::vector<Action> actions_;
   NotFound notFound_;
-  std::map<std::string, std::uint64_t> heldUntil_;  // button -> first frame released
+  static std::uint8_t recordBit(const std::string& button) {
+    using In = state::versus::SlotInput;
+    return button == "Jump" ? In::kJump : button == "Dash" ? In::kDash : In::kHit;
+  }
+
+  // (slot, button) -> first frame released
+  std::map<std::pair<int, std::string>, std::uint64_t> heldUntil_;
   std::size_t next_ = 0;
 };
 
@@ -387,6 +426,7 @@ json dumpWorld(World& world, bool trace) {
   for (auto* o : world.objects()) objects.push_back(objectJson(*o));
   d["objects"] = objects;
   if (trace) d["trace"] = nullptr;
+  if (state::versus::on()) d["versus"] = versus::report();
   return d;
 }
 
@@ -437,7 +477,20 @@ struct SimOptions {
   std::int64_t now = 0;             // 0: the real clock
   double trace = 0;                 // seconds of game time between trace samples; 0: no trace
   std::optional<double> autopilot;  // the autopilot's skill; none: no autopilot
+  std::optional<state::versus::Config> versus;
+  std::string recordFile;  // a replay of the run
 };
+
+// The slots an input script may move in a versus match.
+SlotCheck versusSlots(const state::versus::Config& c) {
+  return [c](int slot) -> std::string {
+    const auto s = static_cast<std::size_t>(slot);
+    if (c.seats[s] != state::versus::Seat::Person)
+      return "slot " + std::to_string(slot) + " is not a person's place";
+    if (c.autopilot[s]) return "slot " + std::to_string(slot) + " is played by the autopilot";
+    return {};
+  };
+}
 
 int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<PrefWrite> prefs;
@@ -445,7 +498,9 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<Replay> replay;
   try {
     if (!o.prefsFile.empty()) prefs = readPrefsFile(o.prefsFile);
-    if (!o.inputFile.empty()) actions = readInputFile(o.inputFile);
+    if (!o.inputFile.empty())
+      actions = readInputFile(o.inputFile,
+                              o.versus ? versusSlots(*o.versus) : SlotCheck(singlePlayerSlots));
     if (!o.replayFile.empty()) replay = readReplay(o.replayFile, sceneDataDir());
   } catch (const BadInput& e) {
     err << e.what() << "\n";
@@ -470,6 +525,16 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   config.seed = replay ? replay->seed : o.seed;
   config.clockStartTicks = replay ? replay->now : o.now;
   config.firstScene = replay ? replay->scene : o.scene;
+  const std::optional<state::versus::Config> versusSetup = replay ? replay->versus : o.versus;
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (!o.recordFile.empty()) {
+    try {
+      recorder = std::make_unique<ReplayRecorder>(o.recordFile, sceneDataDir(), 4.0);
+    } catch (const ReplayError& e) {
+      err << e.what() << "\n";
+      return e.exitCode;
+    }
+  }
   config.warn = [&err](const std::string& line) { err << line << "\n"; };
   EventLog events;
   events.keep = !o.dump.empty();
@@ -485,6 +550,8 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
       if (events.keep)
         events.all.push_back({{"frame", frame}, {"kind", "sceneLoaded"}, {"scene", index}});
     });
+    if (versusSetup) versus::begin(w, *versusSetup);
+    if (recorder) recorder->begin(w, config);
   };
   std::optional<JsonSpool> trace;
   if (o.trace > 0 && !o.dump.empty()) trace.emplace(1);
@@ -505,8 +572,20 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
                         [&events](std::uint64_t, const char* kind, const std::string& op) {
                           events.add({{"kind", kind}, {"op", op}});
                         });
-    std::optional<Autopilot> pilot;
-    if (o.autopilot) pilot.emplace(*o.autopilot, o.seed);
+    if (recorder) recorder->attach(w);
+    std::vector<Autopilot> pilots;
+    if (o.autopilot) pilots.emplace_back(*o.autopilot, o.seed);
+    // In versus the autopilot plays slot 0's computer fighter and the places
+    // handed to it; a replay holds what they did.
+    if (versusSetup && !replay)
+      for (int s = 0; s < state::versus::kSlots; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (versusSetup->autopilot[i])
+          pilots.emplace_back(*versusSetup->autopilot[i], o.seed, s);
+        else if (s == state::kPlayerSlot && versusSetup->seats[i] == state::versus::Seat::Cpu)
+          pilots.emplace_back(versusSetup->skill[i], o.seed, s);
+      }
+    auto matchOver = [] { return state::versus::on() && state::versus::match().over; };
     double nextSample = o.trace;  // game time of the next trace sample
     auto sample = [&] {
       if (!trace || w.time().time + kEpsilon < nextSample) return;
@@ -523,23 +602,28 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
     if (replay) {
       // The window's steps as recorded, however long they took in game time.
       ReplayPlayer player(*replay);
-      while (!player.done() && !w.quitRequested()) {
+      while (!player.done() && !w.quitRequested() && !matchOver()) {
         events.frame = w.time().frame + 1;
         replayStep(w, player.next(w));
         sample();
       }
     }
-    while (!replay && w.time().time + kEpsilon < o.seconds && !w.quitRequested()) {
+    while (!replay && w.time().time + kEpsilon < o.seconds && !w.quitRequested() && !matchOver()) {
       std::uint64_t frame = w.time().frame + 1;
       if (static_cast<double>(frame) * kFrame > limit + kEpsilon) break;
       events.frame = frame;
       script.before(w);
-      if (pilot) pilot->before(w);
+      for (Autopilot& p : pilots) p.before(w);
+      if (recorder) recorder->beforeStep(w, false);
       w.frame(kFrame);
-      if (pilot) pilot->after(w);
+      // What the step left; the buttons let go after it are the next step's
+      // changes, as a key let go between two steps of the window is.
+      if (recorder) recorder->afterStep(w);
+      for (Autopilot& p : pilots) p.after(w);
       script.after(w);
       sample();
     }
+    if (recorder) recorder->detach(w);
   } catch (const SceneError& e) {
     err << e.what() << "\n";
     return 1;
@@ -597,6 +681,91 @@ std::string checkNumber(const std::string& text, bool zeroToo) {
 
 }  // namespace
 
+// ---- the versus options
+
+namespace vs = state::versus;
+
+vs::Seat seatOf(const std::string& name) {
+  if (auto s = vs::seatNamed(name)) return *s;
+  throw CLI::ValidationError(
+      "--versus", "each place is human, cpu or off, not \"" + bounds::shown(name, 20) + "\"");
+}
+
+std::vector<std::string> splitCommas(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (char ch : text) {
+    if (ch == ',')
+      out.emplace_back();
+    else
+      out.back() += ch;
+  }
+  return out;
+}
+
+// "K=SKILL": a slot and a skill.
+std::pair<int, double> slotSkill(const std::string& option, const std::string& text) {
+  const auto eq = text.find('=');
+  auto skill = eq == std::string::npos ? std::nullopt : parseSkill(text.substr(eq + 1));
+  if (eq != 1 || text[0] < '0' || text[0] > '3' || !skill)
+    throw CLI::ValidationError(option,
+                               "must be SLOT=SKILL, a slot 0 to 3 and low, middle, high "
+                               "or a number from 0 to 1");
+  return {text[0] - '0', *skill};
+}
+
+struct VersusArgs {
+  std::string seats, teams, modes;
+  int rounds = 3;
+  std::vector<std::string> autopilots, cpuSkills;
+};
+
+vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
+  vs::Config c;
+  const auto seats = splitCommas(a.seats);
+  if (seats.size() != vs::kSlots)
+    throw CLI::ValidationError("--versus", "needs four places, S0,S1,S2,S3");
+  for (std::size_t s = 0; s < vs::kSlots; ++s) c.seats[s] = seatOf(seats[s]);
+  c.roundsToWin = a.rounds;
+  if (teamsGiven) {
+    if (a.teams.size() != vs::kSlots || a.teams.find_first_not_of("01") != std::string::npos ||
+        std::count(a.teams.begin(), a.teams.end(), '0') != 2)
+      throw CLI::ValidationError("--teams", "must be four sides of 0 and 1, two of each (0011)");
+    c.teams = true;
+    for (std::size_t s = 0; s < vs::kSlots; ++s) c.team[s] = a.teams[s] - '0';
+  }
+  if (!a.modes.empty())
+    for (const std::string& m : splitCommas(a.modes)) {
+      bool* flag = m == "oneshot"  ? &c.modifiers.oneShot
+                   : m == "faster" ? &c.modifiers.faster
+                   : m == "regen"  ? &c.modifiers.regen
+                   : m == "rpg"    ? &c.modifiers.rpg
+                   : m == "balls"  ? &c.modifiers.balls
+                                   : nullptr;
+      if (!flag)
+        throw CLI::ValidationError("--versus-modes",
+                                   "modes are oneshot, faster, regen, rpg and "
+                                   "balls, not \"" +
+                                       bounds::shown(m, 20) + "\"");
+      *flag = true;
+    }
+  for (const std::string& text : a.cpuSkills) {
+    auto [slot, skill] = slotSkill("--cpu-skill", text);
+    if (c.seats[static_cast<std::size_t>(slot)] != vs::Seat::Cpu)
+      throw CLI::ValidationError("--cpu-skill",
+                                 "slot " + std::to_string(slot) + " is not a computer fighter");
+    c.skill[static_cast<std::size_t>(slot)] = skill;
+  }
+  for (const std::string& text : a.autopilots) {
+    auto [slot, skill] = slotSkill("--autopilot-slot", text);
+    if (c.seats[static_cast<std::size_t>(slot)] != vs::Seat::Person)
+      throw CLI::ValidationError("--autopilot-slot",
+                                 "slot " + std::to_string(slot) + " is not a person's place");
+    c.autopilot[static_cast<std::size_t>(slot)] = skill;
+  }
+  if (std::string why = vs::problem(c); !why.empty()) throw CLI::ValidationError("--versus", why);
+  return c;
+}
+
 std::string checkNotBelowZero(const std::string& text) { return checkNumber(text, true); }
 std::string checkAboveZero(const std::string& text) { return checkNumber(text, false); }
 
@@ -652,6 +821,37 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
                  "the player's fighter plays itself at SKILL: low, middle, high or 0 to 1")
       ->type_name("SKILL")
       ->excludes("--replay");
+  app.add_option("--record", o.recordFile,
+                 "write a replay of the run to FILE (brawl sim --replay FILE plays it again)")
+      ->type_name("FILE")
+      ->excludes("--replay");
+  VersusArgs va;
+  auto* versusOpt =
+      app.add_option("--versus", va.seats,
+                     "a versus match: each of the four places human, cpu or off (human,human,cpu,"
+                     "off); --scene is its arena (default 1); the run ends with the match")
+          ->type_name("S0,S1,S2,S3")
+          ->excludes("--replay")
+          ->excludes("--autopilot");
+  app.add_option("--rounds", va.rounds,
+                 "versus: round wins that take the match, 1 to 9 (default 3)")
+      ->type_name("N")
+      ->needs(versusOpt);
+  app.add_option("--teams", va.teams, "versus: two against two, each slot's side (0011)")
+      ->type_name("TTTT")
+      ->needs(versusOpt);
+  app.add_option("--versus-modes", va.modes, "versus: oneshot, faster, regen, rpg, balls")
+      ->type_name("LIST")
+      ->needs(versusOpt);
+  app.add_option("--autopilot-slot", va.autopilots,
+                 "versus: the autopilot plays the person's place K at SKILL (repeatable)")
+      ->type_name("K=SKILL")
+      ->needs(versusOpt);
+  app.add_option("--cpu-skill", va.cpuSkills,
+                 "versus: the computer fighter of place K plays at SKILL (default middle; slot 0's "
+                 "is the autopilot's skill, the others' sets how quickly they punch again)")
+      ->type_name("K=SKILL")
+      ->needs(versusOpt);
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -664,6 +864,13 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       throw CLI::ValidationError("--seconds", "must be a number of seconds, 0 or more");
     if (app.count("--trace") && !(std::isfinite(o.trace) && o.trace > 0))
       throw CLI::ValidationError("--trace", "must be a number of seconds above 0");
+    if (app.count("--versus")) {
+      o.versus = versusConfig(va, app.count("--teams") > 0);
+      if (!app.count("--scene")) o.scene = 1;
+      if (o.scene < 1)
+        throw CLI::ValidationError("--scene", "a versus match is fought in an arena, 1 or more");
+      o.versus->arena = o.scene;
+    }
     if (app.count("--autopilot")) {
       o.autopilot = parseSkill(skillText);
       if (!o.autopilot)
@@ -686,7 +893,8 @@ struct InputScript::Impl {
 
 InputScript::InputScript(const fs::path& file) {
   try {
-    impl_ = std::make_unique<Impl>(Impl{ScriptPlayer(readInputFile(file), nullptr)});
+    impl_ =
+        std::make_unique<Impl>(Impl{ScriptPlayer(readInputFile(file, singlePlayerSlots), nullptr)});
   } catch (const BadInput& e) {
     throw std::runtime_error(e.what());
   }

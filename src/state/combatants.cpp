@@ -39,7 +39,9 @@ const Combatant* withFlameAnchor(std::string_view tag) {
 }
 
 void releaseAll() {
-  for (const Combatant& c : kCombatants) c.setActive(true);
+  for (const Combatant& c : kCombatants)
+    // Nobody's place in versus stays out of the fight.
+    if (!versus::on() || versus::seat(c.slot) != versus::Seat::Off) c.setActive(true);
 }
 
 }  // namespace brawl::state

@@ -18,6 +18,7 @@
 
 #include "state/keys.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl::state {
 
@@ -77,7 +78,8 @@ struct Combatant {
   bool isActive() const { return *held == activeWhen; }
   void setActive(bool active) const { *held = active ? activeWhen : !activeWhen; }
   bool living() const { return *health > 0.0f; }
-  int side() const { return sides.in(matchMode()); }
+  // In versus the sides are the match's own.
+  int side() const { return versus::on() ? versus::side(slot) : sides.in(matchMode()); }
 };
 
 // clang-format off
@@ -168,7 +170,7 @@ std::optional<TaggedPart> partTagged(std::string_view tag);
 const Combatant* withHandPoint(std::string_view tag);
 const Combatant* withFlameAnchor(std::string_view tag);
 
-// The fight starts: every fighter becomes active.
+// The fight starts: every fighter becomes active (in versus, every one in the match).
 void releaseAll();
 
 }  // namespace brawl::state

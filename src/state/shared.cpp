@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "state/versus.h"
+
 namespace brawl::state {
 namespace {
 
@@ -129,6 +131,7 @@ bool set(const Entry& e, const Value& v) {
 
 void resetAll() {
   for (const Entry& e : entries()) set(e, e.initial);
+  versus::stop();
 }
 
 nlohmann::json dump(const ObjectNamer& nameOf) {

@@ -9,15 +9,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "frontend/access.h"
 #include "frontend/gfx.h"
+#include "frontend/hud.h"
+#include "frontend/screen.h"
+#include "frontend/settings_screen.h"
 #include "frontend/text.h"
 #include "game/game.h"
 #include "platform/world.h"
 #include "scene_fixture.h"
+#include "state/keys.h"
 #include "state/shared.h"
 
 namespace brawl::testing {
@@ -117,6 +124,87 @@ struct Game {
     config.clockStartTicks = 638'000'000'000'000'000;
     config.firstScene = scene;
     world = makeGame(config);
+  }
+};
+
+// The game in a 1600 x 900 window drawn by the software renderer, driven by
+// made-up events as the window would pass them on.
+inline std::unique_ptr<World> openGame(int scene, const std::filesystem::path& prefsDir) {
+  state::resetAll();
+  GameConfig config;
+  config.prefsDir = prefsDir;
+  config.clockStartTicks = 638'000'000'000'000'000;
+  config.firstScene = scene;
+  return makeGame(config);
+}
+
+struct Window {
+  testing::TempFolder folder{"brawl-settings-"};
+  std::unique_ptr<World> game;
+  testing::Canvas canvas{1600, 900};
+  fe::Screen screen;
+  fe::WindowSize size{1600, 900, 1600, 900};
+
+  explicit Window(int scene, int frames = 90, std::optional<std::filesystem::path> prefs = {})
+      : game(openGame(scene, prefs ? *prefs : folder.path())),
+        screen(*game, canvas.renderer(), testing::fonts()) {
+    fe::setAccess({});
+    screen.noticeScene();
+    steps(frames);
+  }
+  ~Window() { fe::setAccess({}); }
+  World& world() { return *game; }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) screen.step(1.0 / 60.0);
+  }
+  // As a returning player finds the menu: no first-run language panel.
+  void returning() {
+    keys::write(world().prefs(), keys::LanugueStart, 1);
+    world().loadSceneNow(0);
+    screen.noticeScene();
+    steps(90);
+  }
+  void send(SDL_Event e) { screen.handle(e, size); }
+  void key(SDL_Scancode sc, bool down = true) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    send(e);
+  }
+  void tap(SDL_Scancode sc) {
+    key(sc);
+    key(sc, false);
+  }
+  void click(Vec2 canvasPoint) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<Sint32>(canvasPoint.x + 800);
+      e.button.y = static_cast<Sint32>(450 - canvasPoint.y);
+      send(e);
+    }
+    steps(1);
+  }
+  void click(const char* widget) {
+    GameObject* o = world().findByName(widget);
+    ASSERT_NE(o, nullptr) << widget;
+    click(fe::widgetRect(*o).center);
+  }
+  void click(fe::SettingsScreen::Kind kind, int index = 0) {
+    auto r = screen.settings().rectOf(kind, index);
+    ASSERT_TRUE(r.has_value());
+    click(r->center);
+  }
+  void windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    send(e);
+  }
+  bool paused() {
+    GameObject* panel = world().findByName("PausePanel");
+    return world().timeScale() == 0.0 && panel && panel->activeInHierarchy();
   }
 };
 

@@ -105,7 +105,7 @@ TEST(ScreenDrawing, EachFighterStandsInItsSlotColourWhereItIs) {
 // paint the menu unseen, so that it opens on the menu as it is drawn when
 // nothing covers it.
 TEST(ScreenDrawing, TheFirstFrameShowsOnlyTheShutTransitionAndTheMenuOpensAsDrawnUncovered) {
-  constexpr int kOpen = 70;  // steps: the shutters are out of the way by then
+  constexpr int kOpen = 80;  // steps: the shutters are out of the way and hidden by then
   auto menuAt = [](bool transition, std::vector<Rgb>* first) {
     Game game(0);
     Canvas canvas(640, 360);

@@ -256,6 +256,48 @@ TEST_F(WindowTest, ScreenshotOfAnArenaShowsTheArenaAndTheFourFighters) {
   for (auto& [name, rgb] : slots) EXPECT_GE(pixelsNear(img, rgb, 6), 40) << name;
 }
 
+// The real window, driven by xdotool's key presses alone from a first launch:
+// Return takes the language panel's OK, then PLAY, and the first arena starts
+// (its visit is counted in the store, after the menu's).
+TEST_F(WindowTest, KeysAloneTakeAFirstLaunchFromTheMenuToAnArena) {
+  auto xdotool = onPath("xdotool");
+  if (!xdotool) GTEST_SKIP() << "xdotool is not installed: nothing to press the window's keys";
+  if (!openDisplay()) return;
+  const fs::path data = tmp.path / "data";
+  pid_t game = spawn({BRAWL_EXE, "--data-dir", data.string()}, env, tmp.path / "out.txt",
+                     tmp.path / "err.txt");
+  auto tool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), *xdotool);
+    pid_t pid = spawn(args, env, tmp.path / "xdotool.out", tmp.path / "xdotool.err");
+    return waitFor(pid, std::chrono::seconds(60)) == std::optional<int>(0);
+  };
+  ASSERT_TRUE(tool({"search", "--sync", "--onlyvisible", "--name", "^Brawl$"}))
+      << "no game window: " << readFile(tmp.path / "err.txt");
+  const std::string window = readFile(tmp.path / "xdotool.out").substr(0, 20);
+  auto visits = [&] {
+    auto prefs = brawl::openSqlitePrefs(data, [](const std::string&) {});
+    return brawl::keys::read(*prefs, brawl::keys::Healthads);
+  };
+  // Return until the arena counts its visit: presses before the menu has
+  // opened do nothing, and Return plays no part in a match.
+  int seen = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (seen < 2 && std::chrono::steady_clock::now() < deadline) {
+    tool({"windowfocus", window});
+    tool({"key", "Return"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    seen = visits();
+  }
+  kill(game, SIGTERM);
+  auto code = waitFor(game, std::chrono::seconds(60));
+  ASSERT_TRUE(code.has_value()) << "the game did not close";
+  EXPECT_EQ(*code, 0) << readFile(tmp.path / "err.txt");
+  EXPECT_GE(visits(), 2) << "the first arena never started";
+  auto prefs = brawl::openSqlitePrefs(data, [](const std::string&) {});
+  EXPECT_EQ(brawl::keys::read(*prefs, brawl::keys::LanugueStart), 1);
+  EXPECT_EQ(brawl::keys::read(*prefs, brawl::keys::startGame), 1);
+}
+
 TEST(WindowRenderer, AnOpenGlThatDrawsOnTheCpuIsPassedOver) {
   const std::pair<const char*, bool> drivers[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
