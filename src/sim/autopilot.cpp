@@ -294,12 +294,10 @@ void Autopilot::look(World& w) {
 
   // A glowing ball on screen is the match itself: the nearest one it can
   // reach before it fades, fight or no fight.
-  if (!noisy) {
-    float closest = kBallReach;
+  const auto fetchNearest = [&](std::string_view tag, float& closest, auto&& usable) {
     bool found = false;
-    for (GameObject* o : w.findAllWithTag("Ball")) {
-      const Sprite* sp = o->sprite();
-      if (!o->activeInHierarchy() || (sp && !sp->enabled)) continue;
+    for (GameObject* o : w.findAllWithTag(tag)) {
+      if (!o->activeInHierarchy() || !usable(*o)) continue;
       const float d = length(o->position() - me);
       if (d < closest) {
         closest = d;
@@ -307,10 +305,15 @@ void Autopilot::look(World& w) {
         found = true;
       }
     }
-    if (found) {
-      goal_ = Goal::Fetch;
-      return;
-    }
+    return found;
+  };
+  float ballReach = kBallReach;
+  if (!noisy && fetchNearest("Ball", ballReach, [](GameObject& o) {
+        const Sprite* sp = o.sprite();
+        return !sp || sp->enabled;
+      })) {
+    goal_ = Goal::Fetch;
+    return;
   }
 
   if (!armed && u(rng_) < skill_.notice) {
@@ -319,19 +322,14 @@ void Autopilot::look(World& w) {
     bool found = false;
     // A full bar of 1 or less: every hit kills, so every gun is worth it.
     const bool choosy = skill_.level >= 0.4 && maxHealth_ > 1.0f;
-    for (const auto& row : state::kWeapons)
-      for (GameObject* o : w.findAllWithTag(row.tag)) {
-        if (choosy && !worthTaking(row.tag)) continue;
-        if (o->parent() || !o->activeInHierarchy()) continue;
-        if (w.time().time < unreachableUntil_ && length(o->position() - unreachable_) < 2.0f)
-          continue;
-        const float d = length(o->position() - me);
-        if (d < closest) {
-          closest = d;
-          target_ = o->position();
-          found = true;
-        }
-      }
+    const double now = w.time().time;
+    for (const auto& row : state::kWeapons) {
+      if (choosy && !worthTaking(row.tag)) continue;
+      found |= fetchNearest(row.tag, closest, [&](GameObject& o) {
+        return !o.parent() &&
+               !(now < unreachableUntil_ && length(o.position() - unreachable_) < 2.0f);
+      });
+    }
     if (found) {
       goal_ = Goal::Fetch;
       return;
