@@ -3,7 +3,8 @@
 // Each scene object that takes part in physics owns one body; its colliders are
 // the body's fixtures. Layers are 0..31 with a 32x32 collision matrix (Box2D's
 // own filter bits are only 16 wide, so filtering goes through a contact filter).
-// Box2D headers stay inside physics.cpp: nothing above the engine layer sees them.
+// Box2D headers stay inside the physics files of this folder (physics_world.h
+// lists them by job): nothing above the engine layer sees them.
 #pragma once
 
 #include <cstdint>
