@@ -80,6 +80,29 @@ bool hazardAhead(World& w, std::string_view tag, Vec2 me, float dir, float reach
   return false;
 }
 
+// Which way the floor underfoot ends sooner: the way down to the level below.
+float nearerEdge(World& w, Vec2 me, std::uint32_t mask) {
+  if (!mask) return 0.0f;
+  for (float k = 0.5f; k <= 12.0f; k += 0.5f)
+    for (float s : {-1.0f, 1.0f}) {
+      const Vec2 at = me + Vec2{s * k, 0.0f};
+      if (!w.physics().lineCast(at, at - Vec2{0.0f, 1.6f}, mask)) return s;
+    }
+  return 0.0f;
+}
+
+// A weapon item lying on the floor just ahead of `me` in direction `dir`,
+// about where its next steps would touch it.
+bool itemAhead(World& w, std::string_view tag, Vec2 me, float dir) {
+  for (GameObject* o : w.findAllWithTag(tag)) {
+    if (!o->activeInHierarchy() || o->parent()) continue;
+    const Vec2 d = o->position() - me;
+    const float ahead = d.x * dir;
+    if (ahead > 0.2f && ahead < 1.6f && d.y < 0.5f && d.y > -1.5f) return true;
+  }
+  return false;
+}
+
 // The guns a practised player goes out of its way for: one shot that counts,
 // or a volley. The others fire slowly enough that fists do more up close;
 // they are worth it only where any hit kills.
@@ -202,6 +225,8 @@ void Autopilot::before(World& w) {
     return;
   }
   maxHealth_ = std::max(maxHealth_, *me.health);
+  // A full bar of 1 or less: every hit kills, so every gun is worth it.
+  choosy_ = skill_.level >= 0.4 && maxHealth_ > 1.0f;
   if (now + 1e-9 >= nextLook_) {
     look(w);
     std::uniform_real_distribution<double> jitter(0.7, 1.3);
@@ -285,7 +310,7 @@ void Autopilot::look(World& w) {
   const float health = maxHealth_ > 0 ? *self.health / maxHealth_ : 1.0f;
   // Two worn-down people would only run from each other: the stronger one
   // stands.
-  const bool outmatched = !breaksStandoffs_ || chosenShare > health;
+  const bool outmatched = chosenShare > health;
   if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f && outmatched) {
     goal_ = Goal::Flee;
     target_ = threat_;
@@ -320,8 +345,7 @@ void Autopilot::look(World& w) {
     // A weapon lying nearer than the fight is worth the detour.
     float closest = haveThreat_ ? std::max(nearest * 1.3f, 6.0f) : 1e9f;
     bool found = false;
-    // A full bar of 1 or less: every hit kills, so every gun is worth it.
-    const bool choosy = skill_.level >= 0.4 && maxHealth_ > 1.0f;
+    const bool choosy = choosy_;
     const double now = w.time().time;
     for (const auto& row : state::kWeapons) {
       if (choosy && !worthTaking(row.tag)) continue;
@@ -412,6 +436,13 @@ void Autopilot::drive(World& w) {
         dash = ax > 2.5f && ax < 5.5f && std::abs(d.y) < 1.0f && facing;
       }
       jump = jump || (d.y > 1.8f && std::abs(d.x) < 6.0f);
+      // Right above it: off the nearer end of this floor, down to it.
+      if (d.y < -2.0f && ax < 3.0f && !fire) {
+        if (dropDir_ == 0.0f && grounded) dropDir_ = nearerEdge(w, me, mask);
+        if (dropDir_ != 0.0f) dir = dropDir_;
+      } else {
+        dropDir_ = 0.0f;
+      }
       break;
     }
   }
@@ -440,6 +471,11 @@ void Autopilot::drive(World& w) {
     }
     if (!heedless_ && (hazardAhead(w, "Hole", me, s, 1.5f) || hazardAhead(w, "Saw", me, s, 2.0f)))
       jump = true;
+    // A gun it does not want lies in the way: touching it would take it, and
+    // a slow gun in hand does less than fists. Over it.
+    if (!armed && choosy_ && goal_ != Goal::Fetch && grounded)
+      for (const auto& row : state::kWeapons)
+        if (!worthTaking(row.tag) && itemAhead(w, row.tag, me, s)) jump = true;
     // Pressing against a wall or a step: over it.
     if (std::abs(me.x - lastX_) > 0.02f)
       stuckSince_ = -1.0;

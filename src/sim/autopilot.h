@@ -83,6 +83,7 @@ class Autopilot {
   double nextClick_ = 0.0;
   std::uint64_t sceneLoads_ = 0;
   float maxHealth_ = 0.0f;
+  bool choosy_ = false;  // takes only the guns worth a detour
 
   // What the last look decided.
   Goal goal_ = Goal::Idle;
@@ -92,6 +93,7 @@ class Autopilot {
   float wanderDir_ = 0.0f;
   bool wantJump_ = false;
   bool heedless_ = false;  // this look's plan ignores the drop ahead
+  float dropDir_ = 0.0f;   // the way off the floor it stands on, down to its target
 
   // What its hands do.
   bool jumped_ = false;  // the jump of this climb is spent: next the air jump
