@@ -472,8 +472,9 @@ void Autopilot::drive(World& w) {
     if (!heedless_ && (hazardAhead(w, "Hole", me, s, 1.5f) || hazardAhead(w, "Saw", me, s, 2.0f)))
       jump = true;
     // A gun it does not want lies in the way: touching it would take it, and
-    // a slow gun in hand does less than fists. Over it.
-    if (!armed && choosy_ && goal_ != Goal::Fetch && grounded)
+    // a slow gun in hand does less than fists. Over it. (In versus it takes
+    // what it walks into: there every fist is as quick as its own.)
+    if (!record_ && !armed && choosy_ && goal_ != Goal::Fetch && grounded)
       for (const auto& row : state::kWeapons)
         if (!worthTaking(row.tag) && itemAhead(w, row.tag, me, s)) jump = true;
     // Pressing against a wall or a step: over it.
