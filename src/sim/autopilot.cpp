@@ -225,8 +225,10 @@ void Autopilot::before(World& w) {
     return;
   }
   maxHealth_ = std::max(maxHealth_, *me.health);
-  // A full bar of 1 or less: every hit kills, so every gun is worth it.
-  choosy_ = skill_.level >= 0.4 && maxHealth_ > 1.0f;
+  // A full bar of 1 or less: every hit kills, so every gun is worth it. In
+  // versus every gun is worth it too: the others' fists are as quick as its
+  // own, and a gun keeps them off.
+  choosy_ = !record_ && skill_.level >= 0.4 && maxHealth_ > 1.0f;
   if (now + 1e-9 >= nextLook_) {
     look(w);
     std::uniform_real_distribution<double> jitter(0.7, 1.3);
