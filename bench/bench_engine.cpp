@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/bounds.h"
+#include "platform/object_spec.h"
 #include "platform/prefs.h"
 #include "platform/sqlite_prefs.h"
 #include "platform/world.h"
@@ -98,3 +101,29 @@ BENCHMARK(FrameWith200<EveryFrameAsker>)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The most moving shapes a scene may hold (bounds.h), all dropped at one point
+// onto a floor: every pair touches, the worst case of the physics step. A
+// second of game (60 frames) must take well under a second.
+void PileAtTheBodyLimit(benchmark::State& st) {
+  World w;
+  std::vector<ObjectSpec> specs;
+  ObjectSpec floor;
+  floor.name = "Floor";
+  floor.position = {0.0f, -3.0f};
+  floor.colliders.push_back(ColliderDef{.size = {30.0f, 1.0f}});
+  specs.push_back(floor);
+  for (std::size_t i = 0; i < bounds::kMaxDynamicShapes; ++i) {
+    ObjectSpec box;
+    box.name = "Box" + std::to_string(i);
+    box.position = {0.0f, 2.0f};
+    box.body = BodyDef{};
+    box.colliders.push_back(ColliderDef{});
+    specs.push_back(box);
+  }
+  w.spawnAll(specs);
+  for (auto _ : st)
+    for (int f = 0; f < 60; ++f) w.frame(1.0 / 60.0);
+  st.counters["shapes"] = static_cast<double>(bounds::kMaxDynamicShapes);
+}
+BENCHMARK(PileAtTheBodyLimit)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -4,6 +4,7 @@
 // balance runner's usage errors and its JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -126,13 +127,33 @@ TEST(Balance, AnIdlePlayerKillsNobody) {
 
 TEST(Balance, BadArgumentsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--arenas", "0"}, {"--arenas", "3-1"}, {"--layouts", "E"}, {"--modes", "chess"},
-      {"--skills", "2"}, {"--seeds", "0"},    {"-j", "0"},        {"--limit", "-5"},
-      {"--level", "x"},  {"--level", "101"},  {"--bogus"},        {"extra"}};
+      {"--arenas", "0"},
+      {"--arenas", "3-1"},
+      {"--layouts", "E"},
+      {"--modes", "chess"},
+      {"--skills", "2"},
+      {"--seeds", "0"},
+      {"-j", "0"},
+      {"--limit", "-5"},
+      {"--level", "x"},
+      {"--level", "101"},
+      {"--bogus"},
+      {"extra"},
+      // Bounded runs: a billion seeds grew to 21 GB before refusing nothing; a
+      // limit that is no number ran matches without end.
+      {"--seeds", "1000000000"},
+      {"--seeds", "1000"},
+      {"--limit", "nan"},
+      {"--limit", "inf"},
+      {"--limit", "1e9"},
+      {"-j", "100000"}};
   for (const auto& args : cases) {
     std::ostringstream out, err;
-    EXPECT_EQ(runBalance(args, out, err), 2) << args[0];
+    EXPECT_EQ(runBalance(args, out, err), 2) << args[0] << " " << args.back();
     EXPECT_NE(err.str().find("Usage: brawl balance"), std::string::npos) << err.str();
+    const std::string said = err.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_LT(said.size(), 300u) << "no 309-digit range: " << said;
     EXPECT_TRUE(out.str().empty());
   }
 }

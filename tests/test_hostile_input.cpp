@@ -96,6 +96,8 @@ TEST(HostileCommandLine, ErrorsAreOneShortLineAndTheUsage) {
                                                       {"--now", "-5"},
                                                       {"--scene", huge},
                                                       {"--seconds", huge + "x"},
+                                                      {"--now", "18446744073709551616"},
+                                                      {"--now", "99999999999999999999999"},
                                                       {"--" + huge}};
   for (auto& args : rows) {
     SCOPED_TRACE(args[0].substr(0, 20));

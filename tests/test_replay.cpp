@@ -4,6 +4,7 @@
 // malformed file is named with its line.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -226,6 +227,18 @@ TEST(Replay, AMalformedReplayNamesTheFileAndLineAndExits2) {
       {h + R"({"step": 3, "wob\nble": 1})"
            "\n",
        ":2: unexpected key \"wob"},
+      // Bounds: a scene past an int is not scene 1, a run of a day at most
+      // (a huge end or step ran until killed), a line of at most a mebibyte.
+      {header({{"scene", 4294967297ull}}).dump() + "\n", ":1: \"scene\" must be a build index"},
+      {header({{"advertSeconds", 1e300}}).dump() + "\n", ":1: \"advertSeconds\" must be 0 to"},
+      {h + R"({"end": 1000000000000000})"
+           "\n",
+       ":2: ends after step 5184000"},
+      {h + R"({"step": 18446744073709551615, "axis": {"Horizontal": 1}})"
+           "\n",
+       ":2: step 18446744073709551615 after step 5184000"},
+      {h + R"({"step": 3, "name": ")" + std::string(2 << 20, 'x') + "\"}\n",
+       ":2: a line longer than 1 MiB"},
   };
   TempFolder dir;
   for (const Case& c : cases) {
@@ -239,6 +252,12 @@ TEST(Replay, AMalformedReplayNamesTheFileAndLineAndExits2) {
   SimRun missing = sim({"--replay", (dir.path() / "none.replay").string()});
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("none.replay: cannot read the replay"), std::string::npos);
+  // A named pipe would wait for a writer before the first frame.
+  const fs::path fifo = dir.path() / "pipe.replay";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  SimRun piped = sim({"--replay", fifo.string()});
+  EXPECT_EQ(piped.code, 2);
+  EXPECT_EQ(piped.err, fifo.string() + ": cannot read the replay (a pipe, not a regular file)\n");
   // A replay says where the run starts: the options that would say otherwise are refused.
   auto fine = dir.write("fine.replay", lines({header(), json{{"end", 1}}}));
   EXPECT_EQ(sim({"--replay", fine.string(), "--scene", "2"}).code, 2);

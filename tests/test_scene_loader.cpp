@@ -1,6 +1,7 @@
 // Scene data: catalogues, templates and scene files into a world, and the one
 // line a fault in any of them gives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -357,11 +358,23 @@ std::string manyColliders(int n) {
     c += std::string(i ? ", " : "") + R"({"shape": "circle", "radius": 1})";
   return scene(R"({"name": "A", "colliders": [)" + c + "]}");
 }
+// `n` dynamic bodies of one box each, all at one point.
+std::string pile(int n) {
+  std::string objects;
+  for (int i = 0; i < n; ++i)
+    objects += std::string(i ? ", " : "") + R"({"name": "B)" + std::to_string(i) +
+               R"(", "body": {"kind": "dynamic"}, "colliders": [{"shape": "box"}]})";
+  return scene(objects);
+}
 std::string probe(const std::string& fields) {
   return R"({"name": "A", "components": [{"type": "SceneProbe", "fields": )" + fields + "}]}";
 }
 
 const BadCase kBadCases[] = {
+    {"more moving shapes than the physics takes",
+     {{"scenes/0.json", pile(257)}},
+     0,
+     {"object \"B256\": field \"body\": more than 256 colliders on dynamic bodies"}},
     {"syntax",
      {{"scenes/0.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}"}},
      0,
@@ -624,6 +637,33 @@ INSTANTIATE_TEST_SUITE_P(SceneBad, SceneFaults, ::testing::ValuesIn(kBadCases),
                              n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return n;
                          });
+
+// A named pipe where a data file should be would hold the game up before its
+// first frame, waiting for a writer; a device may never end. Both are refused
+// in one line naming the file.
+TEST(SceneFiles, APipeOrDeviceInPlaceOfADataFileIsRefusedInOneLine) {
+  for (const char* file : {"templates/Bullet.json", "scenes/0.json", "tags.json"}) {
+    SCOPED_TRACE(file);
+    DataFolder data(baseFiles());
+    const std::filesystem::path path = data.path() / file;
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    World world;
+    std::string message;
+    try {
+      installSceneData(world, data.path());
+      world.loadSceneNow(0);
+    } catch (const SceneError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, path.string() + ": not a regular file (a pipe or a device)");
+  }
+  DataFolder data(baseFiles());
+  std::filesystem::remove(data.path() / "clips.json");
+  std::filesystem::create_symlink("/dev/zero", data.path() / "clips.json");
+  World world;
+  EXPECT_THROW(installSceneData(world, data.path()), SceneError);
+}
 
 TEST(SceneText, LineAndColumnOfAnOffset) {
   EXPECT_EQ(lineColumn("abc", 0), (std::pair<int, int>{1, 1}));

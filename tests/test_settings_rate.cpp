@@ -1,10 +1,14 @@
 // The rate prompt's schedule, its stars and what a submitted rating does; the
 // analytics service switched on at start and what it keeps.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "platform/analytics_file.h"
 #include "scene_fixture.h"
 #include "settings/rate_game.h"
 #include "state/keys.h"
@@ -180,6 +184,42 @@ TEST_F(RateTest, TheGameKeepsItsAnalyticsAsJsonLinesInThePlayersDataFolder) {
   EXPECT_EQ(events[0]["time"], "2022-09-28T22:13:20");
   EXPECT_EQ(events[1]["event"], "screen_view");
   EXPECT_EQ(events[1]["scene"], 1);
+}
+
+// The file stays bounded: past its size it becomes the one old file kept and
+// a new one starts, losing no line of the newer ones; a pipe in its place is
+// refused in one line instead of holding the game up before its first frame.
+TEST_F(RateTest, TheAnalyticsFileIsCappedAndOnlyEverARegularFile) {
+  testing::TempFolder data;
+  const std::filesystem::path file = data.path() / kAnalyticsFile;
+  std::vector<std::string> warnings;
+  auto sink = appendLinesTo(
+      file, [&](const std::string& l) { warnings.push_back(l); }, 1000);
+  for (int i = 0; i < 100; ++i) sink("{\"n\": " + std::to_string(1000 + i) + "}");
+  const auto linesOf = [](const std::filesystem::path& f) {
+    std::ifstream in(f);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  const auto now = linesOf(file), old = linesOf(file.string() + ".1");
+  EXPECT_LE(std::filesystem::file_size(file), 1000u);
+  EXPECT_LE(std::filesystem::file_size(file.string() + ".1"), 1000u);
+  ASSERT_FALSE(now.empty());
+  EXPECT_EQ(now.back(), "{\"n\": 1099}");
+  ASSERT_FALSE(old.empty());
+  EXPECT_EQ(old.back(), "{\"n\": " + std::to_string(1099 - now.size()) + "}")
+      << "the old file ends where the new one starts";
+  EXPECT_TRUE(warnings.empty());
+
+  const std::filesystem::path fifo = data.path() / "pipe.jsonl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto piped = appendLinesTo(fifo, [&](const std::string& l) { warnings.push_back(l); });
+  piped("{}");
+  piped("{}");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "brawl: cannot write " + fifo.string() +
+                             " (a pipe, not a regular file); analytics events are not kept");
 }
 
 }  // namespace

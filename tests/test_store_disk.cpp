@@ -16,13 +16,19 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/game.h"
 #include "platform/prefs.h"
 #include "platform/sqlite_prefs.h"
+#include "platform/world.h"
 #include "scene_fixture.h"
+#include "sim/replay.h"
+#include "sim/sim.h"
+#include "state/shared.h"
 
 namespace brawl {
 namespace {
@@ -239,6 +245,42 @@ TEST_F(TinyDisk, AHeadlessRunWhoseLastSaveFailedExitsNonZero) {
   EXPECT_EQ(prefs->getInt("TimeRate"), 25) << "what the failed run did is not on disk";
 }
 
+// `--record` onto a full disk: the recording says it stopped, and the game's
+// exit status follows it (main.cpp).
+TEST_F(TinyDisk, ARecordingOntoAFullDiskSaysSoInOneLine) {
+  fill();
+  TempFolder prefs;
+  state::resetAll();
+  GameConfig config;
+  config.prefsDir = prefs.path();
+  config.clockStartTicks = 638'000'000'000'000'000;
+  const fs::path file = mnt_.path() / "run.replay";
+  ReplayRecorder recorder(file, config.dataDir, 4.0);
+  config.beforeFirstScene = [&](World& w) { recorder.begin(w, config); };
+  ::testing::internal::CaptureStderr();
+  auto world = makeGame(config);
+  recorder.attach(*world);
+  for (int i = 0; i < 30; ++i) {
+    recorder.beforeStep(*world, false);
+    world->frame(kReplayStep);
+    recorder.afterStep(*world);
+  }
+  recorder.detach(*world);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(recorder.failed());
+  EXPECT_EQ(err, "brawl: cannot write the replay " + file.string() +
+                     " (No space left on device); the recording stops at step 0\n");
+
+  // A headless recording's exit status follows it.
+  world.reset();
+  std::ostringstream out, said;
+  ::testing::internal::CaptureStderr();
+  const int code = runSim({"--record", file.string(), "--seconds", "1"}, out, said);
+  const std::string simErr = ::testing::internal::GetCapturedStderr() + said.str();
+  EXPECT_EQ(code, 1) << simErr;
+  EXPECT_EQ(std::count(simErr.begin(), simErr.end(), '\n'), 1) << simErr;
+}
+
 // ---- Two copies of the game on one data folder.
 
 TEST(TwoCopies, TheSecondStoreOnAFolderNeverWritesIt) {
@@ -263,6 +305,23 @@ TEST(TwoCopies, TheSecondStoreOnAFolderNeverWritesIt) {
   EXPECT_EQ(c->getInt("Coin"), 99999);
   EXPECT_EQ(c->getInt("Levels"), 3);
   EXPECT_EQ(c->saveStatus().problem, SaveProblem::None) << "the lock went with its holder";
+}
+
+// A game whose folder another copy has writes nothing there: its analytics
+// events neither.
+TEST(TwoCopies, TheSecondGameWritesNoAnalyticsEither) {
+  TempFolder dir;
+  auto first = openSqlitePrefs(dir.path(), [](const std::string&) {});
+  state::resetAll();
+  GameConfig config;
+  config.prefsDir = dir.path();
+  config.clockStartTicks = 638'000'000'000'000'000;
+  config.warn = [](const std::string&) {};
+  auto world = makeGame(config);
+  for (int i = 0; i < 60; ++i) world->frame(1.0 / 60.0);
+  EXPECT_TRUE(world->analytics().collectionEnabled());
+  world->loadSceneNow(1);
+  EXPECT_FALSE(fs::exists(dir.path() / "analytics.jsonl"));
 }
 
 // Two game processes: the second refuses in one line and exits 1; the

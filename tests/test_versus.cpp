@@ -192,8 +192,12 @@ TEST(Versus, NobodysPlacesStayOutOfTheFight) {
   const std::array<const GameObject*, 2> nobody{g.w->findByName("Player"),
                                                 g.w->findByName("Enemy1")};
   ASSERT_TRUE(nobody[0] && nobody[1]);
-  for (int i = 0; i < 25 * 60; ++i) {
+  // Until the round is decided (the next round loads the arena afresh), and
+  // past the first return of health 10 s in.
+  int i = 0;
+  for (; i < 25 * 60; ++i) {
     g.w->frame(kDt);
+    if (vs::roundDecided()) break;
     for (int s : {0, 1}) {
       ASSERT_LE(g.health(s), 0.0f) << "slot " << s << ", frame " << i;
       ASSERT_FALSE(state::combatant(s).isActive()) << "slot " << s << ", frame " << i;
@@ -202,9 +206,12 @@ TEST(Versus, NobodysPlacesStayOutOfTheFight) {
         ASSERT_NE(*state::combatant(t).aimTarget, nobody[static_cast<std::size_t>(s)]->ref())
             << "slot " << t << ", frame " << i;
     }
+    if (i == 10 * 60 + 30) {
+      ASSERT_TRUE(state::combatant(2).living() && state::combatant(3).living());
+      EXPECT_EQ(*state::combatant(2).aimTarget, g.fighter(3).ref());
+    }
   }
-  ASSERT_TRUE(state::combatant(2).living() && state::combatant(3).living());
-  EXPECT_EQ(*state::combatant(2).aimTarget, g.fighter(3).ref());
+  EXPECT_GT(i, 10 * 60 + 30) << "the round ended before health came back";
 }
 
 // The match reads and writes a store of its own: the player's coins, level,

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
     window.recordBefore = [&](brawl::World& w, bool frozen) { recorder->beforeStep(w, frozen); };
     window.recordAfter = [&](brawl::World& w) { recorder->afterStep(w); };
   }
-  return play(
+  const int code = play(
       config, window,
       [&](brawl::World& w) {
         if (recorder) recorder->attach(w);
@@ -246,4 +246,6 @@ int main(int argc, char** argv) {
       [&](brawl::World& w) {
         if (recorder) recorder->detach(w);
       });
+  // A recording that stopped short (a full disk) was said when it stopped.
+  return code == 0 && recorder && recorder->failed() ? 1 : code;
 }

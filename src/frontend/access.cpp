@@ -1,6 +1,7 @@
 #include "frontend/access.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "state/keys.h"
 
@@ -14,8 +15,9 @@ Access readAccess(const Prefs& prefs) {
   Access a;
   a.safePalette = keys::read(prefs, keys::ColourBlindPalette) != 0;
   a.reduceMotion = keys::read(prefs, keys::ReduceShakeAndFlashes) != 0;
-  int percent = keys::read(prefs, keys::TextSize);
-  // A size that is not offered reads as the nearest one that is.
+  // A size that is not offered reads as the nearest one that is (the distance
+  // taken in 64 bits, so a stored value at the int's end does not wrap).
+  const std::int64_t percent = keys::read(prefs, keys::TextSize);
   a.textPercent = *std::ranges::min_element(
       kTextPercents, {}, [&](int p) { return p > percent ? p - percent : percent - p; });
   a.oneThumb = keys::read(prefs, keys::OneThumbControls) != 0;

@@ -76,10 +76,14 @@ Bindings::Bindings() {
 
 namespace {
 
-// "26,82,44": codes in [1, limit); none for anything else.
+// "26,82,44": codes in [1, limit), at most kMaxCodes of them; none for
+// anything else. The list is read every step, so a long one costs at once.
+constexpr std::size_t kMaxCodes = 8;
 std::optional<std::vector<int>> parseCodes(std::string_view s, int limit) {
+  if (s.size() > kMaxCodes * 4) return std::nullopt;  // codes of at most three digits
   std::vector<int> out;
   while (!s.empty()) {
+    if (out.size() == kMaxCodes) return std::nullopt;
     std::size_t comma = s.find(',');
     std::string_view part = s.substr(0, comma);
     int v = 0;

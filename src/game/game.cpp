@@ -59,7 +59,9 @@ std::unique_ptr<World> makeGame(const GameConfig& config) {
   // Analytics stay in the player's data folder, one JSON line per event.
   World* w = world.get();
   w->analytics().setClock([w] { return w->clock().now(); });
-  w->analytics().setSink(appendLinesTo(dataDir / kAnalyticsFile, warn));
+  // A second copy of the game on the folder writes nothing there, events neither.
+  if (w->prefs().saveStatus().problem != SaveProblem::InUse)
+    w->analytics().setSink(appendLinesTo(dataDir / kAnalyticsFile, warn));
   w->onSceneLoaded([w](int index, std::uint64_t) {
     w->analytics().logEvent("screen_view", {{"scene", std::int64_t{index}}});
   });

@@ -28,8 +28,12 @@ inline constexpr int kMaxChildDepth = 16;          // an object inside its paren
 inline constexpr std::size_t kMaxObjects = 10000;  // objects of one scene or template, all made
 inline constexpr int kMaxTemplateChain = 16;       // templates standing on templates
 inline constexpr std::size_t kMaxColliders = 64;   // per object
-inline constexpr std::size_t kMaxComponents = 64;  // per object
-inline constexpr std::size_t kMaxBindings = 16;    // onClick operations per object
+// Colliders on dynamic bodies (a body with none counts one) in one scene or
+// template: the physics runs a scene of this many piled at one point faster
+// than real time.
+inline constexpr std::size_t kMaxDynamicShapes = 256;
+inline constexpr std::size_t kMaxComponents = 64;        // per object
+inline constexpr std::size_t kMaxBindings = 16;          // onClick operations per object
 inline constexpr std::size_t kMaxFieldElements = 1024;   // a list-valued component field
 inline constexpr std::size_t kMaxTableTemplates = 1024;  // templates one table makes
 inline constexpr std::size_t kMaxTableText = 64u << 10;  // a text a table's cells fill in

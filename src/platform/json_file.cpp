@@ -1,7 +1,6 @@
 #include "platform/json_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/bounds.h"
@@ -137,23 +136,8 @@ class DocumentBuilder {
 
 namespace loader {
 
-std::optional<std::string> readTextFile(const fs::path& p, bool& tooBig) {
-  tooBig = false;
-  // Pipes (a shell's <(...)) read like files; folders do not.
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  char buf[1 << 16];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > bounds::kMaxFileBytes) {
-      tooBig = true;
-      return std::nullopt;
-    }
-  }
-  return text;
+std::optional<std::string> readTextFile(const fs::path& p, files::ReadFault& fault, bool pipes) {
+  return files::readWhole(p, bounds::kMaxFileBytes, pipes, &fault);
 }
 
 std::string tooBigMessage(const fs::path& file) {
@@ -161,11 +145,18 @@ std::string tooBigMessage(const fs::path& file) {
          std::to_string(bounds::kMaxFileBytes >> 20) + " MiB";
 }
 
-json readJsonFile(const fs::path& file, const std::string& missing) {
-  bool tooBig = false;
-  auto text = readTextFile(file, tooBig);
-  if (tooBig) throw SceneError(tooBigMessage(file));
-  if (!text) throw SceneError(bounds::shown(file.string(), 200) + ": " + missing);
+void unreadable(const fs::path& file, files::ReadFault fault, const std::string& missing) {
+  if (fault == files::ReadFault::TooBig) throw SceneError(tooBigMessage(file));
+  const std::string name = bounds::shown(file.string(), 200);
+  if (fault == files::ReadFault::NotRegular)
+    throw SceneError(name + ": not a regular file (a pipe or a device)");
+  throw SceneError(name + ": " + missing);
+}
+
+json readJsonFile(const fs::path& file, const std::string& missing, bool pipes) {
+  files::ReadFault fault{};
+  auto text = readTextFile(file, fault, pipes);
+  if (!text) unreadable(file, fault, missing);
   return parseJsonText(*text, file);
 }
 
@@ -184,7 +175,9 @@ json parseJsonText(std::string_view text, const fs::path& file) {
                    f.message);
 }
 
-json readJsonFile(const fs::path& file) { return loader::readJsonFile(file, "file not found"); }
+json readJsonFile(const fs::path& file) {
+  return loader::readJsonFile(file, "file not found", true);
+}
 
 std::pair<int, int> lineColumn(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/files.h"
+
 namespace brawl {
 
 // Parses JSON text read from `file`. A syntax error throws SceneError
@@ -27,13 +29,21 @@ std::pair<int, int> lineColumn(std::string_view text, std::size_t offset);
 
 namespace loader {
 
-// The text of a file, or nullopt when it cannot be read; `tooBig` is set for a
-// file beyond the limit (an endless one such as /dev/zero stops there too).
-std::optional<std::string> readTextFile(const std::filesystem::path& p, bool& tooBig);
+// The text of a file, or nullopt when it cannot be read; `fault` says why (an
+// endless file such as /dev/zero stops at the limit). Scene data is read from
+// regular files only; `pipes` lets the command line's own files come from a
+// pipe (a shell's <(...)) or a device.
+std::optional<std::string> readTextFile(const std::filesystem::path& p, files::ReadFault& fault,
+                                        bool pipes);
 // "FILE: larger than N MiB".
 std::string tooBigMessage(const std::filesystem::path& file);
+// Throws the line for a file that could not be read: `missing` when it is not
+// there.
+[[noreturn]] void unreadable(const std::filesystem::path& file, files::ReadFault fault,
+                             const std::string& missing);
 // readJsonFile with the words for a file that cannot be read.
-nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& missing);
+nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& missing,
+                            bool pipes = false);
 
 }  // namespace loader
 }  // namespace brawl

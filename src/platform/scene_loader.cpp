@@ -106,12 +106,12 @@ const json& SceneData::expandedTemplate(const std::string& name, std::vector<std
 
 SceneFile SceneData::readScene(int buildIndex) const {
   fs::path file = scenePath(buildIndex);
-  bool tooBig = false;
-  auto text = loader::readTextFile(file, tooBig);
-  if (tooBig) throw SceneError(loader::tooBigMessage(file));
+  files::ReadFault fault{};
+  auto text = loader::readTextFile(file, fault, false);
   if (!text)
-    throw SceneError(file.string() + ": no scene with build index " + std::to_string(buildIndex) +
-                     " (file not found)");
+    loader::unreadable(
+        file, fault,
+        "no scene with build index " + std::to_string(buildIndex) + " (file not found)");
   return parseScene(*text, file, buildIndex);
 }
 

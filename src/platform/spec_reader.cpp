@@ -1,5 +1,6 @@
 #include "platform/spec_reader.h"
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -228,6 +229,15 @@ ObjectSpec SpecReader::object(const json& in, const std::string& parentPath,
   path = pathOf(spec.name);
   for (auto& [k, v] : j.items()) readKey(spec, k, v, path, root);
   if (!spec.bindings.empty() && !spec.widget) fail(path, "onClick", "bindings need a widget");
+  // Moving shapes that can all touch each other: past this many the physics
+  // step grows with their square (a pile at one point stops the game).
+  if (spec.body && spec.body->kind == BodyKind::Dynamic) {
+    moving_ += std::max<std::size_t>(1, spec.colliders.size());
+    if (moving_ > bounds::kMaxDynamicShapes)
+      fail(path, "body",
+           "more than " + std::to_string(bounds::kMaxDynamicShapes) +
+               " colliders on dynamic bodies in one scene or template");
+  }
   return spec;
 }
 

@@ -47,6 +47,7 @@ class SpecReader {
   TemplateSource templates_;
   std::size_t* shared_;
   mutable std::size_t made_ = 0;
+  mutable std::size_t moving_ = 0;  // colliders on dynamic bodies
   mutable int depth_ = 0;
 };
 

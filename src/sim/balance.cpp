@@ -792,7 +792,7 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
   app.add_option("--arenas", arenas, "arenas, e.g. 1-10 or 2,5 (default 1-10)")->type_name("LIST");
   app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 13)")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(checkCount(kMaxBalanceMatches), "N>0"));
   app.add_option("--first-seed", o.firstSeed, "the first seed (default 1)")->type_name("S");
   app.add_option("--layouts", layouts, "spawn layouts A to D, e.g. A-D or A,C (default A-D)")
       ->type_name("LIST");
@@ -805,7 +805,7 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
       ->type_name("LIST");
   app.add_option("-j,--jobs", o.jobs, "worker processes (default: every core)")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(checkCount(kMaxBalanceJobs), "N>0"));
   app.add_option("--level", o.level,
                  "the player's XP level, with the enemies and the upgrades a run to it leaves "
                  "(default 0)")
@@ -814,7 +814,14 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
   app.add_option("--limit", o.limit,
                  "seconds of fighting before a match is undecided (default 300)")
       ->type_name("S")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            const std::string bad = "must be a number of seconds above 0, at most " +
+                                    std::to_string(static_cast<int>(kMaxBalanceLimit));
+            if (!checkAboveZero(text).empty()) return bad;
+            return std::stod(text) <= kMaxBalanceLimit ? "" : bad;
+          },
+          "S>0"));
   app.add_flag("--json", o.json, "print every match and figure as JSON");
   auto* versusFlag = app.add_flag(
       "--versus", o.versus,
@@ -857,6 +864,14 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Four autopilots play a versus match: none of them stands idle.
     if (o.versus && std::find(o.skills.begin(), o.skills.end(), kIdle) != o.skills.end())
       throw CLI::ValidationError("--versus", "takes no idle skill");
+    // Every match is listed before the first is played: a run is bounded.
+    const std::uint64_t total = static_cast<std::uint64_t>(o.modes.size()) * o.skills.size() *
+                                o.arenas.size() * o.layouts.size() *
+                                static_cast<std::uint64_t>(o.seeds);
+    if (total > static_cast<std::uint64_t>(kMaxBalanceMatches))
+      throw CLI::ValidationError("--seeds", "the run would play " + std::to_string(total) +
+                                                " matches; at most " +
+                                                std::to_string(kMaxBalanceMatches) + " in one run");
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return 0;

@@ -26,6 +26,13 @@ inline constexpr std::array<const char*, kDeathCauses> kDeathCauseNames{"player"
 // The skill of a player who never touches the controls.
 inline constexpr double kIdle = -1.0;
 
+// What one run may ask for: enough for any study, and bounded so that a slip
+// of the finger is refused at once (a billion seeds took 21 GB before the
+// first match).
+inline constexpr long long kMaxBalanceMatches = 100000;
+inline constexpr long long kMaxBalanceJobs = 1024;
+inline constexpr double kMaxBalanceLimit = 3600.0;  // seconds of fighting
+
 struct BalanceMatch {
   int arena = 1;  // build index 1 to 10
   std::uint64_t seed = 1;

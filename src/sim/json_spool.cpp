@@ -10,11 +10,8 @@ namespace brawl {
 using nlohmann::json;
 
 JsonSpool::JsonSpool(int depth) : indent_(static_cast<std::size_t>(depth + 1) * 2, ' ') {
+  // Without a temporary folder to write to, the array is held as before.
   file_ = std::tmpfile();
-  if (!file_) {
-    failed_ = true;
-    errno_ = errno;
-  }
 }
 
 JsonSpool::~JsonSpool() {
@@ -33,7 +30,9 @@ void JsonSpool::push_back(const json& element) {
     out += c;
     if (c == '\n') out += indent_;
   }
-  if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) {
+  if (!file_) {
+    held_ += out;
+  } else if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) {
     failed_ = true;
     errno_ = errno;
   }
@@ -50,14 +49,18 @@ bool JsonSpool::writeTo(std::ostream& out, std::string* error) const {
     out << "[]";
     return true;
   }
-  if (std::fflush(file_) != 0) return fail(errno);
-  std::rewind(file_);
   out << '[';
-  std::vector<char> buf(1 << 16);
-  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), file_)) > 0;)
-    out.write(buf.data(), static_cast<std::streamsize>(n));
-  if (std::ferror(file_)) return fail(errno);
-  std::fseek(file_, 0, SEEK_END);
+  if (!file_) {
+    out << held_;
+  } else {
+    if (std::fflush(file_) != 0) return fail(errno);
+    std::rewind(file_);
+    std::vector<char> buf(1 << 16);
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), file_)) > 0;)
+      out.write(buf.data(), static_cast<std::streamsize>(n));
+    if (std::ferror(file_)) return fail(errno);
+    std::fseek(file_, 0, SEEK_END);
+  }
   out << '\n' << std::string(indent_.size() - 2, ' ') << ']';
   return true;
 }

@@ -29,7 +29,8 @@ class JsonSpool {
   bool writeTo(std::ostream& out, std::string* error) const;
 
  private:
-  std::FILE* file_ = nullptr;
+  std::FILE* file_ = nullptr;  // null: no temporary file could be made, `held_` holds it
+  std::string held_;
   std::string indent_;
   std::size_t count_ = 0;
   bool failed_ = false;

@@ -1,13 +1,19 @@
 #include "sim/replay.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 
 #include "build_id.h"
 #include "game/game.h"
 #include "game/versus.h"
 #include "platform/bounds.h"
+#include "platform/files.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 
@@ -185,14 +191,20 @@ struct ReplayRecorder::Baseline {
 
 ReplayRecorder::ReplayRecorder(const fs::path& file, const fs::path& dataDir, double advertSeconds)
     : file_(file),
-      out_(file, std::ios::binary | std::ios::trunc),
       dataDir_(dataDir),
       advertSeconds_(advertSeconds),
       base_(std::make_unique<Baseline>()) {
-  if (!out_) throw ReplayError(2, "brawl: cannot write the replay " + file.string());
+  std::string why;
+  fd_ = files::openForWriting(file, false, &why);
+  if (fd_ < 0)
+    throw ReplayError(
+        2, bounds::oneLine("brawl: cannot write the replay " + file.string() + " (" + why + ")"));
 }
 
-ReplayRecorder::~ReplayRecorder() { finish(); }
+ReplayRecorder::~ReplayRecorder() {
+  finish();
+  if (fd_ >= 0) ::close(fd_);
+}
 
 void ReplayRecorder::detach(World& w) {
   w.setActObserver({});
@@ -201,15 +213,20 @@ void ReplayRecorder::detach(World& w) {
 }
 
 void ReplayRecorder::write(json line) {
+  if (failed_ || finished_) return;
   // What the line is about first, for people reading it.
   nlohmann::ordered_json ordered;
   for (const char* lead : {"replay", "step"})
     if (line.contains(lead)) ordered[lead] = line[lead];
   for (auto& [k, v] : line.items())
     if (k != "replay" && k != "step") ordered[k] = v;
-  out_ << ordered.dump() << "\n";
   // Each line reaches the file at once: a crash keeps the run up to it.
-  out_.flush();
+  std::string why;
+  if (files::writeAll(fd_, ordered.dump() + "\n", &why)) return;
+  failed_ = true;
+  std::cerr << bounds::oneLine("brawl: cannot write the replay " + file_.string() + " (" + why +
+                               "); the recording stops at step " + std::to_string(steps_))
+            << std::endl;
 }
 
 void ReplayRecorder::begin(World& w, const GameConfig& config) {
@@ -265,6 +282,13 @@ void ReplayRecorder::capture(World& w) {
 }
 
 void ReplayRecorder::beforeStep(World& w, bool frozen) {
+  if (finished_) return;
+  if (steps_ >= kMaxReplaySteps) {
+    std::cerr << "brawl: the replay " << file_.string() << " ends here, after 24 hours of play"
+              << std::endl;
+    finish();
+    return;
+  }
   json line = {{"step", steps_ + 1}};
   base_->diff(w, line);
   if (frozen != frozen_) line["frozen"] = frozen;
@@ -277,8 +301,8 @@ void ReplayRecorder::afterStep(World& w) { base_->take(w); }
 
 void ReplayRecorder::finish() {
   if (finished_) return;
-  finished_ = true;
   write({{"end", steps_}});
+  finished_ = true;
 }
 
 // ------------------------------------------------------------------ reading
@@ -380,9 +404,68 @@ void checkStepLine(const json& j) {
 
 }  // namespace
 
+namespace {
+
+// The lines of a file read through a descriptor, each at most `max` bytes:
+// a line past that stops the reading there, before it is held whole.
+class LineReader {
+ public:
+  LineReader(int fd, std::size_t max) : fd_(fd), max_(max) {}
+  enum class Got { Line, End, TooLong, Failed };
+  Got next(std::string& line) {
+    line.clear();
+    for (;;) {
+      const std::size_t nl = buf_.find('\n', pos_);
+      if (nl != std::string::npos) {
+        if (nl - pos_ > max_) return Got::TooLong;
+        line.assign(buf_, pos_, nl - pos_);
+        pos_ = nl + 1;
+        return Got::Line;
+      }
+      if (buf_.size() - pos_ > max_) return Got::TooLong;
+      if (eof_) {
+        if (pos_ == buf_.size()) return Got::End;
+        line.assign(buf_, pos_, std::string::npos);
+        pos_ = buf_.size();
+        return Got::Line;
+      }
+      buf_.erase(0, pos_);
+      pos_ = 0;
+      char chunk[1 << 16];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Got::Failed;
+      if (n == 0) eof_ = true;
+      buf_.append(chunk, static_cast<std::size_t>(n));
+      total_ += static_cast<std::size_t>(n);
+    }
+  }
+  std::size_t total() const { return total_; }
+
+ private:
+  int fd_;
+  std::size_t max_;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  std::size_t total_ = 0;
+  bool eof_ = false;
+};
+
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
 Replay readReplay(const fs::path& file, const fs::path& dataDir) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ReplayError(2, file.string() + ": cannot read the replay");
+  std::string why;
+  Fd in{files::openForReading(file, &why)};
+  if (in.fd < 0)
+    throw ReplayError(2, bounds::oneLine(file.string() + ": cannot read the replay (" + why + ")"));
+  LineReader reader(in.fd, kMaxReplayLineBytes);
   Replay r;
   r.file = file;
   std::string text;
@@ -392,8 +475,16 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
     return ReplayError(2,
                        bounds::oneLine(file.string() + ":" + std::to_string(number) + ": " + why));
   };
-  while (std::getline(in, text)) {
+  for (;;) {
+    const LineReader::Got got = reader.next(text);
+    if (got == LineReader::Got::End) break;
     ++number;
+    if (got == LineReader::Got::TooLong)
+      throw bad("a line longer than " + std::to_string(kMaxReplayLineBytes >> 20) + " MiB");
+    if (got == LineReader::Got::Failed)
+      throw bad(std::string("cannot read: ") + std::strerror(errno));
+    if (reader.total() > kMaxReplayBytes)
+      throw bad("the replay is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MiB");
     if (text.empty()) continue;
     json j;
     try {
@@ -409,31 +500,40 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
     if (number == 1) {
       if (!j.contains("replay")) throw bad("not a replay (no \"replay\" version)");
       if (j["replay"] != kReplayVersion)
-        throw bad("replay format " + j["replay"].dump() + ", this game reads format " +
-                  std::to_string(kReplayVersion));
+        throw bad("replay format " + bounds::shown(j["replay"].dump()) +
+                  ", this game reads format " + std::to_string(kReplayVersion));
       for (const char* k : {"build", "data"})
         if (!j.contains(k) || !j[k].is_string()) throw bad(std::string("missing \"") + k + "\"");
       if (j["build"] != buildId())
-        throw ReplayError(1, file.string() + ": recorded by build " +
-                                 j["build"].get<std::string>() + ", this is build " + buildId() +
-                                 "; not playing it");
+        throw ReplayError(1, bounds::oneLine(file.string() + ": recorded by build " +
+                                             bounds::shown(j["build"].get<std::string>()) +
+                                             ", this is build " + buildId() + "; not playing it"));
       if (std::string hash = sceneDataHash(dataDir); j["data"] != hash)
         throw ReplayError(
             1, bounds::oneLine(file.string() + ": recorded on other scene data (hash " +
                                bounds::shown(j["data"].get<std::string>()) + ", this data " + hash +
                                "); not playing it"));
       if (!j.value("seed", json()).is_number_unsigned()) throw bad("\"seed\" must be 0 or more");
-      if (!j.value("now", json()).is_number_integer() || j["now"].get<std::int64_t>() <= 0)
-        throw bad("\"now\" must be clock ticks above 0");
-      if (!j.value("scene", json()).is_number_unsigned()) throw bad("\"scene\" must be 0 or more");
+      const json now = j.value("now", json());
+      if (!now.is_number_integer() ||
+          (now.is_number_unsigned() && now.get<std::uint64_t>() > std::uint64_t{INT64_MAX}))
+        throw bad("\"now\" must be clock ticks above 0, within 64 bits");
+      if (j["now"].get<std::int64_t>() <= 0) throw bad("\"now\" must be clock ticks above 0");
+      // A build index past an int would wrap to another scene.
+      if (!j.value("scene", json()).is_number_unsigned() ||
+          j["scene"].get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+        throw bad("\"scene\" must be a build index from 0 to " + std::to_string(INT32_MAX));
       if (j.value("step", json()) != kReplayStep)
         throw bad("\"step\" must be the window's step, " + json(kReplayStep).dump());
-      if (!j.value("advertSeconds", json()).is_number() || j["advertSeconds"].get<double>() < 0)
-        throw bad("\"advertSeconds\" must be 0 or more");
+      if (!j.value("advertSeconds", json()).is_number() ||
+          !(j["advertSeconds"].get<double>() >= 0) ||
+          j["advertSeconds"].get<double>() > kMaxReplayAdvertSeconds)
+        throw bad("\"advertSeconds\" must be 0 to " +
+                  std::to_string(static_cast<int>(kMaxReplayAdvertSeconds)));
       if (!j.value("prefs", json()).is_object()) throw bad("\"prefs\" must be an object");
       r.seed = j["seed"].get<std::uint64_t>();
       r.now = j["now"].get<std::int64_t>();
-      r.scene = j["scene"].get<int>();
+      r.scene = static_cast<int>(j["scene"].get<std::uint64_t>());
       r.advertSeconds = j["advertSeconds"].get<double>();
       // A versus match's replay holds its set-up; older replays have none.
       if (j.contains("versus")) {
@@ -452,9 +552,11 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
       continue;
     }
     if (ended) throw bad("nothing may follow the \"end\" line");
+    const std::string most = std::to_string(kMaxReplaySteps) + " (24 hours)";
     if (j.contains("end")) {
       if (j.size() != 1 || !j["end"].is_number_unsigned())
         throw bad("the end line is {\"end\": steps}");
+      if (j["end"].get<std::uint64_t>() > kMaxReplaySteps) throw bad("ends after step " + most);
       r.steps = j["end"].get<std::uint64_t>();
       if (!r.lines.empty() && r.lines.back().step > r.steps)
         throw bad("ends at step " + std::to_string(r.steps) + " before its last line's step");
@@ -464,6 +566,8 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
     if (!j.contains("step") || !j["step"].is_number_unsigned() || j["step"] == 0)
       throw bad("expected \"step\": a step number from 1");
     std::uint64_t step = j["step"].get<std::uint64_t>();
+    if (step > kMaxReplaySteps)
+      throw bad("step " + bounds::shown(j["step"].dump()) + " after step " + most);
     if (!r.lines.empty() && step < r.lines.back().step)
       throw bad("step " + std::to_string(step) + " after step " +
                 std::to_string(r.lines.back().step));
@@ -472,11 +576,15 @@ Replay readReplay(const fs::path& file, const fs::path& dataDir) {
     } catch (const std::invalid_argument& e) {
       throw bad(e.what());
     }
-    r.lines.push_back({step, number, std::move(j)});
+    r.lines.push_back({static_cast<std::uint32_t>(step), static_cast<std::uint32_t>(number),
+                       static_cast<std::uint32_t>(r.text.size())});
+    r.text += text;
   }
   if (number == 0) throw ReplayError(2, file.string() + ":1: empty, not a replay");
   // A run cut short (a crash) plays up to its last line.
   if (!ended && !r.lines.empty()) r.steps = r.lines.back().step;
+  r.lines.shrink_to_fit();
+  r.text.shrink_to_fit();
   return r;
 }
 
@@ -488,7 +596,10 @@ bool ReplayPlayer::next(World& w) {
   ++step_;
   for (; line_ < replay_.lines.size() && replay_.lines[line_].step <= step_; ++line_) {
     const Replay::Line& line = replay_.lines[line_];
-    const json& j = line.body;
+    const std::size_t end =
+        line_ + 1 < replay_.lines.size() ? replay_.lines[line_ + 1].begin : replay_.text.size();
+    // Checked when the file was read.
+    const json j = json::parse(std::string_view(replay_.text).substr(line.begin, end - line.begin));
     auto object = [&](const char* key) -> GameObject* {
       auto all = w.objects();
       std::size_t index = j[key].get<std::size_t>();

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -34,6 +33,13 @@ struct GameConfig;
 inline constexpr int kReplayVersion = 1;
 // Every step of the window's world is this long.
 inline constexpr double kReplayStep = 1.0 / 60.0;
+// What a replay may hold: a day of play (the recording stops there), lines of
+// at most a mebibyte, a file of at most 64 MiB (a day of busy play is a few
+// dozen), an advert of at most an hour.
+inline constexpr std::uint64_t kMaxReplaySteps = 24ull * 60 * 60 * 60;
+inline constexpr std::size_t kMaxReplayLineBytes = 1u << 20;
+inline constexpr std::size_t kMaxReplayBytes = 64u << 20;
+inline constexpr double kMaxReplayAdvertSeconds = 3600.0;
 
 // The game's version and a hash of the sources it was built from.
 const std::string& buildId();
@@ -69,6 +75,9 @@ class ReplayRecorder {
   // Stops watching the world and writes the end line (the destructor writes
   // it too, for a world that is already gone).
   void detach(World& w);
+  // True once a line could not be written (a full disk): said in one line on
+  // standard error, and the recording stopped there.
+  bool failed() const { return failed_; }
 
  private:
   struct Baseline;
@@ -76,7 +85,8 @@ class ReplayRecorder {
   void finish();
   void write(nlohmann::json line);
   std::filesystem::path file_;
-  std::ofstream out_;
+  int fd_ = -1;
+  bool failed_ = false;
   std::filesystem::path dataDir_;
   double advertSeconds_;
   std::unique_ptr<Baseline> base_;
@@ -94,12 +104,15 @@ struct Replay {
   double advertSeconds = 4.0;
   std::map<std::string, PrefValue> prefs;
   std::optional<state::versus::Config> versus;  // a versus match's set-up
+  // A step line, kept as its text (checked when read, parsed when played):
+  // the replay takes under twice its size in memory.
   struct Line {
-    std::uint64_t step = 0;
-    int number = 0;  // in the file, for messages
-    nlohmann::json body;
+    std::uint32_t step = 0;
+    std::uint32_t number = 0;  // in the file, for messages
+    std::uint32_t begin = 0;   // in `text`; it ends where the next one begins
   };
   std::vector<Line> lines;
+  std::string text;
   std::uint64_t steps = 0;  // steps the run took
   std::filesystem::path file;
 };

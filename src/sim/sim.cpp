@@ -662,6 +662,8 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  // A recording that stopped short (a full disk) was said when it stopped.
+  if (recorder && recorder->failed()) return 1;
   // A run whose progress did not reach the disk did not do what was asked of
   // it; the store says what was lost as it closes.
   world->prefs().commit();
@@ -769,6 +771,15 @@ vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
 std::string checkNotBelowZero(const std::string& text) { return checkNumber(text, true); }
 std::string checkAboveZero(const std::string& text) { return checkNumber(text, false); }
 
+std::function<std::string(const std::string&)> checkCount(long long most) {
+  return [most](const std::string& text) -> std::string {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc() && end == text.data() + text.size() && v >= 1 && v <= most) return {};
+    return "must be a whole number from 1 to " + std::to_string(most);
+  };
+}
+
 std::string usageError(const std::string& program, const std::string& what) {
   return program + ": " + bounds::oneLine(what) + "\nUsage: " + program + " [OPTIONS] (" + program +
          " --help lists them)\n";
@@ -791,9 +802,9 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.add_option("--prefs", o.prefsFile,
                  "JSON object of stored key -> value written before the first scene")
       ->type_name("FILE");
-  app.add_option("--now", o.now, "wall clock at the start in 100-ns ticks (default: real clock)")
-      ->type_name("TICKS")
-      ->check(CLI::Validator(checkAboveZero, "N>0"));
+  std::string nowText;
+  app.add_option("--now", nowText, "wall clock at the start in 100-ns ticks (default: real clock)")
+      ->type_name("TICKS");
   app.add_option(
          "--input", o.inputFile,
          "JSON array of input actions: {\"at\": s, \"axis\": \"Horizontal\", \"value\": v}, "
@@ -860,6 +871,14 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     auto [end, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), o.seed);
     if (ec != std::errc() || end != seedText.data() + seedText.size())
       throw CLI::ValidationError("--seed", "must be a whole number, 0 or more");
+    // Read by hand: the clock is 64 bits, and a larger count is no time at all.
+    if (app.count("--now")) {
+      auto [nowEnd, nowEc] =
+          std::from_chars(nowText.data(), nowText.data() + nowText.size(), o.now);
+      if (nowEc != std::errc() || nowEnd != nowText.data() + nowText.size() || o.now <= 0)
+        throw CLI::ValidationError(
+            "--now", "must be a whole number of ticks from 1 to " + std::to_string(INT64_MAX));
+    }
     if (!std::isfinite(o.seconds) || o.seconds < 0)
       throw CLI::ValidationError("--seconds", "must be a number of seconds, 0 or more");
     if (app.count("--trace") && !(std::isfinite(o.trace) && o.trace > 0))

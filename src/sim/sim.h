@@ -37,6 +37,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ int runSim(int argc, char** argv);
 // number of that kind, else the complaint. For CLI::Validator.
 std::string checkNotBelowZero(const std::string& text);
 std::string checkAboveZero(const std::string& text);
+// A whole number from 1 to `most`.
+std::function<std::string(const std::string&)> checkCount(long long most);
 // One line for a bad command line: what is wrong, cut, and where the help is.
 std::string usageError(const std::string& program, const std::string& what);
 

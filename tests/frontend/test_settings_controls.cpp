@@ -108,13 +108,34 @@ TEST(Bindings, AStoredListThatIsNotSdlCodesKeepsTheDefaults) {
       {"41", defaults},  // Escape alone: fixed keys are not bindings
       {"15", keysOf({SDL_SCANCODE_L})},
       {"15,15,41,16", keysOf({SDL_SCANCODE_L, SDL_SCANCODE_M})},
+      // A list longer than any the settings screen writes was read every
+      // step and slowed the window: it keeps the defaults too.
+      {"4,5,6,7,8,9,10,11,12", defaults},
   };
+  std::string huge = "15";
+  for (int i = 0; i < 200000; ++i) huge += ",16";
+  auto store = makeMemoryPrefs();
+  keys::write(*store, keys::KeyboardJump, huge);
+  EXPECT_EQ(Bindings::load(*store).keys(Action::Jump), defaults);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     auto store = makeMemoryPrefs();
     Prefs& prefs = *store;
     keys::write(prefs, keys::KeyboardJump, c.stored);
     EXPECT_EQ(Bindings::load(prefs).keys(Action::Jump), c.jump);
+  }
+}
+
+// A stored size that is not offered reads as the nearest one, from either
+// end of the int's range too.
+TEST(Access, AStoredTextSizeReadsAsTheNearestOffered) {
+  const std::pair<std::int32_t, int> cases[] = {{100, 100},    {126, 125},       {149, 150},
+                                                {0, 100},      {INT32_MIN, 100}, {INT32_MAX, 150},
+                                                {-100000, 100}};
+  for (auto [stored, percent] : cases) {
+    auto store = makeMemoryPrefs();
+    keys::write(*store, keys::TextSize, stored);
+    EXPECT_EQ(fe::readAccess(*store).textPercent, percent) << stored;
   }
 }
 
