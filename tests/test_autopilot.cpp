@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -101,11 +102,34 @@ TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {
     EXPECT_GE(r.playerDeath, 0);
   }
   EXPECT_GE(r.firstDeath, 0);
+  // Every fallen fighter lost its whole bar, and nobody more than that (no
+  // health comes back in this mode): the hurt counted adds up.
+  float fullBar = 1e9f, allBars = 0.0f;
+  for (const char* t : {"Player", "Enemy1", "Enemy2", "Enemy3"}) {
+    std::ifstream in(std::string(BRAWL_DATA_DIR) + "/templates/" + t + ".json");
+    const json fighter = json::parse(in);
+    for (const json& c : fighter.at("components"))
+      if (c.contains("fields") && c["fields"].contains("MaxHealth")) {
+        fullBar = std::min(fullBar, c["fields"]["MaxHealth"].get<float>());
+        allBars += c["fields"]["MaxHealth"].get<float>();
+      }
+  }
+  double hurt = 0.0, byPlayer = 0.0;
+  for (int k = 0; k < kHitKinds; ++k) {
+    EXPECT_GE(r.damage[k], 0.0) << kHitKindNames[k];
+    EXPECT_LE(r.playerDamage[k], r.damage[k]) << kHitKindNames[k];
+    hurt += r.damage[k];
+    byPlayer += r.playerDamage[k];
+  }
+  EXPECT_GE(hurt, deaths * fullBar - 0.5);
+  EXPECT_LE(hurt, allBars + 0.5);
+  EXPECT_GT(byPlayer, 0.0);
   // The seed and the skill decide everything.
   const BalanceResult again = playBalanceMatch(m);
   EXPECT_EQ(again.won, r.won);
   EXPECT_EQ(again.fight, r.fight);
   EXPECT_EQ(again.deaths, r.deaths);
+  EXPECT_EQ(again.damage, r.damage);
 }
 
 TEST(Balance, AnIdlePlayerKillsNobody) {
@@ -116,6 +140,10 @@ TEST(Balance, AnIdlePlayerKillsNobody) {
   const BalanceResult r = playBalanceMatch(m);
   ASSERT_TRUE(r.decided);
   EXPECT_EQ(r.deaths[static_cast<int>(DeathCause::Player)], 0);
+  // Nor hurts anyone, while the others hurt each other and it.
+  for (int k = 0; k < kHitKinds; ++k) EXPECT_EQ(r.playerDamage[k], 0.0) << kHitKindNames[k];
+  EXPECT_GT(r.damage[static_cast<int>(HitKind::Fist)] + r.damage[static_cast<int>(HitKind::Gun)],
+            0.0);
   std::ostringstream out, err;
   ASSERT_EQ(runBalance(
                 {"--arenas", "10", "--layouts", "A", "--seeds", "1", "--skills", "idle", "-j", "1"},

@@ -23,6 +23,12 @@ inline constexpr int kDeathCauses = 4;
 inline constexpr std::array<const char*, kDeathCauses> kDeathCauseNames{"player", "enemy",
                                                                         "fixture", "fall"};
 
+// How a fighter lost health: a shot, blast or flame of a fighter's gun, a
+// punch, a fixture (saw, turret, launcher), or a fall.
+enum class HitKind { Gun, Fist, Fixture, Fall };
+inline constexpr int kHitKinds = 4;
+inline constexpr std::array<const char*, kHitKinds> kHitKindNames{"gun", "fist", "fixture", "fall"};
+
 // The skill of a player who never touches the controls.
 inline constexpr double kIdle = -1.0;
 
@@ -59,6 +65,8 @@ struct BalanceResult {
   bool won = false;
   double fight = 0.0;  // seconds from the fighters' release to the decision (or the limit)
   std::array<int, kDeathCauses> deaths{};
+  // Health lost by every fighter, and that dealt by the player, by kind.
+  std::array<double, kHitKinds> damage{}, playerDamage{};
   int firstDeath = -1;   // the slot that died first, -1: nobody
   int playerDeath = -1;  // what killed the player (a DeathCause), -1: it lived
   bool stalled = false;
