@@ -3,6 +3,7 @@
 // people's controls, and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -188,14 +189,21 @@ TEST(Versus, NobodysPlacesStayOutOfTheFight) {
   vs::Config c = fourPeople();
   c.seats = {vs::Seat::Off, vs::Seat::Off, vs::Seat::Person, vs::Seat::Cpu};
   c.modifiers.regen = true;
+  c.arena = 1;  // no hole to fall into
   VersusGame g(c);
   const std::array<const GameObject*, 2> nobody{g.w->findByName("Player"),
                                                 g.w->findByName("Enemy1")};
   ASSERT_TRUE(nobody[0] && nobody[1]);
-  // Until the round is decided (the next round loads the arena afresh), and
-  // past the first return of health 10 s in.
+  // The two left are kept standing, so that the round goes on past the first
+  // return of health 10 s in (a decided round loads the arena afresh).
+  std::array<float, 2> full{};
   int i = 0;
   for (; i < 25 * 60; ++i) {
+    for (int s : {2, 3}) {
+      float& top = full[static_cast<std::size_t>(s - 2)];
+      top = std::max(top, g.health(s));
+      *state::combatant(s).health = top;
+    }
     g.w->frame(kDt);
     if (vs::roundDecided()) break;
     for (int s : {0, 1}) {
