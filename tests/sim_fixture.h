@@ -43,7 +43,7 @@ inline std::pair<int, nlohmann::json> punchingWin(const TempFolder& dir) {
   for (int i = 1; i <= 1200; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
   auto input = dir.write("punch.json", presses.dump());
   // The computer fighters shoot back, and keep out of a punch's reach while
-  // their gun lasts, and a slow gun lasts long: a bare-handed stand needs much
+  // their gun lasts: a bare-handed stand needs much
   // bought health and time.
   auto prefs = dir.write("prefs.json", R"({"HealthUp": 3000})");
   for (int seed = 1; seed <= 10; ++seed) {

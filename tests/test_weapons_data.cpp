@@ -138,7 +138,7 @@ TEST(ArmedSim, WalkingOverTheFirstItemAndHoldingTheAttackFightsUntilTheWeaponIsS
   const auto released = simDump(dir, 4.0);
   const auto taken = simDump(dir, 4.5);
   const auto firing = simDump(dir, 5.5);
-  // The minigun it takes fires its 50 shots 0.43 s apart.
+  // Long enough for the minigun it takes to fire its 50 shots.
   const auto spent = simDump(dir, 30.0);
 
   EXPECT_EQ(released["shared"]["PastolFire.numperweapon"], 0);
