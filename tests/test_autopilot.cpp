@@ -7,15 +7,21 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+#include "platform/world.h"
 #include "sim/autopilot.h"
 #include "sim/balance.h"
 #include "sim/sim.h"
 #include "sim_fixture.h"
+#include "state/combatants.h"
+#include "state/shared.h"
+#include "state/weapons.h"
 
 namespace brawl {
 namespace {
@@ -80,6 +86,50 @@ TEST(Autopilot, SimRejectsABadSkill) {
   std::ostringstream out, err;
   EXPECT_EQ(runSim({"--scene", "1", "--autopilot", "2"}, out, err), 2);
   EXPECT_NE(err.str().find("--autopilot"), std::string::npos) << err.str();
+}
+
+// Arena 1 after the countdown, the player's fighter alone with the computer
+// fighter of slot 1 standing 8 off on its floor, armed with a pistol or not:
+// how high the player's autopilot gets in the next second.
+float riseUnder(bool armed) {
+  state::resetAll();
+  TempFolder prefs{"brawl-dodge-"};
+  GameConfig config;
+  config.prefsDir = prefs.path();
+  config.clockStartTicks = 1;
+  config.firstScene = 1;
+  std::unique_ptr<World> w = makeGame(config);
+  constexpr double kDt = 1.0 / 60.0;
+  const auto& player = state::combatant(state::kPlayerSlot);
+  for (int i = 0; i < 60 * 10 && !(player.isActive() && w->time().time > 3.0); ++i) w->frame(kDt);
+  for (int s : {2, 3}) w->findWithTag(state::combatant(s).bodyTag)->setActive(false);
+  for (const auto& row : state::kWeapons)
+    for (GameObject* o : w->findAllWithTag(row.tag))
+      if (!o->parent()) w->destroyNow(*o);
+  GameObject* me = w->findWithTag(player.bodyTag);
+  GameObject* foe = w->findWithTag(state::combatant(1).bodyTag);
+  foe->setPosition(me->position() + Vec2{8.0f, 0.0f});
+  if (armed) w->instantiate("PastolItem", foe->position(), 0.0f);
+  for (int i = 0; i < 20; ++i) w->frame(kDt);
+  EXPECT_EQ(*state::combatant(1).holding, armed);
+  Autopilot pilot(1.0, 3);
+  const float y0 = me->position().y;
+  float rise = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    pilot.before(*w);
+    w->frame(kDt);
+    pilot.after(*w);
+    rise = std::max(rise, me->position().y - y0);
+  }
+  w.reset();
+  state::resetAll();
+  return rise;
+}
+
+TEST(Autopilot, HopsAboutWhileAGunIsPointedItsWay) {
+  EXPECT_GT(riseUnder(true), 1.0f);
+  EXPECT_LT(riseUnder(false), 0.3f) << "on a flat floor it runs at the unarmed one";
+  EXPECT_EQ(AutopilotSkill::at(0.2).dodge, 0.0) << "a careless player stands to be shot";
 }
 
 TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {

@@ -27,6 +27,9 @@ constexpr float kPunchReach = 2.0f;
 constexpr float kBallReach = 30.0f;   // as far as it runs in the ball's few seconds
 constexpr float kFireRange = 16.0f;   // about as far as most shots fly
 constexpr float kProbeDepth = 30.0f;  // deeper than any drop to a floor below
+// A gun this far off is worth hopping about for: nearer, it is a punch away;
+// farther, its shots fade first.
+constexpr float kDodgeNear = 2.5f, kDodgeFar = 20.0f;
 
 float length(Vec2 v) { return std::hypot(v.x, v.y); }
 float sign(float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; }
@@ -91,27 +94,6 @@ float nearerEdge(World& w, Vec2 me, std::uint32_t mask) {
   return 0.0f;
 }
 
-// A weapon item lying on the floor just ahead of `me` in direction `dir`,
-// about where its next steps would touch it.
-bool itemAhead(World& w, std::string_view tag, Vec2 me, float dir) {
-  for (GameObject* o : w.findAllWithTag(tag)) {
-    if (!o->activeInHierarchy() || o->parent()) continue;
-    const Vec2 d = o->position() - me;
-    const float ahead = d.x * dir;
-    if (ahead > 0.2f && ahead < 1.6f && d.y < 0.5f && d.y > -1.5f) return true;
-  }
-  return false;
-}
-
-// The guns a practised player goes out of its way for: one shot that counts,
-// or a volley. The others fire slowly enough that fists do more up close;
-// they are worth it only where any hit kills.
-bool worthTaking(std::string_view tag) {
-  for (std::string_view good : {"Sniper", "RPG47", "Shotgun", "PastolGold", "357"})
-    if (tag == good) return true;
-  return false;
-}
-
 }  // namespace
 
 AutopilotSkill AutopilotSkill::at(double level) {
@@ -132,6 +114,8 @@ AutopilotSkill AutopilotSkill::at(double level) {
   k.notice = std::clamp(2.5 * s - 0.4, 0.0, 1.0);
   k.slip = 0.3 * std::pow(1.0 - s, 3.0);
   k.fumble = 0.8 * std::pow(1.0 - s, 3.0);
+  // Not standing still under fire is a tactic: it comes late.
+  k.dodge = std::clamp((s - 0.3) / 0.5, 0.0, 1.0);
   return k;
 }
 
@@ -225,10 +209,6 @@ void Autopilot::before(World& w) {
     return;
   }
   maxHealth_ = std::max(maxHealth_, *me.health);
-  // A full bar of 1 or less: every hit kills, so every gun is worth it. In
-  // versus every gun is worth it too: the others' fists are as quick as its
-  // own, and a gun keeps them off.
-  choosy_ = !record_ && skill_.level >= 0.4 && maxHealth_ > 1.0f;
   if (now + 1e-9 >= nextLook_) {
     look(w);
     std::uniform_real_distribution<double> jitter(0.7, 1.3);
@@ -294,6 +274,18 @@ void Autopilot::look(World& w) {
       chosenShare = share;
     }
   }
+  // A gun out there pointed its way, with nothing between: it hops about
+  // rather than stand still to be shot (a shot is aimed where it was).
+  underFire_ = false;
+  if (u(rng_) < skill_.dodge)
+    for (const state::Combatant& c : state::kCombatants) {
+      if (c.slot == self.slot || !c.living() || c.side() == self.side() || !*c.holding) continue;
+      const GameObject* o = w.findWithTag(c.bodyTag);
+      if (!o || !o->activeInHierarchy()) continue;
+      const float d = length(o->position() - me);
+      if (d > kDodgeNear && d < kDodgeFar && !blocked(w, me, o->position(), mask_))
+        underFire_ = true;
+    }
   // Busy with someone else: let them wear each other down first.
   bool busy = false;
   if (chosen && !noisy && nearest > 3.0f && chosenShare > 0.35f)
@@ -347,10 +339,8 @@ void Autopilot::look(World& w) {
     // A weapon lying nearer than the fight is worth the detour.
     float closest = haveThreat_ ? std::max(nearest * 1.3f, 6.0f) : 1e9f;
     bool found = false;
-    const bool choosy = choosy_;
     const double now = w.time().time;
     for (const auto& row : state::kWeapons) {
-      if (choosy && !worthTaking(row.tag)) continue;
       found |= fetchNearest(row.tag, closest, [&](GameObject& o) {
         return !o.parent() &&
                !(now < unreachableUntil_ && length(o.position() - unreachable_) < 2.0f);
@@ -449,6 +439,8 @@ void Autopilot::drive(World& w) {
     }
   }
 
+  // Under fire and not in a punching match: a hop makes the shot miss.
+  if (underFire_ && !punch && goal_ != Goal::Idle && goal_ != Goal::Flee) jump = true;
   if (std::abs(dir) > 0.5f) {
     const float s = sign(dir);
     // No floor ahead: jump the gap when the target is beyond it, else stop.
@@ -473,12 +465,6 @@ void Autopilot::drive(World& w) {
     }
     if (!heedless_ && (hazardAhead(w, "Hole", me, s, 1.5f) || hazardAhead(w, "Saw", me, s, 2.0f)))
       jump = true;
-    // A gun it does not want lies in the way: touching it would take it, and
-    // a slow gun in hand does less than fists. Over it. (In versus it takes
-    // what it walks into: there every fist is as quick as its own.)
-    if (!record_ && !armed && choosy_ && goal_ != Goal::Fetch && grounded)
-      for (const auto& row : state::kWeapons)
-        if (!worthTaking(row.tag) && itemAhead(w, row.tag, me, s)) jump = true;
     // Pressing against a wall or a step: over it.
     if (std::abs(me.x - lastX_) > 0.02f)
       stuckSince_ = -1.0;
