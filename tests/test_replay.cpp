@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/world.h"
 #include "scene_fixture.h"
 #include "sim/replay.h"
@@ -45,8 +47,10 @@ SimRun sim(std::vector<std::string> args) {
 }
 
 // Records `steps` steps of the game driven by an input script, with the
-// recorder around each step as the window's loop has it.
-fs::path recordScripted(const TempFolder& dir, int scene, const fs::path& script, int steps) {
+// recorder around each step as the window's loop has it; `between` runs
+// before each step, as the window's own screens do.
+fs::path recordScripted(const TempFolder& dir, int scene, const fs::path& script, int steps,
+                        const std::function<void(World&, int step)>& between = {}) {
   state::resetAll();
   const fs::path file = dir.path() / "run.replay";
   GameConfig config;
@@ -61,6 +65,7 @@ fs::path recordScripted(const TempFolder& dir, int scene, const fs::path& script
   recorder.attach(*world);
   InputScript input(script);
   for (int i = 0; i < steps && !world->quitRequested(); ++i) {
+    if (between) between(*world, i);
     input.before(*world);
     recorder.beforeStep(*world, false);
     world->frame(kReplayStep);
@@ -265,6 +270,31 @@ TEST(Replay, AMalformedReplayNamesTheFileAndLineAndExits2) {
 
 // A run cut short keeps what it wrote: it plays to its last line, and a
 // click on an object the world no longer has there stops it with the line.
+// The window's join screen starts a match between two steps: a replay cannot
+// play that, so the recording ends there, a whole replay of the run so far.
+TEST(Replay, AVersusMatchBegunInTheWindowEndsTheRecordingThere) {
+  TempFolder dir;
+  fs::path script = dir.write("input.json", R"([{"at": 0.5, "click": "Shop._PanelShop"}])");
+  constexpr int kBegun = 90;
+  fs::path file = recordScripted(dir, 0, script, 200, [](World& w, int step) {
+    if (step != kBegun) return;
+    state::versus::Config c;
+    versus::begin(w, c);
+    w.loadSceneNow(c.arena);
+  });
+  std::ifstream in(file);
+  std::string last;
+  for (std::string l; std::getline(in, l);) last = l;
+  EXPECT_EQ(json::parse(last), json({{"end", kBegun}}));
+  SimRun replayed = sim({"--replay", file.string(), "--dump", "-"});
+  ASSERT_EQ(replayed.code, 0) << replayed.err;
+  SimRun headless =
+      sim({"--scene", "0", "--seed", "3", "--now", std::to_string(kNow), "--input", script.string(),
+           "--seconds", std::to_string(kBegun / 60.0), "--dump", "-"});
+  ASSERT_EQ(headless.code, 0) << headless.err;
+  EXPECT_EQ(replayed.out, headless.out);
+}
+
 TEST(Replay, ACutShortRunPlaysToItsLastLineAndAStaleClickStopsIt) {
   TempFolder dir;
   auto cut =

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/prefs.h"
@@ -494,12 +495,28 @@ const KeyRow kKeyTable[] = {
     {"ReduceShakeAndFlashes", 0},
     {"TextSize", 100},
     {"OneThumbControls", 0},
+    {"VersusEmptyPlaces", std::string()},
+    {"VersusTeams", std::string()},
+    {"VersusRounds", 3},
+    {"VersusArena", 0},
+    {"VersusModes", std::string()},
 };
+
+// The table, with the versus devices' bindings: a list of codes for each
+// action of each device, "" for its defaults.
+std::vector<std::pair<std::string, PrefValue>> everyKey() {
+  std::vector<std::pair<std::string, PrefValue>> all;
+  for (const KeyRow& row : kKeyTable) all.emplace_back(row.name, row.absent);
+  for (const char* device : {"Left", "Right", "Controller"})
+    for (const char* action : {"Left", "Right", "Jump", "Dash", "AttckHand", "Pause"})
+      all.emplace_back(std::string("Versus") + device + action, std::string());
+  return all;
+}
 
 TEST(KeysRegistry, ListsExactlyTheTableWithTypesAndAbsentValues) {
   std::map<std::string, PrefValue> want;
-  for (const KeyRow& row : kKeyTable) {
-    EXPECT_TRUE(want.emplace(row.name, row.absent).second) << row.name << " typed twice";
+  for (const auto& [name, absent] : everyKey()) {
+    EXPECT_TRUE(want.emplace(name, absent).second) << name << " typed twice";
   }
   std::map<std::string, PrefValue> got;
   std::vector<std::string> order;
@@ -514,10 +531,10 @@ TEST(KeysRegistry, ListsExactlyTheTableWithTypesAndAbsentValues) {
 
 TEST(KeysRegistry, FreshStoreReadsEveryKeyAsItsAbsentValue) {
   auto prefs = makeMemoryPrefs();
-  for (const KeyRow& row : kKeyTable) {
-    const keys::KeyInfo* k = keys::findKey(row.name);
-    ASSERT_NE(k, nullptr) << row.name;
-    EXPECT_EQ(keys::readAny(*prefs, *k), row.absent) << row.name;
+  for (const auto& [name, absent] : everyKey()) {
+    const keys::KeyInfo* k = keys::findKey(name);
+    ASSERT_NE(k, nullptr) << name;
+    EXPECT_EQ(keys::readAny(*prefs, *k), absent) << name;
   }
   EXPECT_EQ(keys::read(*prefs, keys::DamageHard), 1);  // normal difficulty, never 0
   EXPECT_EQ(keys::read(*prefs, keys::Coin), 0);

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/slot_pilot.h"
 #include "frontend/window.h"
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
@@ -22,6 +24,23 @@
 #include "sim/sim.h"
 
 namespace {
+
+// The autopilot on a versus place, for the window.
+class SlotAutopilot final : public brawl::fe::SlotPilot {
+ public:
+  SlotAutopilot(double skill, std::uint64_t seed, int slot) : pilot_(skill, seed, slot) {}
+  void before(brawl::World& w) override { pilot_.before(w); }
+  void after(brawl::World& w) override { pilot_.after(w); }
+
+ private:
+  brawl::Autopilot pilot_;
+};
+
+brawl::fe::PilotMaker pilotsFor(std::uint64_t seed) {
+  return [seed](int slot, double skill) -> std::unique_ptr<brawl::fe::SlotPilot> {
+    return std::make_unique<SlotAutopilot>(skill, seed, slot);
+  };
+}
 
 // Runs the window on a world made from `config`; the exit code. The world is
 // made on a thread of its own while SDL starts. `ready` runs on the world
@@ -199,7 +218,27 @@ int main(int argc, char** argv) {
           ->expected(0, 1)
           ->default_str("middle");
   pilotOption->excludes(app.get_option("--input"));
+  brawl::VersusArgs versusArgs;
+  addVersusOptions(app, versusArgs,
+                   "--scene is its arena (default 1); the people's places the autopilot does not "
+                   "play are the keyboard's left half, then its right half")
+      ->excludes(pilotOption)
+      ->excludes(app.get_option("--input"));
   if (auto code = parse(app, argc, argv)) return *code;
+  std::optional<brawl::state::versus::Config> versus;
+  if (app.count("--versus")) {
+    try {
+      versus = brawl::versusConfig(versusArgs, app.count("--teams") > 0);
+      if (!app.count("--scene")) config.firstScene = 1;
+      if (config.firstScene < 1)
+        throw CLI::ValidationError("--scene", "a versus match is fought in an arena, 1 or more");
+      versus->arena = config.firstScene;
+    } catch (const CLI::ParseError& e) {
+      std::cerr << brawl::usageError("brawl", e.what());
+      return 2;
+    }
+  }
+  window.pilots = pilotsFor(config.seed);
   if (!dataDir.empty()) config.prefsDir = dataDir;
   if (!screenshot.empty()) window.screenshot = screenshot;
   std::shared_ptr<brawl::InputScript> script;
@@ -234,10 +273,15 @@ int main(int argc, char** argv) {
       std::cerr << e.what() << "\n";
       return e.exitCode;
     }
-    config.beforeFirstScene = [&](brawl::World& w) { recorder->begin(w, config); };
+    config.beforeFirstScene = [&](brawl::World& w) {
+      if (versus) brawl::versus::begin(w, *versus);
+      recorder->begin(w, config);
+    };
     window.recordBefore = [&](brawl::World& w, bool frozen) { recorder->beforeStep(w, frozen); };
     window.recordAfter = [&](brawl::World& w) { recorder->afterStep(w); };
   }
+  if (versus && !recorder)
+    config.beforeFirstScene = [&](brawl::World& w) { brawl::versus::begin(w, *versus); };
   const int code = play(
       config, window,
       [&](brawl::World& w) {

@@ -6,6 +6,7 @@
 #include "common/scene_refs.h"
 #include "state/keys.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl {
 
@@ -136,7 +137,9 @@ void Pasue::sceneExit(bool withClick, TimedCall loader, double delay) {
 }
 
 void Pasue::adPacingCheck() {
-  if (exitAdvertAsked_) return;
+  // A versus match shows no advert: its scene starts count in its own store,
+  // not in the player's pacing.
+  if (exitAdvertAsked_ || state::versus::on()) return;
   exitAdvertAsked_ = true;
   int& count = state::Pasue::HealthAds;
   if (count == 10) {

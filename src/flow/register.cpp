@@ -9,6 +9,7 @@
 #include "flow/start_fight_menu.h"
 #include "flow/start_game.h"
 #include "flow/start_game_tut.h"
+#include "flow/versus_menu.h"
 #include "flow/versus_rounds.h"
 #include "flow/winner.h"
 #include "platform/registry.h"
@@ -17,6 +18,7 @@ namespace brawl {
 
 void registerFlowComponents(ComponentRegistry& r) {
   r.add<VersusRounds>("VersusRounds").op("NextRound", &VersusRounds::NextRound);
+  r.add<VersusMenu>("VersusMenu").op("Open", &VersusMenu::Open);
   r.add<ArenaBounds>("ArenaBounds")
       .field("Player", &ArenaBounds::Player)
       .field("Walls", &ArenaBounds::Walls);

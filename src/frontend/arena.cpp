@@ -14,6 +14,7 @@
 #include "frontend/shapes.h"
 #include "frontend/text.h"
 #include "platform/world.h"
+#include "state/versus.h"
 
 namespace brawl::fe {
 
@@ -493,14 +494,15 @@ std::optional<bool> dashReady(World& world) {
 }
 }  // namespace
 
-void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& m) {
+void ArenaRenderer::drawHealthBar(Gfx& g, TextRenderer& text, const View& v, GameObject& o,
+                                  Memory& m) {
   const Sprite& sp = *o.sprite();
   const Widget* wd = o.widget();
   float fill = wd ? std::clamp(wd->fill, 0.0f, 1.0f) : 1.0f;
   RGBA col = wd ? rgba(wd->color) : rgba(sp.color);
   GameObject* fighter = fighterAncestor(o.world(), o);
   int slot = fighter ? slotOfTag(fighter->tag()) : -1;
-  col = slotColour(slot, col);
+  col = barColour(slot, col);
   col.a = 255;
   Vec2 s = o.lossyScale();
   float bw = std::max(sp.size.x * std::fabs(s.x) * 1.2f, 1.3f) * v.ppu;
@@ -520,10 +522,38 @@ void ArenaRenderer::drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& 
   if (accessibility().safePalette && slot >= 0)
     drawCue(g, {x - bh * 0.9f, c.y}, bh * 0.85f, kSafePalette.cues[static_cast<std::size_t>(slot)],
             col, kInk);
-  std::optional<bool> dash = dashMark_ && slot == 0 ? dashReady(o.world()) : std::nullopt;
-  if (dash) {
+  const bool person =
+      slot >= 0 && state::versus::on() && state::versus::seat(slot) == state::versus::Seat::Person;
+  // The dash mark: the player's lit DASH button, or in versus each person's
+  // dash readiness.
+  bool showDash = false, ready = false;
+  if (dashMark_ && state::versus::on() && person) {
+    showDash = true;
+    ready = state::versus::match().dashReady[static_cast<std::size_t>(slot)];
+  } else if (dashMark_ && !state::versus::on() && slot == 0) {
+    if (std::optional<bool> lit = dashReady(o.world())) {
+      showDash = true;
+      ready = *lit;
+    }
+  }
+  if (person) {
+    // A person's fighter carries its place's name in its colour, with its
+    // shape of the colour-blind palette, over its bar.
+    TextStyle st;
+    st.px = std::max(9, static_cast<int>(bh * 1.9f));
+    st.color = shade(
+        slotColour(slot, rgba(fighter->sprite() ? fighter->sprite()->color : sp.color)), 1.15f);
+    st.outline = std::max(1, st.px / 9);
+    const std::string name = "P" + std::to_string(slot + 1);
+    const float tw = static_cast<float>(text.measure(name, st).x);
+    const float ly = y - ow - st.px * 0.62f;
+    const float cue = st.px * 0.42f;
+    drawCue(g, {c.x - tw / 2 - cue * 1.2f, ly}, cue,
+            kSafePalette.cues[static_cast<std::size_t>(slot)], st.color, kInk);
+    text.draw(g, name, st, c.x + cue * 0.6f, ly);
+  }
+  if (showDash) {
     // Gold with a double chevron while the dash is ready, grey while it cools down.
-    const bool ready = *dash;
     const float r = std::max(3.0f, bh * 1.05f);
     const P m{x + bw + ow + r * 1.25f, c.y};
     g.outlinedCircle(m, r, ow, ready ? hex(0xffd166) : RGBA{90, 90, 102, 255}, kInk);
@@ -628,7 +658,7 @@ void ArenaRenderer::draw(Gfx& g, TextRenderer& text, World& world, const View& v
       continue;
     }
     if (sp.shape == "healthbar") {
-      drawHealthBar(g, v, o, m);
+      drawHealthBar(g, text, v, o, m);
       continue;
     }
     ShapeContext c;

@@ -59,7 +59,7 @@ class ArenaRenderer {
   struct Floor {
     float x0, x1, top;
   };
-  void drawHealthBar(Gfx& g, const View& v, GameObject& o, Memory& m);
+  void drawHealthBar(Gfx& g, TextRenderer& text, const View& v, GameObject& o, Memory& m);
   void drawShadow(Gfx& g, const View& v, GameObject& o, const std::vector<Floor>& floors);
   void drawWorldText(Gfx& g, TextRenderer& text, const View& v, GameObject& o);
 

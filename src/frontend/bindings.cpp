@@ -65,12 +65,65 @@ const std::array<ActionRow, kActionCount> kActions{{
 
 const ActionRow& rowOf(Action a) { return kActions[static_cast<std::size_t>(a)]; }
 
+namespace {
+// Up to three default keys, or two buttons, of an action.
+constexpr std::array<SDL_Scancode, 3> keys3(SDL_Scancode a, SDL_Scancode b = kNoKey,
+                                            SDL_Scancode c = kNoKey) {
+  return {a, b, c};
+}
+constexpr std::array<SDL_GameControllerButton, 2> pad2(SDL_GameControllerButton a,
+                                                       SDL_GameControllerButton b = kNoButton) {
+  return {a, b};
+}
+}  // namespace
+
+// Rows in the order of Action: left, right, jump, dash, hit, pause.
+const BindingSet kLeftHalf{
+    .stored = {keys::VersusLeftLeft, keys::VersusLeftRight, keys::VersusLeftJump,
+               keys::VersusLeftDash, keys::VersusLeftAttckHand, keys::VersusLeftPause},
+    .keys = {keys3(SDL_SCANCODE_A), keys3(SDL_SCANCODE_D), keys3(SDL_SCANCODE_W),
+             keys3(SDL_SCANCODE_S, SDL_SCANCODE_LSHIFT), keys3(SDL_SCANCODE_F, SDL_SCANCODE_G),
+             keys3(SDL_SCANCODE_Q)}};
+const BindingSet kRightHalf{
+    .stored = {keys::VersusRightLeft, keys::VersusRightRight, keys::VersusRightJump,
+               keys::VersusRightDash, keys::VersusRightAttckHand, keys::VersusRightPause},
+    .keys = {keys3(SDL_SCANCODE_LEFT), keys3(SDL_SCANCODE_RIGHT), keys3(SDL_SCANCODE_UP),
+             keys3(SDL_SCANCODE_DOWN, SDL_SCANCODE_RSHIFT),
+             keys3(SDL_SCANCODE_SLASH, SDL_SCANCODE_RCTRL, SDL_SCANCODE_KP_0),
+             keys3(SDL_SCANCODE_P)}};
+const BindingSet kVersusPad{
+    .pad = true,
+    .stored = {keys::VersusControllerLeft, keys::VersusControllerRight, keys::VersusControllerJump,
+               keys::VersusControllerDash, keys::VersusControllerAttckHand,
+               keys::VersusControllerPause},
+    .buttons = {pad2(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad2(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                pad2(SDL_CONTROLLER_BUTTON_A), pad2(SDL_CONTROLLER_BUTTON_B),
+                pad2(SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y),
+                pad2(SDL_CONTROLLER_BUTTON_START)}};
+
+namespace {
+
+template <class T, std::size_t N>
+std::vector<T> present(const std::array<T, N>& codes, T none) {
+  std::vector<T> out;
+  for (T c : codes)
+    if (c != none) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
 Bindings::Bindings() {
   for (const ActionRow& row : kActions) {
-    for (SDL_Scancode k : row.keys)
-      if (k != kNoKey) keys_[index(row.action)].push_back(k);
-    for (SDL_GameControllerButton b : row.buttons)
-      if (b != kNoButton) buttons_[index(row.action)].push_back(b);
+    keys_[index(row.action)] = present(row.keys, kNoKey);
+    buttons_[index(row.action)] = present(row.buttons, kNoButton);
+  }
+}
+
+Bindings::Bindings(const BindingSet& set) : set_(&set) {
+  for (std::size_t i = 0; i < kActionCount; ++i) {
+    keys_[i] = present(set.keys[i], kNoKey);
+    buttons_[i] = present(set.buttons[i], kNoButton);
   }
 }
 
@@ -124,33 +177,78 @@ void bindAlone(std::array<std::vector<T>, kActionCount>& slots, std::size_t a, T
 
 }  // namespace
 
+namespace {
+
+// A stored list of keys, none when it is not one (the fixed keys dropped).
+std::optional<std::vector<SDL_Scancode>> storedKeys(const std::string& text) {
+  auto codes = parseCodes(text, SDL_NUM_SCANCODES);
+  if (!codes) return std::nullopt;
+  std::vector<SDL_Scancode> ks;
+  for (int c : *codes)
+    if (c != kNoKey && !Bindings::fixedKey(static_cast<SDL_Scancode>(c)))
+      ks.push_back(static_cast<SDL_Scancode>(c));
+  if (ks.empty()) return std::nullopt;
+  return ks;
+}
+
+std::optional<std::vector<SDL_GameControllerButton>> storedButtons(const std::string& text) {
+  auto codes = parseCodes(text, SDL_CONTROLLER_BUTTON_MAX);
+  if (!codes) return std::nullopt;
+  std::vector<SDL_GameControllerButton> bs;
+  for (int c : *codes) bs.push_back(static_cast<SDL_GameControllerButton>(c));
+  return bs;
+}
+
+}  // namespace
+
 Bindings Bindings::load(const Prefs& prefs) {
   Bindings b;
   for (const ActionRow& row : kActions) {
     std::size_t i = index(row.action);
-    if (auto codes = parseCodes(keys::read(prefs, row.keyboardKey), SDL_NUM_SCANCODES)) {
-      std::vector<SDL_Scancode> ks;
-      for (int c : *codes)
-        if (c != kNoKey && !fixedKey(static_cast<SDL_Scancode>(c)))
-          ks.push_back(static_cast<SDL_Scancode>(c));
-      if (!ks.empty()) b.keys_[i] = ks;
-    }
-    if (auto codes = parseCodes(keys::read(prefs, row.controllerKey), SDL_CONTROLLER_BUTTON_MAX)) {
-      b.buttons_[i].clear();
-      for (int c : *codes) b.buttons_[i].push_back(static_cast<SDL_GameControllerButton>(c));
+    if (auto ks = storedKeys(keys::read(prefs, row.keyboardKey))) b.keys_[i] = *ks;
+    if (auto bs = storedButtons(keys::read(prefs, row.controllerKey))) b.buttons_[i] = *bs;
+  }
+  return b;
+}
+
+Bindings Bindings::load(const Prefs& prefs, const BindingSet& set) {
+  Bindings b(set);
+  for (std::size_t i = 0; i < kActionCount; ++i) {
+    const std::string text = keys::read(prefs, set.stored[i]);
+    if (!set.pad) {
+      if (auto ks = storedKeys(text)) b.keys_[i] = *ks;
+    } else if (auto bs = storedButtons(text)) {
+      b.buttons_[i] = *bs;
     }
   }
   return b;
 }
 
 void Bindings::save(Prefs& prefs) const {
-  Bindings defaults;
-  for (const ActionRow& row : kActions) {
-    std::size_t i = index(row.action);
-    keys::write(prefs, row.keyboardKey, keys_[i] == defaults.keys_[i] ? "" : joinCodes(keys_[i]));
-    keys::write(prefs, row.controllerKey,
-                buttons_[i] == defaults.buttons_[i] ? "" : joinCodes(buttons_[i]));
+  const Bindings defaults = set_ ? Bindings(*set_) : Bindings();
+  auto text = [&](const auto& now, const auto& then) { return now == then ? "" : joinCodes(now); };
+  for (std::size_t i = 0; i < kActionCount; ++i) {
+    if (set_) {
+      keys::write(
+          prefs, set_->stored[i],
+          set_->pad ? text(buttons_[i], defaults.buttons_[i]) : text(keys_[i], defaults.keys_[i]));
+      continue;
+    }
+    keys::write(prefs, kActions[i].keyboardKey, text(keys_[i], defaults.keys_[i]));
+    keys::write(prefs, kActions[i].controllerKey, text(buttons_[i], defaults.buttons_[i]));
   }
+}
+
+bool Bindings::bindKeyApart(Action a, SDL_Scancode k, Bindings& other) {
+  const std::vector<SDL_Scancode> old = keys(a);
+  if (!bindKey(a, k)) return false;
+  for (auto& ks : other.keys_) {
+    auto it = std::find(ks.begin(), ks.end(), k);
+    if (it == ks.end()) continue;
+    ks.erase(it);
+    if (ks.empty() && !old.empty() && old.front() != k) ks.push_back(old.front());
+  }
+  return true;
 }
 
 std::optional<Action> Bindings::actionOfKey(SDL_Scancode k) const {
@@ -181,10 +279,10 @@ bool Bindings::bindButton(Action a, SDL_GameControllerButton b) {
   return true;
 }
 
-std::string Bindings::keyNames(Action a) const {
+std::string Bindings::keyNames(Action a, std::string_view between) const {
   std::string out;
   for (SDL_Scancode k : keys(a)) {
-    if (!out.empty()) out += " / ";
+    if (!out.empty()) out += between;
     const char* name = SDL_GetScancodeName(k);
     out += name && *name ? name : "#" + std::to_string(static_cast<int>(k));
   }
@@ -228,10 +326,10 @@ std::string Bindings::buttonName(SDL_GameControllerButton b) {
   }
 }
 
-std::string Bindings::buttonNames(Action a) const {
+std::string Bindings::buttonNames(Action a, std::string_view between) const {
   std::string out;
   for (SDL_GameControllerButton b : buttons(a)) {
-    if (!out.empty()) out += " / ";
+    if (!out.empty()) out += between;
     out += buttonName(b);
   }
   return out.empty() ? "-" : out;

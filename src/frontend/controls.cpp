@@ -128,6 +128,10 @@ void Controls::type(World& world, ObjectRef field) {
 
 bool Controls::held(Action a) const { return keysHeld(a) || padHeld(a); }
 
+bool Controls::buttonHeld(SDL_GameControllerButton b) const {
+  return std::ranges::any_of(pads_, [&](const auto& pad) { return pad.second.buttons.count(b); });
+}
+
 float Controls::padAxis() const {
   float best = 0;
   auto any = [](const Pad& pad, const std::vector<SDL_GameControllerButton>& bs) {

@@ -75,6 +75,9 @@ class Controls {
   void track(const SDL_Event& e);
   // The action's keys or buttons are held now (the settings' binding test).
   bool held(Action a) const;
+  // This key, or this button of any controller, is held now.
+  bool keyHeld(SDL_Scancode k) const { return keys_.count(k) != 0; }
+  bool buttonHeld(SDL_GameControllerButton b) const;
   // A controller that was in use was unplugged since the last call.
   bool takeUnplugged() { return std::exchange(unplugged_, false); }
   int controllers() const { return static_cast<int>(opened_.size()); }

@@ -10,6 +10,7 @@
 #include "frontend/words.h"
 #include "platform/world.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl::fe {
 
@@ -90,6 +91,12 @@ bool drawnOnScreen(const GameObject& o, const UiState* ui) {
   }
   // "0/0" says nothing to a player with no weapon in hand.
   if (o.name() == "AmmoAmount" && state::PastolFire::numperweapon == 0) return false;
+  // Versus pays nothing and is even: no wallet, coins picked up or level,
+  // and no one person's ammunition in the corner.
+  if (state::versus::on())
+    for (const GameObject* p = &o; p; p = p->parent())
+      for (std::string_view name : {"AmmoAmount", "WalletPill", "PickedCoinsPill", "XPPill"})
+        if (p->name() == name) return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "frontend/access.h"
 #include "state/combatants.h"
+#include "state/versus.h"
 
 namespace brawl::fe {
 
@@ -17,17 +18,38 @@ const SafePalette kSafePalette{
     .cues = {Cue::Circle, Cue::Triangle, Cue::Square, Cue::Diamond},
 };
 
-RGBA slotColour(int slot, RGBA scene) {
-  if (!accessibility().safePalette || slot < 0 || slot >= 4) return scene;
-  if (state::matchMode() == state::MatchMode::FreeForAll) return kSafePalette.fighters[slot];
-  // Team and three against one: the sides the match plays.
+namespace {
+
+// Team, three against one, and two against two in versus.
+bool sidesPlayed() {
+  if (state::versus::on()) return state::versus::match().config.teams;
+  return state::matchMode() != state::MatchMode::FreeForAll;
+}
+
+// The side's colour from a pair (the player's side, the other), a little
+// lighter for all but the side's first fighter, so that partners share a hue.
+RGBA sideColour(int slot, const std::array<RGBA, 2>& pair) {
   int side = state::kCombatants[static_cast<std::size_t>(slot)].side();
   bool ours = side == state::kCombatants[state::kPlayerSlot].side();
-  // Partners share their side's hue; the others of a side a little lighter.
-  RGBA team = kSafePalette.teams[ours ? 0 : 1];
   auto first = std::ranges::find_if(state::kCombatants,
                                     [&](const state::Combatant& c) { return c.side() == side; });
-  return first->slot != slot ? shade(team, 1.18f) : team;
+  return first->slot != slot ? shade(pair[ours ? 0 : 1], 1.18f) : pair[ours ? 0 : 1];
+}
+
+}  // namespace
+
+RGBA slotColour(int slot, RGBA scene) {
+  if (!accessibility().safePalette || slot < 0 || slot >= 4) return scene;
+  if (!sidesPlayed()) return kSafePalette.fighters[slot];
+  return sideColour(slot, kSafePalette.teams);
+}
+
+RGBA barColour(int slot, RGBA scene) {
+  // The team mode's bars come from the scene's own team colours; versus has
+  // none, so its two sides take the same blue and red.
+  if (slot >= 0 && slot < 4 && state::versus::on() && sidesPlayed() && !accessibility().safePalette)
+    return sideColour(slot, {hex(0x3d7bff), hex(0xef476f)});
+  return slotColour(slot, scene);
 }
 
 int slotOfTag(std::string_view tag) {

@@ -24,6 +24,9 @@ extern const SafePalette kSafePalette;
 // The colour slot `slot` is drawn in: `scene` (its colour in the scene data)
 // unless the safe palette is on.
 RGBA slotColour(int slot, RGBA scene);
+// A health bar's: the slot's, but in versus two against two the side's hue
+// for both partners.
+RGBA barColour(int slot, RGBA scene);
 // The slot of a fighter by its body tag, or of the health bar under it; -1
 // for anything else.
 int slotOfTag(std::string_view tag);

@@ -1,6 +1,8 @@
 #include "frontend/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "frontend/access.h"
@@ -9,6 +11,7 @@
 #include "frontend/save_notice.h"
 #include "frontend/widget_focus.h"
 #include "frontend/words.h"
+#include "game/versus.h"
 #include "platform/world.h"
 #include "state/shared.h"
 
@@ -31,7 +34,91 @@ Vec2 windowToCanvas(const WindowSize& size, float x, float y) {
 }
 
 Screen::Screen(World& world, SDL_Renderer* renderer, const FontFiles& fonts)
-    : world_(world), text_(renderer, fonts), gfx_(renderer) {}
+    : world_(world),
+      text_(renderer, fonts),
+      gfx_(renderer),
+      arenaDraw_(SDL_GetPerformanceCounter()) {}
+
+// ------------------------------------------------------------------ versus
+
+VersusScreens::Now Screen::versusNow() const {
+  return {.touch = controls_.touchOnly() || controls_.device() == InputDevice::Touch,
+          .waiting = play_.running() ? play_.waiting() : std::nullopt};
+}
+
+void Screen::beginVersus(const state::versus::Config& config, const VersusPlay::People& people) {
+  releaseAll();
+  nav_.release();
+  // As every way out of a scene does, the next one starts running.
+  world_.setTimeScale(1.0);
+  versus::begin(world_, config);
+  play_.start(people, config, pilots_);
+  world_.loadSceneNow(config.arena);
+  noticeScene();
+}
+
+void Screen::versusAsk(VersusScreens::Ask ask) {
+  using Ask = VersusScreens::Ask;
+  switch (ask) {
+    case Ask::None:
+      return;
+    case Ask::Back:
+      versus_.closeJoin(world_.prefs());
+      return;
+    case Ask::Start:
+    case Ask::Rematch: {
+      const VersusLobby& lobby = versus_.lobby();
+      int arena = lobby.arena();
+      if (arena == 0) {
+        // A draw of its own: the world's generator is the match's.
+        arenaDraw_ = arenaDraw_ * 6364136223846793005ull + 1442695040888963407ull;
+        arena = 1 + static_cast<int>((arenaDraw_ >> 33) % VersusLobby::kArenas);
+      }
+      VersusPlay::People people = play_.people();
+      std::array<bool, state::versus::kSlots> handed{};
+      if (ask == Ask::Start) {
+        for (int i = 0; i < VersusLobby::kPlaces; ++i)
+          people[static_cast<std::size_t>(i)] = lobby.place(i).person;
+        versus_.closeJoin(world_.prefs());
+      } else {
+        for (int i = 0; i < VersusLobby::kPlaces; ++i)
+          handed[static_cast<std::size_t>(i)] = play_.handedOver(i);
+      }
+      beginVersus(lobby.config(arena), people);
+      // A place given to a computer fighter stays its for the rematch.
+      for (int i = 0; i < VersusLobby::kPlaces; ++i)
+        if (handed[static_cast<std::size_t>(i)]) play_.handOver(i, pilots_);
+      return;
+    }
+    case Ask::Menu:
+      releaseAll();
+      world_.setTimeScale(1.0);
+      // Loading the menu ends the match (game/versus.h).
+      world_.loadSceneNow(0);
+      play_.stop();
+      noticeScene();
+      return;
+    case Ask::HandOver:
+      if (auto place = play_.waiting()) play_.handOver(*place, pilots_);
+      return;
+  }
+}
+
+void Screen::pauseForAll() {
+  if (play_.waiting() || state::versus::roundDecided()) return;
+  Controls::togglePause(world_);
+}
+
+bool Screen::versusEvent(const SDL_Event& e) {
+  if (!play_.running() || !state::versus::on() || world_.sceneIndex() == 0) return false;
+  const bool device = e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
+  if (!device) return false;
+  controls_.track(e);
+  if (e.type == SDL_KEYDOWN && e.key.repeat) return true;
+  if (play_.handle(e) == VersusPlay::Ask::Pause) pauseForAll();
+  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) pauseForAll();
+  return true;
+}
 
 void Screen::noticeScene() {
   if (world_.sceneLoads() == seenLoads_) return;
@@ -50,6 +137,8 @@ void Screen::noticeScene() {
 
 void Screen::pauseMatch() {
   if (world_.adverts().isShowing() || world_.timeScale() == 0.0) return;
+  // A versus match that is over waits on its result screen, not paused.
+  if (state::versus::on() && state::versus::match().over) return;
   if (GameObject* b = world_.findButton("Pasue.Panel_")) world_.click(*b);
 }
 
@@ -65,6 +154,8 @@ void Screen::applyStored(const View* view) {
   if (!(a == accessibility())) setAccess(a);
   Bindings b = Bindings::load(world_.prefs());
   if (!(b == controls_.bindings())) controls_.setBindings(b);
+  VersusSets sets = VersusSets::load(world_.prefs());
+  if (!(sets == play_.sets())) play_.setSets(sets);
 }
 
 namespace {
@@ -102,6 +193,13 @@ std::optional<FocusScreen> Screen::focusScreen() {
     s.press = [this](const FocusTarget&) { world_.closeAdvertEarly(); };
     return s;
   }
+  if (!settings_.isOpen())
+    if (std::optional<FocusScreen> s = versus_.focusScreen(versusNow())) {
+      s->press = [this](const FocusTarget& t) {
+        if (auto item = versus_.itemOf(t.id, versusNow())) versusAsk(versus_.press(*item));
+      };
+      return s;
+    }
   if (settings_.isOpen()) {
     FocusScreen s = settings_.focusScreen();
     s.press = [this](const FocusTarget& t) {
@@ -154,6 +252,22 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
     nav_.release();
     pauseMatch();
   }
+  // A versus match follows its devices letting go, moving a stick and
+  // coming and going whatever screen is up.
+  if (play_.running() &&
+      (e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP ||
+       e.type == SDL_CONTROLLERAXISMOTION || e.type == SDL_CONTROLLERDEVICEREMOVED))
+    if (play_.handle(e) == VersusPlay::Ask::Gone) pauseMatch();
+  // On the join screen a device's own buttons take and leave places.
+  if (versus_.joinOpen() && !world_.adverts().isShowing()) {
+    const VersusScreens::Took took = versus_.deviceEvent(e, play_.sets());
+    if (took != VersusScreens::Took::No) {
+      controls_.track(e);
+      if (took == VersusScreens::Took::Press)
+        if (std::optional<FocusScreen> screen = focusScreen()) navigate(*screen, Nav::Press);
+      return;
+    }
+  }
   // Held directions are followed whatever takes the event.
   std::vector<Nav> navs = nav_.take(e);
   const bool typing = !controls_.ui().focused.isNone();
@@ -182,6 +296,29 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
       if (it->rect.contains(at) && focus_.take(it->id)) break;
   }
 
+  // A versus screen takes the pointer: a press on a target presses it.
+  if (screen && screen->scope >= VersusScreens::kScope && screen->scope < SettingsScreen::kScope &&
+      !world_.adverts().isShowing()) {
+    std::optional<Vec2> up;
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID &&
+        e.button.button == SDL_BUTTON_LEFT)
+      up = windowToCanvas(size, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (e.type == SDL_FINGERUP)
+      up = windowToCanvas(size, e.tfinger.x * size.windowW, e.tfinger.y * size.windowH);
+    if (up)
+      for (auto it = screen->targets.rbegin(); it != screen->targets.rend(); ++it)
+        if (it->rect.contains(*up) && focus_.take(it->id)) {
+          navigate(*screen, Nav::Press);
+          break;
+        }
+    const bool pointer = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+                         e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
+                         e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+    if (pointer) {
+      controls_.noteDevice(e);
+      return;
+    }
+  }
   if (settings_.isOpen() && !world_.adverts().isShowing()) {
     std::optional<Vec2> at;
     if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
@@ -219,6 +356,13 @@ void Screen::handle(const SDL_Event& e, const WindowSize& size) {
     controls_.spend(e);
     return;
   }
+  // The join screen's keys and buttons are its own; the game underneath
+  // (the menu's demo fight) is not the player's.
+  if (versus_.joinOpen()) {
+    if (!(e.type == SDL_KEYDOWN && e.key.repeat)) controls_.track(e);
+    return;
+  }
+  if (versusEvent(e)) return;
   controls_.handle(
       e, world_, [&](float x, float y) { return windowToCanvas(size, x, y); }, size.windowW,
       size.windowH);
@@ -247,6 +391,14 @@ void Screen::step(double dt) {
     releaseAll();
     settings_.open();
   }
+  if (std::exchange(state::versus::joinScreenAsked(), false) && world_.sceneIndex() == 0 &&
+      !state::versus::on() && !settings_.isOpen()) {
+    releaseAll();
+    versus_.openJoin(world_.prefs());
+  }
+  // The match ended by itself (the pause panel's MENU loaded the menu).
+  if (play_.running() && !state::versus::on()) play_.stop();
+  versus_.update(world_);
   // Held directions repeat on the screen shown; a screen that comes or goes
   // (a panel opening, the match resuming) lets go of them.
   {
@@ -265,7 +417,7 @@ void Screen::step(double dt) {
       for (Nav n : repeats) navigate(*screen, n);
     }
   }
-  if (settings_.isOpen()) {
+  if (settings_.isOpen() || versus_.joinOpen()) {
     // The game goes on underneath (the menu's demo fight), without the player's input.
     if (observe_) observe_(world_, false);
     world_.frame(dt);
@@ -278,15 +430,20 @@ void Screen::step(double dt) {
   }
   if (scriptBefore_) {
     scriptBefore_(world_);
+    play_.beforeStep(world_);
     if (observe_) observe_(world_, false);
     world_.frame(dt);
     observed();
+    play_.afterStep(world_);
     if (scriptAfter_) scriptAfter_(world_);
   } else {
     controls_.beforeFrame(world_);
+    // After the controls: a touch screen's place reads what they put in.
+    play_.beforeStep(world_);
     if (observe_) observe_(world_, false);
     world_.frame(dt);
     observed();
+    play_.afterStep(world_);
     controls_.afterFrame();
   }
   noticeScene();
@@ -307,6 +464,7 @@ void Screen::stepReplay(double dt) {
       settings_.close();
   }
   world_.frame(dt);
+  versus_.update(world_);
   noticeScene();
   afterWorld(dt);
 }
@@ -350,6 +508,7 @@ bool Screen::record(int w, int h, double realTime) {
   hidden.discard();
   drawModeBanner(gfx_, text_, world_, view);
   gfx_.flush();
+  versus_.draw(gfx_, text_, view, world_, play_.sets(), versusNow(), realTime);
   applyStored(&view);
   settings_.draw(gfx_, text_, view, world_, controls_, realTime);
   if (world_.adverts().isShowing()) {

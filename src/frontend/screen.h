@@ -21,8 +21,12 @@
 #include "frontend/hud.h"
 #include "frontend/result_beat.h"
 #include "frontend/settings_screen.h"
+#include "frontend/slot_pilot.h"
 #include "frontend/text.h"
+#include "frontend/versus_play.h"
+#include "frontend/versus_screen.h"
 #include "platform/scene_loader.h"
+#include "state/versus.h"
 
 namespace brawl {
 class World;
@@ -70,7 +74,10 @@ class Screen {
   // After the picture is shown: lets unused text textures go.
   void endFrame() { text_.endFrame(); }
   // Lets go of every key, button and touch.
-  void releaseAll() { controls_.releaseAll(world_); }
+  void releaseAll() {
+    controls_.releaseAll(world_);
+    play_.release();
+  }
   // Scripted input in place of the controls: `before` and `after` run just
   // before and just after each frame of the world.
   void setScript(std::function<void(World&)> before, std::function<void(World&)> after) {
@@ -113,6 +120,15 @@ class Screen {
   const Focus& focus() const { return focus_; }
   ArenaRenderer& arena() { return arena_; }
 
+  // Versus: what plays slot 0's computer fighter and a place handed to a
+  // computer fighter (the game's autopilot; without it they stand still).
+  void setPilots(PilotMaker pilots) { pilots_ = std::move(pilots); }
+  VersusScreens& versus() { return versus_; }
+  VersusPlay& versusPlay() { return play_; }
+  // Starts a versus match with these devices in their places and loads its
+  // arena (the join screen's START and REMATCH; `brawl --versus`).
+  void beginVersus(const state::versus::Config& config, const VersusPlay::People& people);
+
  private:
   World& world_;
   TextRenderer text_;
@@ -124,6 +140,18 @@ class Screen {
   AdvertOverlay advert_;
   ResultBeat beat_;
   SettingsScreen settings_;
+  VersusScreens versus_;
+  VersusPlay play_;
+  PilotMaker pilots_;
+  std::uint64_t arenaDraw_ = 0;  // the next random arena's draw
+  VersusScreens::Now versusNow() const;
+  // What a press on a versus screen asked of the window.
+  void versusAsk(VersusScreens::Ask ask);
+  // A person's pause: for all, but not while a place waits for its
+  // controller or a round is decided.
+  void pauseForAll();
+  // The events a versus match takes: its people's devices.
+  bool versusEvent(const SDL_Event& e);
   Focus focus_;
   NavInput nav_;
   std::uint64_t navScope_ = ~std::uint64_t{0};

@@ -8,10 +8,12 @@
 #include "frontend/layout.h"
 #include "frontend/palette.h"
 #include "frontend/shapes.h"
+#include "frontend/versus_play.h"
 #include "frontend/words.h"
 #include "platform/world.h"
 #include "state/keys.h"
 #include "state/shared.h"
+#include "state/versus.h"
 
 namespace brawl::fe {
 
@@ -23,9 +25,15 @@ struct Words {
   const char* arabic;
 };
 constexpr Words kTitle{"SETTINGS", "الإعدادات"};
-constexpr Words kControls{"CONTROLS", "التحكم"};
 constexpr Words kKeyboard{"KEYBOARD", "لوحة المفاتيح"};
 constexpr Words kController{"CONTROLLER", "وحدة التحكم"};
+// The pages' tabs, and the versus page's columns and the words under them.
+constexpr Words kPages[] = {{"ONE PLAYER", "لاعب واحد"}, {"VERSUS", "مواجهة"}};
+constexpr Words kVersusHeads[] = {
+    {"LEFT HALF", "النصف الأيسر"}, {"RIGHT HALF", "النصف الأيمن"}, {"CONTROLLERS", "وحدات التحكم"}};
+constexpr Words kVersusTest{
+    "The keys of each half light as they are pressed; the halves never share a key.",
+    "تضيء مفاتيح كل نصف عند ضغطها؛ ولا يتشارك النصفان مفتاحًا."};
 constexpr Words kTest{"Press your keys or buttons to test them:",
                       "اضغط مفاتيحك أو أزرارك لتجربتها:"};
 constexpr Words kPressKey{"Press the new key (Esc: keep the old one)",
@@ -62,6 +70,9 @@ constexpr float kRowTop = 185, kRowStep = 68;
 constexpr float kChipY = -265, kChipX = -650, kChipStep = 106, kChipW = 96;
 constexpr float kNameX = 200, kValueX = 500, kValueW = 280, kRowH = 50;
 constexpr float kSwatchX = 700;
+// The page tabs, and the versus page's three columns.
+constexpr float kTabY = 300, kTabW = 250, kTabX[] = {-560, -290};
+constexpr float kVersusX[] = {-425, -235, -45}, kVersusW = 180;
 
 float rowY(int i) { return kRowTop - i * kRowStep; }
 
@@ -94,6 +105,7 @@ WindowSizeChoice nextSize(int w, int h) {
 
 void resetSettings(Prefs& prefs) {
   Bindings{}.save(prefs);
+  VersusSets{}.save(prefs);
   keys::write(prefs, keys::MusicVolume, keys::MusicVolume.absent);
   keys::write(prefs, keys::EffectsVolume, keys::EffectsVolume.absent);
   keys::write(prefs, keys::Fullscreen, keys::Fullscreen.absent);
@@ -104,6 +116,8 @@ void resetSettings(Prefs& prefs) {
 
 void SettingsScreen::open() {
   open_ = true;
+  // Opened in a versus match, it shows the versus devices' keys first.
+  versusPage_ = state::versus::on();
   listening_.reset();
   pressed_.reset();
   dragging_ = false;
@@ -118,7 +132,18 @@ void SettingsScreen::close() {
 
 std::vector<SettingsScreen::Item> SettingsScreen::items() const {
   std::vector<Item> out;
+  for (int page = 0; page < 2; ++page)
+    out.push_back({Kind::Page, page, {place(kTabX[page], kTabY), {kTabW - 20, 50}}});
   for (int i = 0; i < kActionCount; ++i) {
+    if (versusPage_) {
+      for (Kind k : {Kind::LeftCell, Kind::RightCell, Kind::VersusPadCell})
+        out.push_back(
+            {k,
+             i,
+             {place(kVersusX[static_cast<int>(k) - static_cast<int>(Kind::LeftCell)], rowY(i)),
+              {kVersusW, kCellH}}});
+      continue;
+    }
     out.push_back({Kind::KeyCell, i, {place(kKeyX, rowY(i)), {kKeyW, kCellH}}});
     out.push_back({Kind::PadCell, i, {place(kPadX, rowY(i)), {kPadW, kCellH}}});
   }
@@ -153,12 +178,13 @@ FocusScreen SettingsScreen::focusScreen() const {
   screen.scope = kScope;
   screen.rightToLeft = rightToLeftLayout();
   for (const Item& it : items())
-    screen.targets.push_back({.id = kScope | static_cast<std::uint64_t>(it.kind) << 8 |
-                                    static_cast<std::uint64_t>(it.index),
-                              .rect = it.rect,
-                              .main = it.kind == Kind::KeyCell && it.index == 0,
-                              .back = it.kind == Kind::Back,
-                              .slider = it.kind == Kind::Music || it.kind == Kind::Effects});
+    screen.targets.push_back(
+        {.id = kScope | static_cast<std::uint64_t>(it.kind) << 8 |
+               static_cast<std::uint64_t>(it.index),
+         .rect = it.rect,
+         .main = (it.kind == Kind::KeyCell || it.kind == Kind::LeftCell) && it.index == 0,
+         .back = it.kind == Kind::Back,
+         .slider = it.kind == Kind::Music || it.kind == Kind::Effects});
   return screen;
 }
 
@@ -192,7 +218,15 @@ void SettingsScreen::activate(const Item& item, World& world, Controls& controls
   switch (item.kind) {
     case Kind::KeyCell:
     case Kind::PadCell:
-      listening_ = Listening{item.kind == Kind::PadCell, static_cast<Action>(item.index)};
+    case Kind::LeftCell:
+    case Kind::RightCell:
+    case Kind::VersusPadCell:
+      listening_ = Listening{item.kind == Kind::PadCell || item.kind == Kind::VersusPadCell,
+                             static_cast<Action>(item.index), item.kind};
+      return;
+    case Kind::Page:
+      versusPage_ = item.index == 1;
+      listening_.reset();
       return;
     case Kind::Music:
     case Kind::Effects:
@@ -233,6 +267,29 @@ void SettingsScreen::activate(const Item& item, World& world, Controls& controls
   writeAccess(prefs, a);
 }
 
+bool SettingsScreen::bindListened(World& world, Controls& controls, std::optional<SDL_Scancode> key,
+                                  std::optional<SDL_GameControllerButton> button) {
+  if (!listening_) return false;
+  const Action a = listening_->action;
+  if (listening_->cell == Kind::KeyCell || listening_->cell == Kind::PadCell) {
+    Bindings b = controls.bindings();
+    if (!(key ? b.bindKey(a, *key) : b.bindButton(a, *button))) return false;
+    b.save(world.prefs());
+    controls.setBindings(b);
+    return true;
+  }
+  // A versus device's: a key taken from the other half leaves it.
+  VersusSets sets = VersusSets::load(world.prefs());
+  bool bound = false;
+  if (listening_->cell == Kind::VersusPadCell)
+    bound = button && sets.pad.bindButton(a, *button);
+  else if (key)
+    bound = listening_->cell == Kind::LeftCell ? sets.left.bindKeyApart(a, *key, sets.right)
+                                               : sets.right.bindKeyApart(a, *key, sets.left);
+  if (bound) sets.save(world.prefs());
+  return bound;
+}
+
 void SettingsScreen::handle(const SDL_Event& e, World& world, Controls& controls,
                             std::optional<Vec2> at) {
   if (!open_) return;
@@ -246,12 +303,9 @@ void SettingsScreen::handle(const SDL_Event& e, World& world, Controls& controls
   if (e.type == SDL_KEYDOWN && !e.key.repeat) {
     SDL_Scancode sc = e.key.keysym.scancode;
     if (listening_) {
-      if (sc != SDL_SCANCODE_ESCAPE && !listening_->controller) {
-        Bindings b = controls.bindings();
-        if (!b.bindKey(listening_->action, sc)) return;  // F11 and the like: keep waiting
-        b.save(world.prefs());
-        controls.setBindings(b);
-      }
+      if (sc != SDL_SCANCODE_ESCAPE && !listening_->controller &&
+          !bindListened(world, controls, sc, std::nullopt))
+        return;  // F11 and the like: keep waiting
       if (sc == SDL_SCANCODE_ESCAPE || !listening_->controller) listening_.reset();
       return;
     }
@@ -259,11 +313,8 @@ void SettingsScreen::handle(const SDL_Event& e, World& world, Controls& controls
     return;
   }
   if (e.type == SDL_CONTROLLERBUTTONDOWN && listening_ && listening_->controller) {
-    Bindings b = controls.bindings();
-    if (b.bindButton(listening_->action, static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
-      b.save(world.prefs());
-      controls.setBindings(b);
-    }
+    bindListened(world, controls, std::nullopt,
+                 static_cast<SDL_GameControllerButton>(e.cbutton.button));
     listening_.reset();
     return;
   }
@@ -330,18 +381,54 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
   box({{0, 0}, {kPanelW, kPanelH}}, hex(0x1c2a48, 248), 30);
   label(say(kTitle), {0, 385}, 56, gold);
 
-  // Bindings, with the test of what is held now.
-  label(say(kControls), place(-380, 300), 38, gold);
-  label(say(kKeyboard), place(kKeyX, 245), 26, hex(0x9fb3c8));
-  label(say(kController), place(kPadX, 245), 26, hex(0x9fb3c8));
-  for (int i = 0; i < kActionCount; ++i) {
+  // Bindings, with the test of what is held now: the page tabs first.
+  for (int page = 0; page < 2; ++page) {
+    const WidgetRect r = *rectOf(Kind::Page, page);
+    const bool on = versusPage_ == (page == 1);
+    box(r, on ? gold : face, 25);
+    label(say(kPages[page]), r.center, 26, on ? hex(0x1b1a2a) : white, 0, r.size.x - 16);
+  }
+  const bool blink = std::fmod(realTime, 0.8) < 0.5;
+  if (versusPage_) {
+    const VersusSets sets = VersusSets::load(prefs);
+    constexpr Kind kCells[] = {Kind::LeftCell, Kind::RightCell, Kind::VersusPadCell};
+    for (int c = 0; c < 3; ++c)
+      label(say(kVersusHeads[c]), place(kVersusX[c], 245), 24, hex(0x9fb3c8));
+    for (int i = 0; i < kActionCount; ++i) {
+      const ActionRow& row = kActions[static_cast<std::size_t>(i)];
+      label(say(row.english, row.arabic), place(kLabelX - 110, rowY(i)), 26, white, -1, -180);
+      for (Kind k : kCells) {
+        const WidgetRect r = *rectOf(k, i);
+        const bool pad = k == Kind::VersusPadCell;
+        const Bindings& b = k == Kind::LeftCell ? sets.left : pad ? sets.pad : sets.right;
+        const bool waiting =
+            listening_ && listening_->cell == k && static_cast<int>(listening_->action) == i;
+        // Lit while one of its keys or buttons is held: the test of the set.
+        const bool held =
+            pad ? std::ranges::any_of(b.buttons(row.action),
+                                      [&](auto btn) { return controls.buttonHeld(btn); })
+                : std::ranges::any_of(b.keys(row.action),
+                                      [&](auto key) { return controls.keyHeld(key); });
+        box(r, waiting ? (blink ? gold : shade(gold, 0.8f)) : held ? hex(0x06d6a0) : face, 12);
+        label(waiting ? say(kWaiting)
+              : pad   ? b.buttonNames(row.action, ", ")
+                      : b.keyNames(row.action, ", "),
+              r.center, 22, waiting || held ? hex(0x1b1a2a) : white, 0, r.size.x - 12);
+      }
+    }
+    label(say(kVersusTest), place(-380, -230), 24, hex(0x9fb3c8), 0, -720);
+  }
+  if (!versusPage_) {
+    label(say(kKeyboard), place(kKeyX, 245), 26, hex(0x9fb3c8));
+    label(say(kController), place(kPadX, 245), 26, hex(0x9fb3c8));
+  }
+  for (int i = 0; i < kActionCount && !versusPage_; ++i) {
     const ActionRow& row = kActions[static_cast<std::size_t>(i)];
     label(say(row.english, row.arabic), place(kLabelX - 110, rowY(i)), 28, white, -1, -215);
     for (bool pad : {false, true}) {
       WidgetRect r = *rectOf(pad ? Kind::PadCell : Kind::KeyCell, i);
-      bool waiting =
-          listening_ && listening_->controller == pad && static_cast<int>(listening_->action) == i;
-      bool blink = std::fmod(realTime, 0.8) < 0.5;
+      bool waiting = listening_ && listening_->cell == (pad ? Kind::PadCell : Kind::KeyCell) &&
+                     static_cast<int>(listening_->action) == i;
       box(r, waiting ? (blink ? gold : shade(gold, 0.8f)) : face, 12);
       std::string names = waiting ? say(kWaiting)
                           : pad   ? b.buttonNames(row.action)
@@ -349,8 +436,8 @@ void SettingsScreen::draw(Gfx& g, TextRenderer& text, const View& v, World& worl
       label(names, r.center, 24, waiting ? hex(0x1b1a2a) : white, 0, r.size.x - 12);
     }
   }
-  label(say(kTest), place(-710, -215), 24, hex(0x9fb3c8), -1);
-  for (int i = 0; i < kActionCount; ++i) {
+  if (!versusPage_) label(say(kTest), place(-710, -215), 24, hex(0x9fb3c8), -1);
+  for (int i = 0; i < kActionCount && !versusPage_; ++i) {
     const ActionRow& row = kActions[static_cast<std::size_t>(i)];
     bool held = controls.held(row.action);
     WidgetRect r{place(kChipX + i * kChipStep, kChipY), {kChipW, 52}};

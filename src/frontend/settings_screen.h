@@ -1,9 +1,10 @@
 // The window's settings screen, over the menu or the pause panel (their
 // SETTINGS button raises SettingsMenu.Open): the key and controller bindings
-// with a live test of them, music and effects volume, fullscreen and window
-// size, the accessibility choices, and "reset to defaults". Every change is
-// written to the preferences store at once; the screen and the window apply
-// what is stored.
+// with a live test of them (on a page of their own, versus: the two halves of
+// the keyboard and the controllers), music and effects volume, fullscreen and
+// window size, the accessibility choices, and "reset to defaults". Every
+// change is written to the preferences store at once; the screen and the
+// window apply what is stored.
 #pragma once
 
 #include <SDL.h>
@@ -44,6 +45,10 @@ class SettingsScreen {
   enum class Kind {
     KeyCell,
     PadCell,
+    Page,       // index 0 the single player's bindings, 1 versus
+    LeftCell,   // versus: the keyboard's left half
+    RightCell,  // its right half
+    VersusPadCell,
     Music,
     Effects,
     Fullscreen,
@@ -75,7 +80,10 @@ class SettingsScreen {
   struct Listening {
     bool controller;
     Action action;
+    Kind cell = Kind::KeyCell;  // whose: the single player's, or a versus device's
   };
+  // Which bindings show: the single player's (false) or the versus devices'.
+  bool versusPage() const { return versusPage_; }
   std::optional<Listening> listening() const { return listening_; }
 
   // The screen as the focus sees it (its press and adjust left to the caller).
@@ -92,7 +100,12 @@ class SettingsScreen {
   void setSlider(Kind kind, float x, World& world);
   std::optional<Item> itemAt(Vec2 p) const;
 
+  // A new key or button for what waits for one; false when it is not taken
+  // (a fixed key: keep waiting).
+  bool bindListened(World& world, Controls& controls, std::optional<SDL_Scancode> key,
+                    std::optional<SDL_GameControllerButton> button);
   bool open_ = false;
+  bool versusPage_ = false;
   std::optional<Listening> listening_;
   std::optional<Item> pressed_;
   bool dragging_ = false;

@@ -22,6 +22,7 @@
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "state/keys.h"
+#include "state/versus.h"
 
 namespace brawl {
 
@@ -209,6 +210,12 @@ class WindowApp {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
     if (options.recordBefore) screen_.setStepObserver(options.recordBefore, options.recordAfter);
     if (options.replay) screen_.setReplay(options.replay);
+    screen_.setPilots(options.pilots);
+    // A versus match from the command line: the halves of the keyboard play
+    // the people's places the autopilot does not.
+    if (state::versus::on() && !options.replay)
+      screen_.versusPlay().start(fe::keyboardPeople(state::versus::match().config),
+                                 state::versus::match().config, options.pilots);
     const std::string_view platform = SDL_GetPlatform();
     screen_.setTouchOnly(options.touchOnly || platform == "Android" || platform == "iOS");
     fullscreen_ = wantFullscreen_ = options.fullscreen;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/slot_pilot.h"
+
 namespace brawl {
 
 class Prefs;
@@ -41,6 +43,9 @@ struct WindowOptions {
   // to. Once `replayDone` says so the world is left as the run ended.
   std::function<bool(World&)> replay;
   std::function<bool()> replayDone;
+  // Versus: what plays slot 0's computer fighter and a place handed to a
+  // computer fighter or to the autopilot (brawl --autopilot-slot).
+  fe::PilotMaker pilots;
 };
 
 // Runs the game loop on `world` (already set up, first scene loaded) until the

@@ -59,7 +59,25 @@ constexpr std::array kPassingKeys{keys::Lanugue.pref(),
                                   keys::ColourBlindPalette.pref(),
                                   keys::ReduceShakeAndFlashes.pref(),
                                   keys::TextSize.pref(),
-                                  keys::OneThumbControls.pref()};
+                                  keys::OneThumbControls.pref(),
+                                  keys::VersusLeftLeft.pref(),
+                                  keys::VersusLeftRight.pref(),
+                                  keys::VersusLeftJump.pref(),
+                                  keys::VersusLeftDash.pref(),
+                                  keys::VersusLeftAttckHand.pref(),
+                                  keys::VersusLeftPause.pref(),
+                                  keys::VersusRightLeft.pref(),
+                                  keys::VersusRightRight.pref(),
+                                  keys::VersusRightJump.pref(),
+                                  keys::VersusRightDash.pref(),
+                                  keys::VersusRightAttckHand.pref(),
+                                  keys::VersusRightPause.pref(),
+                                  keys::VersusControllerLeft.pref(),
+                                  keys::VersusControllerRight.pref(),
+                                  keys::VersusControllerJump.pref(),
+                                  keys::VersusControllerDash.pref(),
+                                  keys::VersusControllerAttckHand.pref(),
+                                  keys::VersusControllerPause.pref()};
 
 // The match's store: the settings from the player's store, everything else
 // from its own, which starts with the match's modifiers and nothing else (no
@@ -234,7 +252,10 @@ void end(World& w) {
 }
 
 void seatFighters(World& w, int buildIndex) {
-  if (!vs::on() || buildIndex == 0) return;
+  if (!vs::on()) return;
+  // Back in the menu (a result screen's MENU, the pause panel's): the match is
+  // over and the player's own game is back before the menu starts reading it.
+  if (buildIndex == 0) return end(w);
   vs::Match& m = vs::match();
   m.roundDecided = false;
   m.fighting = false;

@@ -33,8 +33,8 @@ void begin(World& w, const state::versus::Config& config);
 // Ends it: the player's store is back, the match's values are dropped.
 void end(World& w);
 
-// The seats of the scene just loaded; nothing outside versus or in the menu.
-// The game calls it on every scene load.
+// The seats of the scene just loaded; nothing outside versus. The menu's
+// loading ends the match (end()). The game calls it on every scene load.
 void seatFighters(World& w, int buildIndex);
 
 // The match as a dump shows it: {"slots": [...], "rounds": [{"winner", "seconds"}],

@@ -117,6 +117,10 @@ std::string sceneDataHash(const fs::path& dataDir) {
 
 // ------------------------------------------------------------------ recording
 
+namespace {
+std::uint64_t matchUnderWay() { return state::versus::on() ? state::versus::match().serial : 0; }
+}  // namespace
+
 // What the world held after the last thing the recording accounted for: a
 // step of the world or an outside act. Anything else that differs before the
 // next step was done to the world from outside, and is written down.
@@ -207,7 +211,7 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 void ReplayRecorder::detach(World& w) {
-  w.setActObserver({});
+  if (world_ == &w) w.setActObserver({});
   world_ = nullptr;
   finish();
 }
@@ -242,6 +246,7 @@ void ReplayRecorder::begin(World& w, const GameConfig& config) {
                  {"advertSeconds", advertSeconds_},
                  {"prefs", prefs}};
   if (state::versus::on()) header["versus"] = versus::configJson(state::versus::match().config);
+  match_ = matchUnderWay();
   write(std::move(header));
 }
 
@@ -289,6 +294,16 @@ void ReplayRecorder::beforeStep(World& w, bool frozen) {
     finish();
     return;
   }
+  // A replay holds the versus match it began with, if any: one begun or left
+  // since (the window's join screen, REMATCH, MENU) ends the replay there, a
+  // whole one of the run so far, rather than one that plays back otherwise.
+  if (matchUnderWay() != match_) {
+    std::cerr << "brawl: the replay " << file_.string()
+              << " ends here: a versus match begun or left in the window is not recorded"
+              << std::endl;
+    detach(w);
+    return;
+  }
   json line = {{"step", steps_ + 1}};
   base_->diff(w, line);
   if (frozen != frozen_) line["frozen"] = frozen;
@@ -297,7 +312,9 @@ void ReplayRecorder::beforeStep(World& w, bool frozen) {
   ++steps_;
 }
 
-void ReplayRecorder::afterStep(World& w) { base_->take(w); }
+void ReplayRecorder::afterStep(World& w) {
+  if (!finished_) base_->take(w);
+}
 
 void ReplayRecorder::finish() {
   if (finished_) return;

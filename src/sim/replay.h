@@ -94,6 +94,7 @@ class ReplayRecorder {
   std::uint64_t steps_ = 0;
   bool frozen_ = false;
   bool finished_ = false;
+  std::uint64_t match_ = 0;  // the versus match under way as it began (0: none)
 };
 
 // A replay read and checked against this build and scene data.

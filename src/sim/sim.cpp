@@ -687,6 +687,8 @@ std::string checkNumber(const std::string& text, bool zeroToo) {
 
 namespace vs = state::versus;
 
+namespace {
+
 vs::Seat seatOf(const std::string& name) {
   if (auto s = vs::seatNamed(name)) return *s;
   throw CLI::ValidationError(
@@ -715,11 +717,7 @@ std::pair<int, double> slotSkill(const std::string& option, const std::string& t
   return {text[0] - '0', *skill};
 }
 
-struct VersusArgs {
-  std::string seats, teams, modes;
-  int rounds = 3;
-  std::vector<std::string> autopilots, cpuSkills;
-};
+}  // namespace
 
 vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
   vs::Config c;
@@ -766,6 +764,35 @@ vs::Config versusConfig(const VersusArgs& a, bool teamsGiven) {
   }
   if (std::string why = vs::problem(c); !why.empty()) throw CLI::ValidationError("--versus", why);
   return c;
+}
+
+CLI::Option* addVersusOptions(CLI::App& app, VersusArgs& va, const std::string& arena) {
+  auto* versusOpt =
+      app.add_option("--versus", va.seats,
+                     "a versus match: each of the four places human, cpu or off (human,human,cpu,"
+                     "off); " +
+                         arena)
+          ->type_name("S0,S1,S2,S3");
+  app.add_option("--rounds", va.rounds,
+                 "versus: round wins that take the match, 1 to 9 (default 3)")
+      ->type_name("N")
+      ->needs(versusOpt);
+  app.add_option("--teams", va.teams, "versus: two against two, each slot's side (0011)")
+      ->type_name("TTTT")
+      ->needs(versusOpt);
+  app.add_option("--versus-modes", va.modes, "versus: oneshot, faster, regen, rpg, balls")
+      ->type_name("LIST")
+      ->needs(versusOpt);
+  app.add_option("--autopilot-slot", va.autopilots,
+                 "versus: the autopilot plays the person's place K at SKILL (repeatable)")
+      ->type_name("K=SKILL")
+      ->needs(versusOpt);
+  app.add_option("--cpu-skill", va.cpuSkills,
+                 "versus: the computer fighter of place K plays at SKILL (default middle; slot 0's "
+                 "is the autopilot's skill, the others' sets how quickly they punch again)")
+      ->type_name("K=SKILL")
+      ->needs(versusOpt);
+  return versusOpt;
 }
 
 std::string checkNotBelowZero(const std::string& text) { return checkNumber(text, true); }
@@ -837,32 +864,9 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->type_name("FILE")
       ->excludes("--replay");
   VersusArgs va;
-  auto* versusOpt =
-      app.add_option("--versus", va.seats,
-                     "a versus match: each of the four places human, cpu or off (human,human,cpu,"
-                     "off); --scene is its arena (default 1); the run ends with the match")
-          ->type_name("S0,S1,S2,S3")
-          ->excludes("--replay")
-          ->excludes("--autopilot");
-  app.add_option("--rounds", va.rounds,
-                 "versus: round wins that take the match, 1 to 9 (default 3)")
-      ->type_name("N")
-      ->needs(versusOpt);
-  app.add_option("--teams", va.teams, "versus: two against two, each slot's side (0011)")
-      ->type_name("TTTT")
-      ->needs(versusOpt);
-  app.add_option("--versus-modes", va.modes, "versus: oneshot, faster, regen, rpg, balls")
-      ->type_name("LIST")
-      ->needs(versusOpt);
-  app.add_option("--autopilot-slot", va.autopilots,
-                 "versus: the autopilot plays the person's place K at SKILL (repeatable)")
-      ->type_name("K=SKILL")
-      ->needs(versusOpt);
-  app.add_option("--cpu-skill", va.cpuSkills,
-                 "versus: the computer fighter of place K plays at SKILL (default middle; slot 0's "
-                 "is the autopilot's skill, the others' sets how quickly they punch again)")
-      ->type_name("K=SKILL")
-      ->needs(versusOpt);
+  addVersusOptions(app, va, "--scene is its arena (default 1); the run ends with the match")
+      ->excludes("--replay")
+      ->excludes("--autopilot");
   app.footer("Exit codes: 0 done, 1 data error, 2 usage or bad input file.");
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -43,6 +43,13 @@
 #include <string>
 #include <vector>
 
+#include "state/versus.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
 namespace brawl {
 
 class World;
@@ -75,6 +82,20 @@ std::string checkAboveZero(const std::string& text);
 std::function<std::string(const std::string&)> checkCount(long long most);
 // One line for a bad command line: what is wrong, cut, and where the help is.
 std::string usageError(const std::string& program, const std::string& what);
+
+// The versus options of a command line, for `brawl sim` and the window's
+// `brawl --versus`: --versus S0,S1,S2,S3 and the options that need it
+// (--rounds, --teams, --versus-modes, --autopilot-slot, --cpu-skill).
+struct VersusArgs {
+  std::string seats, teams, modes;
+  int rounds = 3;
+  std::vector<std::string> autopilots, cpuSkills;
+};
+// Adds them; `arena` ends --versus's help (where the arena comes from).
+CLI::Option* addVersusOptions(CLI::App& app, VersusArgs& args, const std::string& arena);
+// The match they give (its arena left at 1); throws CLI::ValidationError
+// saying what is wrong.
+state::versus::Config versusConfig(const VersusArgs& args, bool teamsGiven);
 
 // The --input script on a game played elsewhere (a window): before() applies
 // the actions due at the frame about to run, after() lets held buttons go.

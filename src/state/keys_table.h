@@ -123,7 +123,32 @@
   KEY(std::int32_t, ColourBlindPalette, 0)                              \
   KEY(std::int32_t, ReduceShakeAndFlashes, 0)                           \
   KEY(std::int32_t, TextSize, 100) /* per cent */                       \
-  KEY(std::int32_t, OneThumbControls, 0)
+  KEY(std::int32_t, OneThumbControls, 0)                                \
+  /* Versus: each device's set, as SDL codes ("" the defaults) */       \
+  KEY(std::string_view, VersusLeftLeft, "")                             \
+  KEY(std::string_view, VersusLeftRight, "")                            \
+  KEY(std::string_view, VersusLeftJump, "")                             \
+  KEY(std::string_view, VersusLeftDash, "")                             \
+  KEY(std::string_view, VersusLeftAttckHand, "")                        \
+  KEY(std::string_view, VersusLeftPause, "")                            \
+  KEY(std::string_view, VersusRightLeft, "")                            \
+  KEY(std::string_view, VersusRightRight, "")                           \
+  KEY(std::string_view, VersusRightJump, "")                            \
+  KEY(std::string_view, VersusRightDash, "")                            \
+  KEY(std::string_view, VersusRightAttckHand, "")                       \
+  KEY(std::string_view, VersusRightPause, "")                           \
+  KEY(std::string_view, VersusControllerLeft, "")                       \
+  KEY(std::string_view, VersusControllerRight, "")                      \
+  KEY(std::string_view, VersusControllerJump, "")                       \
+  KEY(std::string_view, VersusControllerDash, "")                       \
+  KEY(std::string_view, VersusControllerAttckHand, "")                  \
+  KEY(std::string_view, VersusControllerPause, "")                      \
+  /* Versus: the join screen's last choices */                          \
+  KEY(std::string_view, VersusEmptyPlaces, "") /* "middle,middle,..." */ \
+  KEY(std::string_view, VersusTeams, "") /* "" free-for-all, "0011" */  \
+  KEY(std::int32_t, VersusRounds, 3)                                    \
+  KEY(std::int32_t, VersusArena, 0) /* 0: random */                     \
+  KEY(std::string_view, VersusModes, "") /* "regen,faster" */
 
 // The wallet reads an absent "Coin" as a starting purse of 83,886,080.
 #define BRAWL_KEY_READERS(READER) \

@@ -104,13 +104,23 @@ Match& match() {
 }
 
 void start(const Config& c) {
+  static std::uint64_t started = 0;
   Match& m = match();
   m = Match{};
   m.on = true;
+  m.serial = ++started;
   m.config = c;
 }
 
-void stop() { match() = Match{}; }
+void stop() {
+  match() = Match{};
+  joinScreenAsked() = false;
+}
+
+bool& joinScreenAsked() {
+  static bool asked = false;
+  return asked;
+}
 
 bool drivenByInput(int slot) {
   const Seat s = seat(slot);

@@ -102,6 +102,7 @@ struct Round {
 
 struct Match {
   bool on = false;
+  std::uint64_t serial = 0;  // which match of the process: each start() counts one more
   Config config;
   std::array<SlotInput, kSlots> input{};
   std::array<bool, kSlots> dashReady{true, true, true, true};  // what a dash light shows
@@ -134,6 +135,10 @@ bool drivenByInput(int slot);
 double strikePace(int slot);
 // The round is over (or the match): the fighters stand down.
 inline bool roundDecided() { return on() && (match().roundDecided || match().over); }
+
+// The menu's VERSUS asks the window for its join screen, which takes the
+// request down; headless runs have no such screen, so there it stays up.
+bool& joinScreenAsked();
 
 }  // namespace brawl::state::versus
 

@@ -111,6 +111,31 @@ inline fe::FontFiles fonts() {
   return *found;
 }
 
+// Made-up events as SDL sends them.
+inline SDL_Event keyEvent(bool down, SDL_Scancode sc) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.scancode = sc;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+inline SDL_Event padButtonEvent(bool down, SDL_JoystickID pad, SDL_GameControllerButton b) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = pad;
+  e.cbutton.button = static_cast<Uint8>(b);
+  return e;
+}
+// The left stick pushed across (-32768 to 32767).
+inline SDL_Event padStickEvent(SDL_JoystickID pad, Sint16 x) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = pad;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  e.caxis.value = x;
+  return e;
+}
+
 // The game with its own scene data, `scene` loaded, preferences in a
 // temporary folder.
 struct Game {
@@ -165,12 +190,7 @@ struct Window {
     steps(90);
   }
   void send(SDL_Event e) { screen.handle(e, size); }
-  void key(SDL_Scancode sc, bool down = true) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = sc;
-    send(e);
-  }
+  void key(SDL_Scancode sc, bool down = true) { send(keyEvent(down, sc)); }
   void tap(SDL_Scancode sc) {
     key(sc);
     key(sc, false);

@@ -33,28 +33,11 @@ struct ControlsTest : ::testing::Test {
         e, world, [&](float x, float y) { return fe::windowToCanvas(window, x, y); },
         window.windowW, window.windowH);
   }
-  void key(Uint32 type, SDL_Scancode sc) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = sc;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    send(e);
-  }
+  void key(Uint32 type, SDL_Scancode sc) { send(testing::keyEvent(type == SDL_KEYDOWN, sc)); }
   void padButton(Uint32 type, SDL_JoystickID pad, SDL_GameControllerButton b) {
-    SDL_Event e{};
-    e.type = type;
-    e.cbutton.which = pad;
-    e.cbutton.button = static_cast<Uint8>(b);
-    send(e);
+    send(testing::padButtonEvent(type == SDL_CONTROLLERBUTTONDOWN, pad, b));
   }
-  void padStick(SDL_JoystickID pad, Sint16 x) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.which = pad;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-    e.caxis.value = x;
-    send(e);
-  }
+  void padStick(SDL_JoystickID pad, Sint16 x) { send(testing::padStickEvent(pad, x)); }
   // A finger at a canvas point (the event carries window fractions).
   void finger(Uint32 type, SDL_FingerID id, Vec2 canvas) {
     SDL_Event e{};

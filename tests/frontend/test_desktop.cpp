@@ -255,9 +255,9 @@ TEST(MenuFocus, TheArrowsAndWasdGoWhereTheyPointAsDrawnInEitherLanguage) {
   const Case cases[] = {
       {0, SDL_SCANCODE_RIGHT, "DailyButton"}, {0, SDL_SCANCODE_D, "DailyButton"},
       {0, SDL_SCANCODE_LEFT, "SoundButton"},  {0, SDL_SCANCODE_A, "SoundButton"},
-      {0, SDL_SCANCODE_S, "LanguageButton"},  {0, SDL_SCANCODE_TAB, "LanguageButton"},
+      {0, SDL_SCANCODE_S, "VersusButton"},    {0, SDL_SCANCODE_TAB, "LanguageButton"},
       {1, SDL_SCANCODE_RIGHT, "SoundButton"}, {1, SDL_SCANCODE_D, "SoundButton"},
-      {1, SDL_SCANCODE_LEFT, "DailyButton"},  {1, SDL_SCANCODE_DOWN, "LanguageButton"},
+      {1, SDL_SCANCODE_LEFT, "DailyButton"},  {1, SDL_SCANCODE_DOWN, "VersusButton"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(SDL_GetScancodeName(c.key)) + (c.language ? " in Arabic" : ""));
@@ -348,7 +348,7 @@ TEST(MenuFocus, EachPanelStartsOnItsMainButtonAndGoingBackClosesIt) {
   const Case cases[] = {
       {"RatePanel", {}, "RateStar1", 10},
       {"DailyPanel", {Nav::Right, Nav::Press}, "DailyClose", 0},
-      {"LanguagePanel", {Nav::Down, Nav::Press}, "LanguageSwitch", 0},
+      {"LanguagePanel", {Nav::Down, Nav::Left, Nav::Press}, "LanguageSwitch", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);

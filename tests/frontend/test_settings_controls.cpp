@@ -183,11 +183,7 @@ TEST(SettingsScreen, AKeyRemappedFromThePausePanelWorksInTheMatch) {
   // A remapped controller button and the movement keys feed the same axis.
   w.screen.settings().open();
   w.click(Kind::PadCell, static_cast<int>(Action::Left));
-  SDL_Event pad{};
-  pad.type = SDL_CONTROLLERBUTTONDOWN;
-  pad.cbutton.which = 3;
-  pad.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
-  w.send(pad);
+  w.send(testing::padButtonEvent(true, 3, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
   w.click(Kind::Back);
   w.steps(1);
   EXPECT_EQ(w.world().input().axis("Horizontal"), -1.0f);
