@@ -40,13 +40,14 @@ inline const nlohmann::json& objectNamed(const nlohmann::json& dump, const std::
 // the run's dump, or 0 and null.
 inline std::pair<int, nlohmann::json> punchingWin(const TempFolder& dir) {
   nlohmann::json presses = nlohmann::json::array();
-  for (int i = 1; i <= 400; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
+  for (int i = 1; i <= 1200; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
   auto input = dir.write("punch.json", presses.dump());
-  // The computer fighters shoot back: a bare-handed stand needs the bought
-  // health upgrade.
-  auto prefs = dir.write("prefs.json", R"({"HealthUp": 100})");
+  // The computer fighters shoot back, and keep out of a punch's reach while
+  // their gun lasts: a bare-handed stand needs much
+  // bought health and time.
+  auto prefs = dir.write("prefs.json", R"({"HealthUp": 3000})");
   for (int seed = 1; seed <= 10; ++seed) {
-    auto dump = simDump(dir, {"--scene", "1", "--seconds", "120", "--seed", std::to_string(seed),
+    auto dump = simDump(dir, {"--scene", "1", "--seconds", "340", "--seed", std::to_string(seed),
                               "--input", input.string(), "--prefs", prefs.string()});
     int scenes = 0;
     for (auto& e : dump["events"]) scenes += e["kind"] == "sceneLoaded";

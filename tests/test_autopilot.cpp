@@ -6,15 +6,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+#include "platform/world.h"
 #include "sim/autopilot.h"
 #include "sim/balance.h"
 #include "sim/sim.h"
 #include "sim_fixture.h"
+#include "state/combatants.h"
+#include "state/shared.h"
+#include "state/weapons.h"
 
 namespace brawl {
 namespace {
@@ -81,6 +88,50 @@ TEST(Autopilot, SimRejectsABadSkill) {
   EXPECT_NE(err.str().find("--autopilot"), std::string::npos) << err.str();
 }
 
+// Arena 1 after the countdown, the player's fighter alone with the computer
+// fighter of slot 1 standing 8 off on its floor, armed with a pistol or not:
+// how high the player's autopilot gets in the next second.
+float riseUnder(bool armed) {
+  state::resetAll();
+  TempFolder prefs{"brawl-dodge-"};
+  GameConfig config;
+  config.prefsDir = prefs.path();
+  config.clockStartTicks = 1;
+  config.firstScene = 1;
+  std::unique_ptr<World> w = makeGame(config);
+  constexpr double kDt = 1.0 / 60.0;
+  const auto& player = state::combatant(state::kPlayerSlot);
+  for (int i = 0; i < 60 * 10 && !(player.isActive() && w->time().time > 3.0); ++i) w->frame(kDt);
+  for (int s : {2, 3}) w->findWithTag(state::combatant(s).bodyTag)->setActive(false);
+  for (const auto& row : state::kWeapons)
+    for (GameObject* o : w->findAllWithTag(row.tag))
+      if (!o->parent()) w->destroyNow(*o);
+  GameObject* me = w->findWithTag(player.bodyTag);
+  GameObject* foe = w->findWithTag(state::combatant(1).bodyTag);
+  foe->setPosition(me->position() + Vec2{8.0f, 0.0f});
+  if (armed) w->instantiate("PastolItem", foe->position(), 0.0f);
+  for (int i = 0; i < 20; ++i) w->frame(kDt);
+  EXPECT_EQ(*state::combatant(1).holding, armed);
+  Autopilot pilot(1.0, 3);
+  const float y0 = me->position().y;
+  float rise = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    pilot.before(*w);
+    w->frame(kDt);
+    pilot.after(*w);
+    rise = std::max(rise, me->position().y - y0);
+  }
+  w.reset();
+  state::resetAll();
+  return rise;
+}
+
+TEST(Autopilot, HopsAboutWhileAGunIsPointedItsWay) {
+  EXPECT_GT(riseUnder(true), 1.0f);
+  EXPECT_LT(riseUnder(false), 0.3f) << "on a flat floor it runs at the unarmed one";
+  EXPECT_EQ(AutopilotSkill::at(0.2).dodge, 0.0) << "a careless player stands to be shot";
+}
+
 TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {
   BalanceMatch m;
   m.arena = 1;
@@ -101,11 +152,55 @@ TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {
     EXPECT_GE(r.playerDeath, 0);
   }
   EXPECT_GE(r.firstDeath, 0);
+  // Every fallen fighter lost its whole bar, and nobody more than that (no
+  // health comes back in this mode): the hurt counted adds up.
+  float fullBar = 1e9f, allBars = 0.0f;
+  for (const char* t : {"Player", "Enemy1", "Enemy2", "Enemy3"}) {
+    std::ifstream in(std::string(BRAWL_DATA_DIR) + "/templates/" + t + ".json");
+    const json fighter = json::parse(in);
+    for (const json& c : fighter.at("components"))
+      if (c.contains("fields") && c["fields"].contains("MaxHealth")) {
+        fullBar = std::min(fullBar, c["fields"]["MaxHealth"].get<float>());
+        allBars += c["fields"]["MaxHealth"].get<float>();
+      }
+  }
+  double hurt = 0.0, byPlayer = 0.0;
+  for (int k = 0; k < kHitKinds; ++k) {
+    EXPECT_GE(r.damage[k], 0.0) << kHitKindNames[k];
+    EXPECT_LE(r.playerDamage[k], r.damage[k]) << kHitKindNames[k];
+    hurt += r.damage[k];
+    byPlayer += r.playerDamage[k];
+  }
+  EXPECT_GE(hurt, deaths * fullBar - 0.5);
+  EXPECT_LE(hurt, allBars + 0.5);
+  EXPECT_GT(byPlayer, 0.0);
   // The seed and the skill decide everything.
   const BalanceResult again = playBalanceMatch(m);
   EXPECT_EQ(again.won, r.won);
   EXPECT_EQ(again.fight, r.fight);
   EXPECT_EQ(again.deaths, r.deaths);
+  EXPECT_EQ(again.damage, r.damage);
+}
+
+TEST(Balance, AnIdlePlayerKillsNobody) {
+  BalanceMatch m;
+  m.arena = 10;
+  m.seed = 4;
+  m.skill = kIdle;
+  const BalanceResult r = playBalanceMatch(m);
+  ASSERT_TRUE(r.decided);
+  EXPECT_EQ(r.deaths[static_cast<int>(DeathCause::Player)], 0);
+  // Nor hurts anyone, while the others hurt each other and it.
+  for (int k = 0; k < kHitKinds; ++k) EXPECT_EQ(r.playerDamage[k], 0.0) << kHitKindNames[k];
+  EXPECT_GT(r.damage[static_cast<int>(HitKind::Fist)] + r.damage[static_cast<int>(HitKind::Gun)],
+            0.0);
+  std::ostringstream out, err;
+  ASSERT_EQ(runBalance(
+                {"--arenas", "10", "--layouts", "A", "--seeds", "1", "--skills", "idle", "-j", "1"},
+                out, err),
+            0)
+      << err.str();
+  EXPECT_NE(out.str().find("arena 10 idle"), std::string::npos) << out.str();
 }
 
 TEST(Balance, BadArgumentsPrintUsageAndExitTwo) {
@@ -119,6 +214,7 @@ TEST(Balance, BadArgumentsPrintUsageAndExitTwo) {
       {"-j", "0"},
       {"--limit", "-5"},
       {"--level", "x"},
+      {"--level", "101"},
       {"--bogus"},
       {"extra"},
       // Bounded runs: a billion seeds grew to 21 GB before refusing nothing; a

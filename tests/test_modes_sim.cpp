@@ -17,7 +17,7 @@ namespace {
 
 std::string punches(const testing::TempFolder& dir) {
   nlohmann::json presses = nlohmann::json::array();
-  for (int i = 1; i <= 600; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
+  for (int i = 1; i <= 800; ++i) presses.push_back({{"at", 0.3 * i}, {"press", "AttckHand"}});
   return dir.write("punch.json", presses.dump()).string();
 }
 
@@ -45,7 +45,7 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
   const ModeMatch& m = GetParam();
   testing::TempFolder dir;
   const auto prefs = dir.write("prefs.json", m.prefs).string();
-  std::vector<std::string> args{"--scene", "1",       "--seconds", "180",    "--prefs",
+  std::vector<std::string> args{"--scene", "1",       "--seconds", "240",    "--prefs",
                                 prefs,     "--trace", "0.1",       "--seed", "1"};
   if (m.play == Play::Punching) args.insert(args.end(), {"--input", punches(dir)});
   if (m.play == Play::Autopilot) args.insert(args.end(), {"--autopilot", "middle"});
@@ -62,7 +62,7 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
   ASSERT_NE(decided, nullptr) << "no decision in the first arena";
   const auto& s = (*decided)["shared"];
   SCOPED_TRACE("decided at " + std::to_string((*decided)["time"].get<double>()) + " s");
-  EXPECT_LT((*decided)["time"].get<double>(), 180.0);
+  EXPECT_LT((*decided)["time"].get<double>(), 240.0);
   const bool won = s["Winner.WinXpCoin"] == true;
   EXPECT_EQ(m.won.value_or(won), won);
 
@@ -94,13 +94,15 @@ TEST_P(EveryMode, PlaysAnArenaToADecisionForTheRightSide) {
 }
 
 // The computer fighters shoot back: a bare-handed player who must win needs
-// bought health, and with the waves 15 s apart less their guns may still win.
+// bought health, and with the waves 15 s apart less their guns may still win
+// (slow guns: in about 200 s).
 // With health coming back every 11 s, a player standing still is never worn
 // down by the last gun, which keeps its distance out of a punch's reach: the
-// player goes after it.
+// player goes after it; so it does in team mode, where the two guns against it
+// outlast a player who only punches where it stands.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(
-    ModeMatch{"team", R"({"TeamWeapons": 1, "HealthUp": 400})", Play::Punching, true},
+    ModeMatch{"team", R"({"TeamWeapons": 1, "HealthUp": 400})", Play::Autopilot, true},
     ModeMatch{"three_against_one", R"({"VS": 1})", Play::Idle, false},
     ModeMatch{"hard", R"({"DamageHard": 2})", Play::Idle, false},
     ModeMatch{"faster_weapons", R"({"TimeFasterWeapons": 15, "HealthUp": 400})", Play::Punching,

@@ -3,6 +3,7 @@
 // people's controls, and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "game/game.h"
 #include "game/versus.h"
 #include "platform/world.h"
+#include "player/player_health.h"
+#include "player/player_move.h"
 #include "sim/sim.h"
 #include "sim_fixture.h"
 #include "state/combatants.h"
@@ -156,7 +159,7 @@ TEST(Versus, APersonsFighterInSlotTwoDiesDropsItsWeaponAndStaysDown) {
   const float x0 = f.position().x;
   run(*g.w, 0.25);
   ASSERT_NE(f.body(), nullptr);
-  EXPECT_FLOAT_EQ(f.body()->velocity().x, 8.0f);
+  EXPECT_FLOAT_EQ(f.body()->velocity().x, g.fighter(0).get<PlayerMove>()->Spped);
   EXPECT_GT(f.position().x, x0);
   vs::input(2).axis = 0.0f;
 
@@ -186,12 +189,23 @@ TEST(Versus, NobodysPlacesStayOutOfTheFight) {
   vs::Config c = fourPeople();
   c.seats = {vs::Seat::Off, vs::Seat::Off, vs::Seat::Person, vs::Seat::Cpu};
   c.modifiers.regen = true;
+  c.arena = 1;  // no hole to fall into
   VersusGame g(c);
   const std::array<const GameObject*, 2> nobody{g.w->findByName("Player"),
                                                 g.w->findByName("Enemy1")};
   ASSERT_TRUE(nobody[0] && nobody[1]);
-  for (int i = 0; i < 25 * 60; ++i) {
+  // The two left are kept standing, so that the round goes on past the first
+  // return of health 10 s in (a decided round loads the arena afresh).
+  std::array<float, 2> full{};
+  int i = 0;
+  for (; i < 25 * 60; ++i) {
+    for (int s : {2, 3}) {
+      float& top = full[static_cast<std::size_t>(s - 2)];
+      top = std::max(top, g.health(s));
+      *state::combatant(s).health = top;
+    }
     g.w->frame(kDt);
+    if (vs::roundDecided()) break;
     for (int s : {0, 1}) {
       ASSERT_LE(g.health(s), 0.0f) << "slot " << s << ", frame " << i;
       ASSERT_FALSE(state::combatant(s).isActive()) << "slot " << s << ", frame " << i;
@@ -200,9 +214,12 @@ TEST(Versus, NobodysPlacesStayOutOfTheFight) {
         ASSERT_NE(*state::combatant(t).aimTarget, nobody[static_cast<std::size_t>(s)]->ref())
             << "slot " << t << ", frame " << i;
     }
+    if (i == 10 * 60 + 30) {
+      ASSERT_TRUE(state::combatant(2).living() && state::combatant(3).living());
+      EXPECT_EQ(*state::combatant(2).aimTarget, g.fighter(3).ref());
+    }
   }
-  ASSERT_TRUE(state::combatant(2).living() && state::combatant(3).living());
-  EXPECT_EQ(*state::combatant(2).aimTarget, g.fighter(3).ref());
+  EXPECT_GT(i, 10 * 60 + 30) << "the round ended before health came back";
 }
 
 // The match reads and writes a store of its own: the player's coins, level,
@@ -229,7 +246,9 @@ TEST(Versus, LeavesTheStoredGameAloneAndPlaysWithoutUpgradesOrLevelStrength) {
   // bonuses left out.
   VersusGame g(fourPeople(), stored);
   run(*g.w, 1.0);
-  for (int s = 0; s < vs::kSlots; ++s) EXPECT_EQ(g.health(s), 700.0f) << s;
+  // One health for every seat: the four templates hold the same.
+  const float base = g.fighter(0).get<PlayerHealth>()->MaxHealth;
+  for (int s = 0; s < vs::kSlots; ++s) EXPECT_EQ(g.health(s), base) << s;
   EXPECT_EQ(g.w->prefs().getInt("NumperRespown"), 1) << "the match's own spawn rotation";
   versus::end(*g.w);
   EXPECT_EQ(g.w->prefs().getInt("NumperRespown"), 2) << "the player's, as it was";

@@ -111,7 +111,7 @@ nlohmann::json simDump(const testing::TempFolder& dir, double seconds) {
   const auto input = dir.write("armed.json", R"([
     {"at": 4.0, "axis": "Horizontal", "value": 1},
     {"at": 4.5, "axis": "Horizontal", "value": 0},
-    {"at": 4.5, "hold": "AttckHand", "for": 20}])");
+    {"at": 4.5, "hold": "AttckHand", "for": 30}])");
   const auto file = dir.path() / "dump.json";
   std::ostringstream out, err;
   const int rc = runSim({"--scene", "1", "--seconds", std::to_string(seconds), "--input",
@@ -138,7 +138,8 @@ TEST(ArmedSim, WalkingOverTheFirstItemAndHoldingTheAttackFightsUntilTheWeaponIsS
   const auto released = simDump(dir, 4.0);
   const auto taken = simDump(dir, 4.5);
   const auto firing = simDump(dir, 5.5);
-  const auto spent = simDump(dir, 9.0);
+  // Long enough for the minigun it takes to fire its 50 shots.
+  const auto spent = simDump(dir, 30.0);
 
   EXPECT_EQ(released["shared"]["PastolFire.numperweapon"], 0);
   EXPECT_EQ(taken["shared"]["PastolFire.numperweapon"], 1);
@@ -152,6 +153,7 @@ TEST(ArmedSim, WalkingOverTheFirstItemAndHoldingTheAttackFightsUntilTheWeaponIsS
   EXPECT_GT(objectsNamed(firing, "Shot"), 0) << "projectiles in the arena";
   EXPECT_LT(enemyHealth(firing), enemyHealth(taken));
 
+  EXPECT_GT(spent["shared"]["PlayerHealth.HealthPlayer"].get<float>(), 0.0f) << "spent, not dead";
   EXPECT_EQ(spent["shared"]["PastolFire.numperweapon"], 0) << "dropped at 0";
   EXPECT_EQ(spent["shared"]["PastolFire.AmmoPastol"], 0);
   EXPECT_EQ(objectsNamed(spent, "Held"), 0);

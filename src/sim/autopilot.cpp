@@ -21,9 +21,15 @@ constexpr std::string_view kDash = "Dash";
 constexpr std::string_view kHit = "AttckHand";
 constexpr std::string_view kPlay = "Pasue.NextLevel";
 
-constexpr float kPunchReach = 1.4f;   // a little short of the strike's reach
+// The strike reaches 1.5 round a point 0.6 ahead, and the other's body is
+// half a unit wide: from 2 off it lands, and it lands before the other's.
+constexpr float kPunchReach = 2.0f;
+constexpr float kBallReach = 30.0f;   // as far as it runs in the ball's few seconds
 constexpr float kFireRange = 16.0f;   // about as far as most shots fly
 constexpr float kProbeDepth = 30.0f;  // deeper than any drop to a floor below
+// A gun this far off is worth hopping about for: nearer, it is a punch away;
+// farther, its shots fade first.
+constexpr float kDodgeNear = 2.5f, kDodgeFar = 20.0f;
 
 float length(Vec2 v) { return std::hypot(v.x, v.y); }
 float sign(float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; }
@@ -77,6 +83,17 @@ bool hazardAhead(World& w, std::string_view tag, Vec2 me, float dir, float reach
   return false;
 }
 
+// Which way the floor underfoot ends sooner: the way down to the level below.
+float nearerEdge(World& w, Vec2 me, std::uint32_t mask) {
+  if (!mask) return 0.0f;
+  for (float k = 0.5f; k <= 12.0f; k += 0.5f)
+    for (float s : {-1.0f, 1.0f}) {
+      const Vec2 at = me + Vec2{s * k, 0.0f};
+      if (!w.physics().lineCast(at, at - Vec2{0.0f, 1.6f}, mask)) return s;
+    }
+  return 0.0f;
+}
+
 }  // namespace
 
 AutopilotSkill AutopilotSkill::at(double level) {
@@ -97,6 +114,8 @@ AutopilotSkill AutopilotSkill::at(double level) {
   k.notice = std::clamp(2.5 * s - 0.4, 0.0, 1.0);
   k.slip = 0.3 * std::pow(1.0 - s, 3.0);
   k.fumble = 0.8 * std::pow(1.0 - s, 3.0);
+  // Not standing still under fire is a tactic: it comes late.
+  k.dodge = std::clamp((s - 0.3) / 0.5, 0.0, 1.0);
   return k;
 }
 
@@ -255,6 +274,18 @@ void Autopilot::look(World& w) {
       chosenShare = share;
     }
   }
+  // A gun out there pointed its way, with nothing between: it hops about
+  // rather than stand still to be shot (a shot is aimed where it was).
+  underFire_ = false;
+  if (u(rng_) < skill_.dodge)
+    for (const state::Combatant& c : state::kCombatants) {
+      if (c.slot == self.slot || !c.living() || c.side() == self.side() || !*c.holding) continue;
+      const GameObject* o = w.findWithTag(c.bodyTag);
+      if (!o || !o->activeInHierarchy()) continue;
+      const float d = length(o->position() - me);
+      if (d > kDodgeNear && d < kDodgeFar && !blocked(w, me, o->position(), mask_))
+        underFire_ = true;
+    }
   // Busy with someone else: let them wear each other down first.
   bool busy = false;
   if (chosen && !noisy && nearest > 3.0f && chosenShare > 0.35f)
@@ -273,10 +304,34 @@ void Autopilot::look(World& w) {
   const float health = maxHealth_ > 0 ? *self.health / maxHealth_ : 1.0f;
   // Two worn-down people would only run from each other: the stronger one
   // stands.
-  const bool outmatched = !breaksStandoffs_ || chosenShare > health;
+  const bool outmatched = chosenShare > health;
   if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f && outmatched) {
     goal_ = Goal::Flee;
     target_ = threat_;
+    return;
+  }
+
+  // A glowing ball on screen is the match itself: the nearest one it can
+  // reach before it fades, fight or no fight.
+  const auto fetchNearest = [&](std::string_view tag, float& closest, auto&& usable) {
+    bool found = false;
+    for (GameObject* o : w.findAllWithTag(tag)) {
+      if (!o->activeInHierarchy() || !usable(*o)) continue;
+      const float d = length(o->position() - me);
+      if (d < closest) {
+        closest = d;
+        target_ = o->position();
+        found = true;
+      }
+    }
+    return found;
+  };
+  float ballReach = kBallReach;
+  if (!noisy && fetchNearest("Ball", ballReach, [](GameObject& o) {
+        const Sprite* sp = o.sprite();
+        return !sp || sp->enabled;
+      })) {
+    goal_ = Goal::Fetch;
     return;
   }
 
@@ -284,18 +339,13 @@ void Autopilot::look(World& w) {
     // A weapon lying nearer than the fight is worth the detour.
     float closest = haveThreat_ ? std::max(nearest * 1.3f, 6.0f) : 1e9f;
     bool found = false;
-    for (const auto& row : state::kWeapons)
-      for (GameObject* o : w.findAllWithTag(row.tag)) {
-        if (o->parent() || !o->activeInHierarchy()) continue;
-        if (w.time().time < unreachableUntil_ && length(o->position() - unreachable_) < 2.0f)
-          continue;
-        const float d = length(o->position() - me);
-        if (d < closest) {
-          closest = d;
-          target_ = o->position();
-          found = true;
-        }
-      }
+    const double now = w.time().time;
+    for (const auto& row : state::kWeapons) {
+      found |= fetchNearest(row.tag, closest, [&](GameObject& o) {
+        return !o.parent() &&
+               !(now < unreachableUntil_ && length(o.position() - unreachable_) < 2.0f);
+      });
+    }
     if (found) {
       goal_ = Goal::Fetch;
       return;
@@ -378,10 +428,19 @@ void Autopilot::drive(World& w) {
         dash = ax > 2.5f && ax < 5.5f && std::abs(d.y) < 1.0f && facing;
       }
       jump = jump || (d.y > 1.8f && std::abs(d.x) < 6.0f);
+      // Right above it: off the nearer end of this floor, down to it.
+      if (d.y < -2.0f && ax < 3.0f && !fire) {
+        if (dropDir_ == 0.0f && grounded) dropDir_ = nearerEdge(w, me, mask);
+        if (dropDir_ != 0.0f) dir = dropDir_;
+      } else {
+        dropDir_ = 0.0f;
+      }
       break;
     }
   }
 
+  // Under fire and not in a punching match: a hop makes the shot miss.
+  if (underFire_ && !punch && goal_ != Goal::Idle && goal_ != Goal::Flee) jump = true;
   if (std::abs(dir) > 0.5f) {
     const float s = sign(dir);
     // No floor ahead: jump the gap when the target is beyond it, else stop.

@@ -33,6 +33,7 @@ struct AutopilotSkill {
   double notice = 1.0;     // chance a look takes in the weapons lying about
   double slip = 0.0;       // chance a look forgets the drop ahead of its feet
   double fumble = 0.0;     // chance a jump over a gap is mistimed
+  double dodge = 1.0;      // chance a look sees a gun pointed its way and hops
 
   static AutopilotSkill at(double level);
 };
@@ -91,7 +92,9 @@ class Autopilot {
   bool haveThreat_ = false;
   float wanderDir_ = 0.0f;
   bool wantJump_ = false;
-  bool heedless_ = false;  // this look's plan ignores the drop ahead
+  bool heedless_ = false;   // this look's plan ignores the drop ahead
+  bool underFire_ = false;  // an opponent's gun has a line on it
+  float dropDir_ = 0.0f;    // the way off the floor it stands on, down to its target
 
   // What its hands do.
   bool jumped_ = false;  // the jump of this climb is spent: next the air jump

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "game/versus.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
+#include "sim/career.h"
 #include "sim/sim.h"
 #include "state/combatants.h"
 #include "state/keys.h"
@@ -39,6 +41,9 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kStall = 20.0;      // seconds without a health change
 constexpr double kQuickLoss = 10.0;  // a loss sooner than this says the layout decided it
+// Past some 600 levels a level's XP no longer fits the store's 32 bits; runs
+// that long are no player's.
+constexpr int kMaxLevel = 100;
 
 // ------------------------------------------------------------------ modes
 
@@ -108,15 +113,21 @@ bool over(const GameObject& thing, Vec2 p, float margin) {
   return std::abs(p.x - c.x) < half.x + margin && std::abs(p.y - c.y) < half.y + margin;
 }
 
-DeathCause causeOf(World& w, int victim, Vec2 at, const std::optional<Rect>& bounds,
-                   const std::vector<Attack>& attacks,
-                   const std::array<Vec2, state::kCombatantCount>& where) {
+// Who hurt a fighter at `at` this frame, and how (`by` -1 for a fall or a fixture).
+struct Blame {
+  HitKind kind;
+  int by;
+};
+
+Blame blameFor(World& w, int victim, Vec2 at, const std::optional<Rect>& bounds,
+               const std::vector<Attack>& attacks,
+               const std::array<Vec2, state::kCombatantCount>& where) {
   if (bounds && (at.x < bounds->min.x || at.x > bounds->max.x || at.y < bounds->min.y))
-    return DeathCause::Fall;
+    return {HitKind::Fall, -1};
   for (GameObject* hole : w.findAllWithTag("Hole"))
-    if (over(*hole, at, 1.0f)) return DeathCause::Fall;
+    if (over(*hole, at, 1.0f)) return {HitKind::Fall, -1};
   for (GameObject* saw : w.findAllWithTag("Saw"))
-    if (over(*saw, at, 1.2f)) return DeathCause::Fixture;
+    if (over(*saw, at, 1.2f)) return {HitKind::Fixture, -1};
   // The nearest attack that could have landed.
   int by = -1;
   float best = 1e9f;
@@ -128,19 +139,24 @@ DeathCause causeOf(World& w, int victim, Vec2 at, const std::optional<Rect>& bou
       by = a.slot;
     }
   }
-  if (by == 4) return DeathCause::Fixture;
-  if (by < 0) {
-    // A punch: the nearest other fighter.
-    for (const auto& c : state::kCombatants) {
-      if (c.slot == victim) continue;
-      const float d = std::hypot(where[c.slot].x - at.x, where[c.slot].y - at.y);
-      if (d < best) {
-        best = d;
-        by = c.slot;
-      }
+  if (by == 4) return {HitKind::Fixture, -1};
+  if (by >= 0) return {HitKind::Gun, by};
+  // A punch: the nearest other fighter.
+  for (const auto& c : state::kCombatants) {
+    if (c.slot == victim) continue;
+    const float d = std::hypot(where[c.slot].x - at.x, where[c.slot].y - at.y);
+    if (d < best) {
+      best = d;
+      by = c.slot;
     }
   }
-  return by == state::kPlayerSlot ? DeathCause::Player : DeathCause::Enemy;
+  return {HitKind::Fist, by};
+}
+
+DeathCause causeOf(const Blame& b) {
+  if (b.kind == HitKind::Fall) return DeathCause::Fall;
+  if (b.kind == HitKind::Fixture) return DeathCause::Fixture;
+  return b.by == state::kPlayerSlot ? DeathCause::Player : DeathCause::Enemy;
 }
 
 }  // namespace
@@ -230,14 +246,17 @@ BalanceResult playBalanceMatch(const BalanceMatch& m) {
   GameConfig config = matchConfig(m, prefs);
   config.beforeFirstScene = [&](World& w) {
     keys::write(w.prefs(), keys::NumperRespown, m.layout);
-    keys::write(w.prefs(), keys::Levels, m.level);
+    // The level's enemies and the upgrades a run to it could have bought.
+    storeCareer(w.prefs(), careerAt(m.level));
     for (const state::ModeValue* v : mode->on)
       if (v) keys::write(w.prefs(), v->key, v->on);
   };
   state::resetAll();
   std::unique_ptr<World> world = makeGame(config);
   World& w = *world;
-  Autopilot pilot(m.skill, m.seed);
+  // An idle player leaves the controls alone: what it wins, waiting wins.
+  std::optional<Autopilot> pilot;
+  if (m.skill != kIdle) pilot.emplace(m.skill, m.seed);
   BalanceResult r;
 
   std::uint32_t floors = 0;
@@ -272,22 +291,31 @@ BalanceResult playBalanceMatch(const BalanceMatch& m) {
       for (const auto& c : state::kCombatants)
         if (const GameObject* o = w.findWithTag(c.bodyTag)) where[c.slot] = o->position();
     }
-    pilot.before(w);
+    if (pilot) pilot->before(w);
     w.frame(kFrame);
-    pilot.after(w);
+    if (pilot) pilot->after(w);
     if (start >= 0) {
       for (const auto& c : state::kCombatants) {
         if (*c.health != health[c.slot]) lastChange = w.time().time;
+        const float lost = living[c.slot] ? health[c.slot] - std::max(*c.health, 0.0f) : 0.0f;
         health[c.slot] = *c.health;
-        if (living[c.slot] && !c.living()) {
-          const GameObject* o = w.findWithTag(c.bodyTag);
-          const Vec2 at = o ? o->position() : where[c.slot];
-          const int cause = static_cast<int>(causeOf(w, c.slot, at, bounds, attacks, where));
+        const bool died = living[c.slot] && !c.living();
+        living[c.slot] = c.living();
+        if (lost <= 0.0f && !died) continue;
+        const GameObject* o = w.findWithTag(c.bodyTag);
+        const Vec2 at = o ? o->position() : where[c.slot];
+        const Blame blame = blameFor(w, c.slot, at, bounds, attacks, where);
+        if (lost > 0.0f) {
+          const auto kind = static_cast<std::size_t>(blame.kind);
+          r.damage[kind] += lost;
+          if (blame.by == state::kPlayerSlot) r.playerDamage[kind] += lost;
+        }
+        if (died) {
+          const int cause = static_cast<int>(causeOf(blame));
           ++r.deaths[cause];
           if (c.slot == state::kPlayerSlot && r.playerDeath < 0) r.playerDeath = cause;
           if (r.firstDeath < 0) r.firstDeath = c.slot;
         }
-        living[c.slot] = c.living();
       }
       if (w.time().time - lastChange >= kStall) r.stalled = true;
     }
@@ -320,10 +348,15 @@ struct Tally {
   int matches = 0, wins = 0, decided = 0, stalls = 0, quickLosses = 0;
   std::vector<double> times;  // fighting seconds of the decided matches
   std::array<int, kDeathCauses> deaths{};
+  std::array<double, kHitKinds> damage{}, playerDamage{};
   std::array<int, state::kCombatantCount> firstDeath{};
 
   void add(const BalanceResult& r) {
     ++matches;
+    for (int k = 0; k < kHitKinds; ++k) {
+      damage[k] += r.damage[k];
+      playerDamage[k] += r.playerDamage[k];
+    }
     wins += r.won;
     stalls += r.stalled;
     if (r.decided) {
@@ -335,10 +368,24 @@ struct Tally {
     if (r.firstDeath >= 0) ++firstDeath[r.firstDeath];
   }
   double winRate() const { return matches ? 100.0 * wins / matches : 0.0; }
+  // The share (%) of `of`'s damage dealt by each kind of hit.
+  static std::array<double, kHitKinds> shares(const std::array<double, kHitKinds>& of) {
+    double total = 0.0;
+    for (double v : of) total += v;
+    std::array<double, kHitKinds> out{};
+    for (int k = 0; k < kHitKinds; ++k) out[k] = total > 0.0 ? 100.0 * of[k] / total : 0.0;
+    return out;
+  }
 
   json toJson() const {
     json d = json::object();
     for (int k = 0; k < kDeathCauses; ++k) d[kDeathCauseNames[k]] = deaths[k];
+    json hits = json::object(), playerHits = json::object();
+    const auto all = shares(damage), own = shares(playerDamage);
+    for (int k = 0; k < kHitKinds; ++k) {
+      hits[kHitKindNames[k]] = std::round(all[k] * 10) / 10;
+      playerHits[kHitKindNames[k]] = std::round(own[k] * 10) / 10;
+    }
     auto num = [](double v) {
       return std::isnan(v) ? json(nullptr) : json(std::round(v * 10) / 10);
     };
@@ -352,12 +399,15 @@ struct Tally {
         {"p90", num(percentile(times, 0.9))},
         {"quickLosses", quickLosses},
         {"deaths", d},
+        {"damageShare", hits},
+        {"playerDamageShare", playerHits},
         {"stalls", stalls},
         {"firstDeath", json::array({firstDeath[0], firstDeath[1], firstDeath[2], firstDeath[3]})}};
   }
 };
 
 std::string skillName(double s) {
+  if (s == kIdle) return "idle";
   if (s == 0.2) return "low";
   if (s == 0.5) return "middle";
   if (s == 0.85) return "high";
@@ -415,6 +465,11 @@ int cores() {
 json resultJson(const BalanceMatch& m, const BalanceResult& r) {
   json d = json::object();
   for (int k = 0; k < kDeathCauses; ++k) d[kDeathCauseNames[k]] = r.deaths[k];
+  json hits = json::object(), playerHits = json::object();
+  for (int k = 0; k < kHitKinds; ++k) {
+    hits[kHitKindNames[k]] = std::round(r.damage[k] * 100) / 100;
+    playerHits[kHitKindNames[k]] = std::round(r.playerDamage[k] * 100) / 100;
+  }
   json rounds = json::array();
   for (const BalanceRound& round : r.rounds)
     rounds.push_back({{"winner", round.winner < 0 ? json(nullptr) : json(round.winner)},
@@ -431,6 +486,8 @@ json resultJson(const BalanceMatch& m, const BalanceResult& r) {
       {"won", r.won},
       {"fight", std::round(r.fight * 100) / 100},
       {"deaths", d},
+      {"damage", hits},
+      {"playerDamage", playerHits},
       {"firstDeath", r.firstDeath},
       {"stalled", r.stalled},
       {"playerDeath", r.playerDeath < 0 ? json(nullptr) : json(kDeathCauseNames[r.playerDeath])}};
@@ -442,6 +499,10 @@ BalanceResult resultFrom(const json& j) {
   r.won = j.at("won");
   r.fight = j.at("fight");
   for (int k = 0; k < kDeathCauses; ++k) r.deaths[k] = j.at("deaths").at(kDeathCauseNames[k]);
+  for (int k = 0; k < kHitKinds; ++k) {
+    r.damage[k] = j.at("damage").at(kHitKindNames[k]);
+    r.playerDamage[k] = j.at("playerDamage").at(kHitKindNames[k]);
+  }
   r.firstDeath = j.at("firstDeath");
   r.stalled = j.at("stalled");
   for (const json& round : j.at("rounds"))
@@ -624,7 +685,7 @@ struct VersusTally {
 
 struct Options {
   std::vector<int> arenas, layouts;
-  int seeds = 5;
+  int seeds = 13;  // 52 matches an arena and skill: about 7 points of chance
   std::uint64_t firstSeed = 1;
   std::vector<std::string> modes{"ffa"};
   std::vector<double> skills{0.2, 0.5, 0.85};
@@ -769,7 +830,19 @@ void report(std::ostream& out, const Options& o, const std::vector<BalanceMatch>
     for (int s = 1; s < state::kCombatantCount; ++s)
       out << " slot " << s << " "
           << fixed(enemyFirst ? 100.0 * all.firstDeath[s] / enemyFirst : 0.0, 0) << "%";
-    out << "\n\n";
+    out << "\n";
+    // How the hurt was done: every fighter's health lost, and the player's own hits.
+    out << "mode " << mode << ": damage by gun / fist / fixture / fall (%), all and the player's\n";
+    for (double s : o.skills) {
+      const Tally& t = g["skill " + skillName(s)];
+      const auto all = Tally::shares(t.damage), own = Tally::shares(t.playerDamage);
+      out << "  " << std::left << std::setw(8) << skillName(s) << std::right;
+      for (int k = 0; k < kHitKinds; ++k) out << (k ? " / " : "") << fixed(all[k], 0);
+      out << "   player";
+      for (int k = 0; k < kHitKinds; ++k) out << (k ? " / " : " ") << fixed(own[k], 0);
+      out << "\n";
+    }
+    out << "\n";
   }
 }
 
@@ -781,7 +854,7 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
                "brawl balance"};
   std::string arenas = "1-10", layouts = "A-D", modes = "ffa", skills = "low,middle,high";
   app.add_option("--arenas", arenas, "arenas, e.g. 1-10 or 2,5 (default 1-10)")->type_name("LIST");
-  app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 5)")
+  app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 13)")
       ->type_name("N")
       ->check(CLI::Validator(checkCount(kMaxBalanceMatches), "N>0"));
   app.add_option("--first-seed", o.firstSeed, "the first seed (default 1)")->type_name("S");
@@ -791,14 +864,17 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
                  "modes: ffa, team, 3v1, hard, faster, regen, oneshot, rpg, balls (default ffa)")
       ->type_name("LIST");
   app.add_option("--skills", skills,
-                 "autopilot skills: low, middle, high or 0 to 1 (default low,middle,high)")
+                 "autopilot skills: low, middle, high, 0 to 1, or idle (no autopilot: the "
+                 "player stands) (default low,middle,high)")
       ->type_name("LIST");
   app.add_option("-j,--jobs", o.jobs, "worker processes (default: every core)")
       ->type_name("N")
       ->check(CLI::Validator(checkCount(kMaxBalanceJobs), "N>0"));
-  app.add_option("--level", o.level, "the player's XP level (default 0)")
+  app.add_option("--level", o.level,
+                 "the player's XP level, with the enemies and the upgrades a run to it leaves "
+                 "(default 0)")
       ->type_name("N")
-      ->check(CLI::Range(0, 1000));
+      ->check(CLI::Range(0, kMaxLevel));
   app.add_option("--limit", o.limit,
                  "seconds of fighting before a match is undecided (default 300)")
       ->type_name("S")
@@ -835,15 +911,23 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
     o.skills.clear();
     std::stringstream ss(skills);
     for (std::string s; std::getline(ss, s, ',');) {
+      if (s == "idle") {
+        o.skills.push_back(kIdle);
+        continue;
+      }
       auto v = parseSkill(s);
       if (!v)
-        throw CLI::ValidationError("--skills", "\"" + s + "\": not low, middle, high or 0 to 1");
+        throw CLI::ValidationError("--skills",
+                                   "\"" + s + "\": not low, middle, high, 0 to 1 or idle");
       o.skills.push_back(*v);
     }
     if (o.skills.empty()) throw CLI::ValidationError("--skills", "an empty list");
     // Versus has its own modifiers and no levels.
     if (o.versus && (app.count("--modes") || app.count("--level")))
       throw CLI::ValidationError("--versus", "takes no --modes or --level");
+    // Four autopilots play a versus match: none of them stands idle.
+    if (o.versus && std::find(o.skills.begin(), o.skills.end(), kIdle) != o.skills.end())
+      throw CLI::ValidationError("--versus", "takes no idle skill");
     // Every match is listed before the first is played: a run is bounded.
     const std::uint64_t total = static_cast<std::uint64_t>(o.modes.size()) * o.skills.size() *
                                 o.arenas.size() * o.layouts.size() *

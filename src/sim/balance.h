@@ -23,6 +23,15 @@ inline constexpr int kDeathCauses = 4;
 inline constexpr std::array<const char*, kDeathCauses> kDeathCauseNames{"player", "enemy",
                                                                         "fixture", "fall"};
 
+// How a fighter lost health: a shot, blast or flame of a fighter's gun, a
+// punch, a fixture (saw, turret, launcher), or a fall.
+enum class HitKind { Gun, Fist, Fixture, Fall };
+inline constexpr int kHitKinds = 4;
+inline constexpr std::array<const char*, kHitKinds> kHitKindNames{"gun", "fist", "fixture", "fall"};
+
+// The skill of a player who never touches the controls.
+inline constexpr double kIdle = -1.0;
+
 // What one run may ask for: enough for any study, and bounded so that a slip
 // of the finger is refused at once (a billion seeds took 21 GB before the
 // first match).
@@ -35,7 +44,7 @@ struct BalanceMatch {
   std::uint64_t seed = 1;
   int layout = 0;  // spawn arrangement 0 (A) to 3 (D)
   std::string mode = "ffa";
-  double skill = 0.5;
+  double skill = 0.5;    // the autopilot's, or kIdle
   int level = 0;         // the player's XP level
   double limit = 300.0;  // seconds of fighting before the match counts as undecided
   // A versus match of four autopilots of this skill, first to `rounds`, whose
@@ -56,6 +65,8 @@ struct BalanceResult {
   bool won = false;
   double fight = 0.0;  // seconds from the fighters' release to the decision (or the limit)
   std::array<int, kDeathCauses> deaths{};
+  // Health lost by every fighter, and that dealt by the player, by kind.
+  std::array<double, kHitKinds> damage{}, playerDamage{};
   int firstDeath = -1;   // the slot that died first, -1: nobody
   int playerDeath = -1;  // what killed the player (a DeathCause), -1: it lived
   bool stalled = false;
