@@ -57,7 +57,8 @@ TEST(NetMessages, EveryKindComesBackAsItWent) {
                          inputs,
                          Hash{600, 0xfedcba9876543210ull},
                          Handover{1, 345},
-                         Stop{StopWhy::OutOfSync, 120}};
+                         Stop{StopWhy::OutOfSync, 120},
+                         Lobby{teams, 0b1001, 3}};
   for (const Message& m : all) {
     const Bytes b = encode(m);
     ASSERT_LE(b.size(), kMaxMessage);
@@ -131,6 +132,23 @@ TEST(NetMessages, AnythingElseIsDropped) {
   // The first skill's eight bytes follow seed, clock and seats.
   for (std::size_t i = 0; i < 8; ++i) nanSkill.at(2 + 8 + 8 + 4 + i) = 0xff;
   EXPECT_FALSE(decode(nanSkill));
+
+  // The host's choices may not make a match yet, nor name their arena; each
+  // value still keeps its range, and the places named are the four.
+  Lobby choosing{oneSide.config, 0b0001, 0};
+  choosing.config.arena = 0;
+  ASSERT_TRUE(decode(encode(choosing)));
+  Bytes lobby = encode(choosing);
+  // Offsets: version, kind, seats (4), skills (32), teams (4), two-against-two,
+  // rounds, arena, modifiers, taken, host.
+  const std::size_t rounds = 2 + 4 + 32 + 4 + 1;
+  for (const Case& c :
+       {Case{"no rounds", with(lobby, rounds, 0)}, Case{"ten rounds", with(lobby, rounds, 10)},
+        Case{"an arena past the last", with(lobby, rounds + 1, kMaxArena + 1)},
+        Case{"a side past the fourth", with(lobby, 2 + 4 + 32, 4)},
+        Case{"a fifth place taken", with(lobby, rounds + 3, 0x10)},
+        Case{"a host in a fifth place", with(lobby, rounds + 4, 4)}})
+    EXPECT_FALSE(decode(c.bytes)) << c.what;
 }
 
 TEST(NetDelay, HalfTheRoundTripInStepsPlusOne) {

@@ -20,7 +20,8 @@ enum class Kind : std::uint8_t {
   Inputs,
   Hash,
   Handover,
-  Stop
+  Stop,
+  Lobby
 };
 
 // ---- writing
@@ -139,6 +140,14 @@ struct Encoder {
     w.u8(static_cast<std::uint8_t>(m.why));
     w.u32(m.step);
   }
+  void operator()(const Lobby& m) {
+    if (m.host >= vs::kSlots || m.taken >> vs::kSlots)
+      throw std::invalid_argument("net: a lobby past its bounds");
+    w.u8(static_cast<std::uint8_t>(Kind::Lobby));
+    writeConfig(w, m.config);
+    w.u8(m.taken);
+    w.u8(m.host);
+  }
 };
 
 // ---- reading: every read is checked against what is left; a short or bad
@@ -195,7 +204,10 @@ class Reader {
   bool ok_ = true;
 };
 
-std::optional<vs::Config> readConfig(Reader& r) {
+// `choosing`: the host's choices while they change, which may not make a
+// match yet (one fighter, every fighter on one side) and may leave the arena
+// to be drawn (0); each value is still within its range.
+std::optional<vs::Config> readConfig(Reader& r, bool choosing = false) {
   vs::Config c;
   for (vs::Seat& s : c.seats) {
     const std::uint8_t v = r.u8();
@@ -212,7 +224,7 @@ std::optional<vs::Config> readConfig(Reader& r) {
   c.teams = teams == 1;
   c.roundsToWin = r.u8();
   c.arena = r.u8();
-  if (c.arena < 1 || c.arena > kMaxArena) return std::nullopt;
+  if (c.arena < (choosing ? 0 : 1) || c.arena > kMaxArena) return std::nullopt;
   const std::uint8_t m = r.u8();
   if (m & ~0x1fu) return std::nullopt;
   c.modifiers = {.oneShot = (m & 1) != 0,
@@ -220,7 +232,14 @@ std::optional<vs::Config> readConfig(Reader& r) {
                  .regen = (m & 4) != 0,
                  .rpg = (m & 8) != 0,
                  .balls = (m & 16) != 0};
-  if (!r.ok() || !vs::problem(c).empty()) return std::nullopt;
+  if (!r.ok()) return std::nullopt;
+  if (choosing) {
+    if (c.roundsToWin < 1 || c.roundsToWin > 9) return std::nullopt;
+    for (int t : c.team)
+      if (t < 0 || t >= vs::kSlots) return std::nullopt;
+    return c;
+  }
+  if (!vs::problem(c).empty()) return std::nullopt;
   return c;
 }
 
@@ -311,6 +330,13 @@ std::optional<Message> readBody(Reader& r, Kind kind) {
       m.why = static_cast<StopWhy>(why);
       return m;
     }
+    case Kind::Lobby: {
+      auto c = readConfig(r, true);
+      if (!c) return std::nullopt;
+      Lobby m{*c, r.u8(), r.u8()};
+      if (m.taken >> vs::kSlots || m.host >= vs::kSlots) return std::nullopt;
+      return m;
+    }
   }
   return std::nullopt;
 }
@@ -329,7 +355,8 @@ std::optional<Message> decode(std::span<const std::uint8_t> bytes) {
   Reader r(bytes);
   if (r.u8() != kProtocol) return std::nullopt;
   const std::uint8_t kind = r.u8();
-  if (kind < static_cast<std::uint8_t>(Kind::Hello) || kind > static_cast<std::uint8_t>(Kind::Stop))
+  if (kind < static_cast<std::uint8_t>(Kind::Hello) ||
+      kind > static_cast<std::uint8_t>(Kind::Lobby))
     return std::nullopt;
   auto m = readBody(r, static_cast<Kind>(kind));
   // Every byte read, none left over, each read within the message.

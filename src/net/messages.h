@@ -95,6 +95,15 @@ struct Handover {
   std::uint32_t step = 1;
   bool operator==(const Handover&) const = default;
 };
+// The host's choices while its lobby is open, as they change: the set-up
+// (its arena 0 while the arena is to be drawn at the start), which places
+// are people's already taken (a bit a place) and the host's own place.
+struct Lobby {
+  state::versus::Config config;
+  std::uint8_t taken = 0;
+  std::uint8_t host = 0;
+  bool operator==(const Lobby&) const = default;
+};
 // The match stops for everyone.
 enum class StopWhy : std::uint8_t { OutOfSync = 1, HostLeft = 2, Over = 3 };
 struct Stop {
@@ -104,7 +113,7 @@ struct Stop {
 };
 
 using Message =
-    std::variant<Hello, Refuse, Welcome, Ping, Pong, Start, Inputs, Hash, Handover, Stop>;
+    std::variant<Hello, Refuse, Welcome, Ping, Pong, Start, Inputs, Hash, Handover, Stop, Lobby>;
 
 // The bytes of a message. A message outside its bounds (a text too long, too
 // many records) is a caller's mistake: it throws std::invalid_argument.

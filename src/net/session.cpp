@@ -68,96 +68,127 @@ bool Session::person(int slot) const {
 
 // ------------------------------------------------------------------ meeting
 
-std::unique_ptr<Session> Session::host(std::unique_ptr<Link> link, Start start, const Hello& self,
-                                       const Say& say, const std::function<bool()>& keepWaiting,
-                                       std::string& why) {
-  const std::vector<int> places = personSlots(start.config);
-  // The host's person takes the first place; joiners the others, in order.
-  const int local = places.empty() ? -1 : places.front();
-  std::array<int, kMaxJoiners> seat;
-  seat.fill(-1);
-  std::array<Clock::time_point, kMaxJoiners> since{};
-  std::array<bool, kMaxJoiners> waitingHello{};
-  auto taken = [&](int slot) {
-    return slot == local || std::find(seat.begin(), seat.end(), slot) != seat.end();
-  };
-  auto open = [&] {
-    int n = 0;
-    for (int p : places) n += !taken(p);
-    return n;
-  };
-  while (open() > 0) {
-    if (!keepWaiting()) {
-      why = "stopped waiting for the others";
-      return nullptr;
+HostMeeting::HostMeeting(std::unique_ptr<Link> link, Hello self, Say say, Seats seats)
+    : link_(std::move(link)), self_(std::move(self)), say_(std::move(say)), seats_(seats) {}
+
+HostMeeting::~HostMeeting() = default;
+
+std::uint8_t HostMeeting::taken() const {
+  unsigned bits = hostSlot_ >= 0 ? 1u << hostSlot_ : 0u;
+  for (int s : seats_)
+    if (s >= 0) bits |= 1u << s;
+  return static_cast<std::uint8_t>(bits);
+}
+
+int HostMeeting::open() const {
+  int n = 0;
+  for (int s : personSlots(config_)) n += !(taken() >> s & 1);
+  return n;
+}
+
+void HostMeeting::tell() {
+  const Lobby lobby{config_, taken(), static_cast<std::uint8_t>(std::max(0, hostSlot_))};
+  for (std::size_t p = 0; p < kMaxJoiners; ++p)
+    if (seats_[p] >= 0) link_->send(static_cast<int>(p), lobby, true);
+}
+
+void HostMeeting::letGo(int peer, const std::string& why) {
+  link_->send(peer, Refuse{why}, true);
+  link_->dropLater(peer);
+  seats_[static_cast<std::size_t>(peer)] = -1;
+  hello_[static_cast<std::size_t>(peer)].reset();
+}
+
+void HostMeeting::choose(const vs::Config& config, int hostSlot) {
+  if (config == config_ && hostSlot == hostSlot_) return;
+  config_ = config;
+  hostSlot_ = hostSlot;
+  for (std::size_t p = 0; p < kMaxJoiners; ++p) {
+    const int s = seats_[p];
+    if (s < 0) continue;
+    if (config.seats[static_cast<std::size_t>(s)] != vs::Seat::Person || s == hostSlot) {
+      say_(placeName(s) + " is no longer a person's place; its joiner is let go");
+      letGo(static_cast<int>(p), "refused: the host has closed your place");
     }
-    for (Link::Event& e : link->poll(100)) {
-      const auto p = static_cast<std::size_t>(e.peer);
-      switch (e.type) {
-        case Link::Event::Type::Connected:
-          since[p] = Clock::now();
-          waitingHello[p] = true;
-          break;
-        case Link::Event::Type::Gone:
-          if (seat[p] >= 0) say(placeName(seat[p]) + " has left; its place is open again");
-          seat[p] = -1;
-          waitingHello[p] = false;
-          break;
-        case Link::Event::Type::Received: {
-          const Hello* hello = std::get_if<Hello>(&e.message);
-          if (!hello || !waitingHello[p]) break;
-          waitingHello[p] = false;
-          if (std::string no = differs(*hello, self); !no.empty()) {
-            say("refused a joiner: its " + no);
-            link->send(e.peer, Refuse{"refused: your " + no}, true);
-            link->dropLater(e.peer);
-            break;
-          }
-          int slot = -1;
-          for (int s : places)
-            if (!taken(s)) {
-              slot = s;
-              break;
-            }
-          if (slot < 0) {
-            link->send(e.peer, Refuse{"refused: the match is full"}, true);
-            link->dropLater(e.peer);
-            break;
-          }
-          seat[p] = slot;
-          link->send(e.peer, Welcome{static_cast<std::uint8_t>(slot)}, true);
-          const int left = open();
-          say(placeName(slot) + " has joined" +
-              (left ? "; waiting for " + std::to_string(left) + " more" : ""));
+  }
+  tell();
+}
+
+void HostMeeting::look(int waitMs) {
+  for (Link::Event& e : link_->poll(waitMs)) {
+    const auto p = static_cast<std::size_t>(e.peer);
+    switch (e.type) {
+      case Link::Event::Type::Connected:
+        hello_[p] = Clock::now();
+        break;
+      case Link::Event::Type::Gone:
+        if (seats_[p] >= 0) say_(placeName(seats_[p]) + " has left; its place is open again");
+        seats_[p] = -1;
+        hello_[p].reset();
+        tell();
+        break;
+      case Link::Event::Type::Received: {
+        const Hello* hello = std::get_if<Hello>(&e.message);
+        if (!hello || !hello_[p]) break;
+        hello_[p].reset();
+        if (std::string no = differs(*hello, self_); !no.empty()) {
+          say_("refused a joiner: its " + no);
+          letGo(e.peer, "refused: your " + no);
           break;
         }
+        int slot = -1;
+        for (int s : personSlots(config_))
+          if (!(taken() >> s & 1)) {
+            slot = s;
+            break;
+          }
+        if (slot < 0) {
+          letGo(e.peer, "refused: the match is full");
+          break;
+        }
+        seats_[p] = slot;
+        link_->send(e.peer, Welcome{static_cast<std::uint8_t>(slot)}, true);
+        const int left = open();
+        say_(placeName(slot) + " has joined" +
+             (left ? "; waiting for " + std::to_string(left) + " more" : ""));
+        tell();
+        break;
       }
     }
-    // A connection that never says who it is keeps no place.
-    for (std::size_t p = 0; p < kMaxJoiners; ++p)
-      if (waitingHello[p] && Clock::now() - since[p] > kHelloWait) {
-        waitingHello[p] = false;
-        link->drop(static_cast<int>(p));
-      }
   }
+  // A connection that never says who it is keeps no place.
+  for (std::size_t p = 0; p < kMaxJoiners; ++p)
+    if (hello_[p] && Clock::now() - *hello_[p] > kHelloWait) {
+      hello_[p].reset();
+      link_->drop(static_cast<int>(p));
+    }
+}
 
+std::unique_ptr<Session> HostMeeting::start(Start start, std::string& why) {
+  if (open() > 0) {
+    why = "a place is still open";
+    return nullptr;
+  }
+  start.config.seats = config_.seats;
   // The round trips, a few times each, all joiners at once; the median counts.
   std::array<std::vector<double>, kMaxJoiners> trips;
   for (std::uint32_t round = 1; round <= kPings; ++round) {
     const auto sent = Clock::now();
     std::array<bool, kMaxJoiners> back{};
     for (std::size_t p = 0; p < kMaxJoiners; ++p)
-      if (seat[p] >= 0) link->send(static_cast<int>(p), Ping{round}, true);
+      if (seats_[p] >= 0) link_->send(static_cast<int>(p), Ping{round}, true);
     auto all = [&] {
       for (std::size_t p = 0; p < kMaxJoiners; ++p)
-        if (seat[p] >= 0 && !back[p]) return false;
+        if (seats_[p] >= 0 && !back[p]) return false;
       return true;
     };
     while (!all() && Clock::now() - sent < std::chrono::seconds(3)) {
-      for (Link::Event& e : link->poll(5)) {
+      for (Link::Event& e : link_->poll(5)) {
         const auto p = static_cast<std::size_t>(e.peer);
-        if (e.type == Link::Event::Type::Gone && seat[p] >= 0) {
-          why = placeName(seat[p]) + " left before the start";
+        if (e.type == Link::Event::Type::Gone && seats_[p] >= 0) {
+          why = placeName(seats_[p]) + " left before the start";
+          seats_[p] = -1;
+          tell();
           return nullptr;
         }
         const Pong* pong = std::get_if<Pong>(&e.message);
@@ -181,61 +212,120 @@ std::unique_ptr<Session> Session::host(std::unique_ptr<Link> link, Start start, 
   start.delay = static_cast<std::uint8_t>(delayFor(rtt));
   start.roundTripUs = static_cast<std::uint32_t>(std::min(rtt * 1000.0, 4.0e9));
 
-  auto session = std::unique_ptr<Session>(new Session(std::move(link), start, local, true));
+  auto session = std::unique_ptr<Session>(new Session(std::move(link_), start, hostSlot_, true));
   session->rttMs_ = rtt;
-  session->say_ = say;
+  session->say_ = say_;
   for (std::size_t p = 0; p < kMaxJoiners; ++p) {
-    session->joiners_[p].slot = seat[p];
-    session->joiners_[p].gone = seat[p] < 0;
-    if (seat[p] >= 0) session->link_->send(static_cast<int>(p), start, true);
+    session->joiners_[p].slot = seats_[p];
+    session->joiners_[p].gone = seats_[p] < 0;
+    if (seats_[p] >= 0) session->link_->send(static_cast<int>(p), start, true);
   }
   return session;
+}
+
+void HostMeeting::close() {
+  if (!link_) return;
+  for (std::size_t p = 0; p < kMaxJoiners; ++p)
+    if (seats_[p] >= 0) link_->send(static_cast<int>(p), Stop{StopWhy::HostLeft, 0}, true);
+  link_->flush(500);
+  link_.reset();
+}
+
+JoinMeeting::JoinMeeting(std::unique_ptr<Link> link, const Hello& self, Say say)
+    : link_(std::move(link)), say_(std::move(say)), began_(Clock::now()) {
+  link_->send(0, self, true);
+}
+
+JoinMeeting::JoinMeeting(std::unique_ptr<Link> link, int slot, Say say)
+    : link_(std::move(link)), say_(std::move(say)), slot_(slot), began_(Clock::now()) {}
+
+JoinMeeting::~JoinMeeting() = default;
+
+std::unique_ptr<Session> JoinMeeting::look(int waitMs) {
+  if (!ended_.empty() || !link_) return nullptr;
+  if (slot_ < 0 && Clock::now() - began_ > std::chrono::seconds(10)) {
+    ended_ = "the host did not answer";
+    return nullptr;
+  }
+  for (Link::Event& e : link_->poll(waitMs)) {
+    if (e.type == Link::Event::Type::Gone) {
+      ended_ = "the host has gone";
+      return nullptr;
+    }
+    if (e.type != Link::Event::Type::Received) continue;
+    if (const auto* r = std::get_if<Refuse>(&e.message)) {
+      ended_ = r->why;
+      return nullptr;
+    }
+    if (const auto* s = std::get_if<Stop>(&e.message); s && s->why == StopWhy::HostLeft) {
+      ended_ = "the host has left the match";
+      return nullptr;
+    }
+    if (const auto* w = std::get_if<Welcome>(&e.message); w && slot_ < 0) {
+      slot_ = w->slot;
+      say_("joined as " + placeName(slot_) + "; waiting for the others");
+    }
+    if (const auto* l = std::get_if<Lobby>(&e.message); l && slot_ >= 0) choices_ = *l;
+    if (const auto* p = std::get_if<Ping>(&e.message); p && slot_ >= 0)
+      link_->send(0, Pong{p->id}, true);
+    if (const auto* s = std::get_if<Start>(&e.message); s && slot_ >= 0) {
+      if (s->config.seats[static_cast<std::size_t>(slot_)] != vs::Seat::Person) {
+        ended_ = "the host's set-up has no person's place " + placeName(slot_);
+        return nullptr;
+      }
+      auto session = std::unique_ptr<Session>(new Session(std::move(link_), *s, slot_, false));
+      session->say_ = say_;
+      session->rttMs_ = s->roundTripUs / 1000.0;
+      return session;
+    }
+  }
+  return nullptr;
+}
+
+void JoinMeeting::leave() {
+  if (!link_) return;
+  link_->drop(0);
+  link_->flush(200);
+  link_.reset();
+}
+
+std::unique_ptr<Session> Session::host(std::unique_ptr<Link> link, Start start, const Hello& self,
+                                       const Say& say, const std::function<bool()>& keepWaiting,
+                                       std::string& why) {
+  const std::vector<int> places = personSlots(start.config);
+  // The host's person takes the first place; joiners the others, in order.
+  HostMeeting meeting(std::move(link), self, say);
+  meeting.choose(start.config, places.empty() ? -1 : places.front());
+  while (meeting.open() > 0) {
+    if (!keepWaiting()) {
+      why = "stopped waiting for the others";
+      return nullptr;
+    }
+    meeting.look(100);
+  }
+  return meeting.start(start, why);
 }
 
 std::unique_ptr<Session> Session::join(std::unique_ptr<Link> link, const Hello& self,
                                        const Say& say, const std::function<bool()>& keepWaiting,
                                        std::string& why) {
-  link->send(0, self, true);
-  int local = -1;
-  const auto began = Clock::now();
-  std::optional<Clock::time_point> lastPing;
+  JoinMeeting meeting(std::move(link), self, say);
   while (keepWaiting()) {
-    if (local < 0 && Clock::now() - began > std::chrono::seconds(10)) {
-      why = "the host did not answer";
+    if (auto session = meeting.look(100)) return session;
+    if (!meeting.ended().empty()) {
+      why = meeting.ended();
       return nullptr;
-    }
-    for (Link::Event& e : link->poll(100)) {
-      if (e.type == Link::Event::Type::Gone) {
-        why = "the host has gone";
-        return nullptr;
-      }
-      if (e.type != Link::Event::Type::Received) continue;
-      if (const auto* r = std::get_if<Refuse>(&e.message)) {
-        why = r->why;
-        return nullptr;
-      }
-      if (const auto* w = std::get_if<Welcome>(&e.message); w && local < 0) {
-        local = w->slot;
-        say("joined as " + placeName(local) + "; waiting for the others");
-      }
-      if (const auto* p = std::get_if<Ping>(&e.message); p && local >= 0) {
-        link->send(0, Pong{p->id}, true);
-        lastPing = Clock::now();
-      }
-      if (const auto* s = std::get_if<Start>(&e.message); s && local >= 0) {
-        if (s->config.seats[static_cast<std::size_t>(local)] != vs::Seat::Person) {
-          why = "the host's set-up has no person's place " + placeName(local);
-          return nullptr;
-        }
-        auto session = std::unique_ptr<Session>(new Session(std::move(link), *s, local, false));
-        session->say_ = say;
-        session->rttMs_ = s->roundTripUs / 1000.0;
-        return session;
-      }
     }
   }
   why = "stopped waiting for the host";
   return nullptr;
+}
+
+HostMeeting::Seats Session::seats() const {
+  HostMeeting::Seats out{-1, -1, -1};
+  for (std::size_t p = 0; p < kMaxJoiners; ++p)
+    if (!joiners_[p].gone) out[p] = joiners_[p].slot;
+  return out;
 }
 
 // ------------------------------------------------------------------ the steps

@@ -43,6 +43,84 @@ struct Ended {
   std::string why;
 };
 
+class Session;
+
+// The host's side of the meeting, one look at a time (a window's frame, or a
+// loop that waits): joiners say who they are and are given the open people's
+// places of the set-up, after the host's own, in the order they come; each
+// hears the choices as they change, and who has taken which place.
+class HostMeeting {
+ public:
+  using Say = std::function<void(const std::string&)>;
+  using Seats = std::array<int, kMaxJoiners>;  // each peer's place, -1 for none
+
+  HostMeeting(std::unique_ptr<Link> link, Hello self, Say say, Seats seats = {-1, -1, -1});
+  ~HostMeeting();
+  HostMeeting(const HostMeeting&) = delete;
+  HostMeeting& operator=(const HostMeeting&) = delete;
+
+  // The set-up as chosen now (its arena 0 while it is to be drawn) and the
+  // host's own place, one of its people's. A joiner whose place is no longer a
+  // person's is told so and let go.
+  void choose(const state::versus::Config& config, int hostSlot);
+  // Takes what came within `waitMs`: hellos, leavings.
+  void look(int waitMs);
+  // The people's places taken (a bit a place, the host's own among them),
+  // and how many are still open.
+  std::uint8_t taken() const;
+  int open() const;
+  const Seats& seats() const { return seats_; }
+  std::uint16_t port() const { return link_->port(); }
+  // Measures the round trips and sends `start` (its set-up the one chosen,
+  // its arena drawn) to everyone: the match's session. None (and `why`) when
+  // a place is still open or a joiner left meanwhile; the meeting goes on.
+  std::unique_ptr<Session> start(Start start, std::string& why);
+  // The host gives up: the joiners hear of it.
+  void close();
+
+ private:
+  void tell();
+  void letGo(int peer, const std::string& why);
+  std::unique_ptr<Link> link_;
+  Hello self_;
+  Say say_;
+  Seats seats_;
+  state::versus::Config config_;
+  int hostSlot_ = -1;
+  std::array<std::optional<Clock::time_point>, kMaxJoiners> hello_;  // connected, no word yet
+};
+
+// A joiner's side of the meeting: says who it is, hears its place and the
+// host's choices, and waits for the start.
+class JoinMeeting {
+ public:
+  using Say = std::function<void(const std::string&)>;
+  // Connected already; says who it is.
+  JoinMeeting(std::unique_ptr<Link> link, const Hello& self, Say say);
+  // Again after a match (waiting for a rematch): its place is kept.
+  JoinMeeting(std::unique_ptr<Link> link, int slot, Say say);
+  ~JoinMeeting();
+  JoinMeeting(const JoinMeeting&) = delete;
+  JoinMeeting& operator=(const JoinMeeting&) = delete;
+
+  // Takes what came within `waitMs`; the match's session once it starts.
+  std::unique_ptr<Session> look(int waitMs);
+  // Why the meeting is over (refused, the host gone), "" while it goes on.
+  const std::string& ended() const { return ended_; }
+  int slot() const { return slot_; }
+  const std::optional<Lobby>& choices() const { return choices_; }
+  // Leaves: the host hears of it.
+  void leave();
+
+ private:
+  std::unique_ptr<Link> link_;
+  Say say_;
+  int slot_ = -1;
+  Clock::time_point began_;
+  std::optional<Lobby> choices_;
+  std::string ended_;
+};
+
 class Session {
  public:
   // One line at a time for the person: who joined, who is waited for.
@@ -96,10 +174,17 @@ class Session {
   // This side leaves early (a window closed): the others hear of it.
   void leave();
 
+  // After the match: the wire back for the next meeting (a rematch), and on
+  // the host each joiner's place (-1: gone). The session is done with then.
+  std::unique_ptr<Link> release() { return std::move(link_); }
+  HostMeeting::Seats seats() const;
+
   std::uint64_t bytesSent() const { return link_->bytesSent(); }
   std::uint64_t droppedMessages() const { return link_->dropped() + refused_; }
 
  private:
+  friend class HostMeeting;
+  friend class JoinMeeting;
   struct Track {
     std::vector<state::versus::SlotInput> records;            // steps 1 .. known, in order
     std::map<std::uint32_t, state::versus::SlotInput> early;  // past a gap
