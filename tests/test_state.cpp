@@ -500,6 +500,7 @@ const KeyRow kKeyTable[] = {
     {"VersusRounds", 3},
     {"VersusArena", 0},
     {"VersusModes", std::string()},
+    {"VersusLastHost", std::string()},
 };
 
 // The table, with the versus devices' bindings: a list of codes for each

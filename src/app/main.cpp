@@ -18,6 +18,7 @@
 #include "game/game.h"
 #include "game/versus.h"
 #include "net_play.h"
+#include "online/window_net.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
@@ -289,9 +290,21 @@ int main(int argc, char** argv) {
   }
   if (versus && !recorder)
     config.beforeFirstScene = [&](brawl::World& w) { brawl::versus::begin(w, *versus); };
+  // The versus screen's HOST and JOIN, for a person at the window (not a
+  // script, a demo, a recording or a match from the command line).
+  std::unique_ptr<brawl::online::WindowNet> net;
+  if (!script && !pilotOption->count() && !recorder && !versus) {
+    brawl::online::WindowNet::Options netOptions;
+    netOptions.dataDir = config.dataDir;
+    netOptions.say = [](const std::string& line) { std::cerr << "brawl: " << line << "\n"; };
+    net = std::make_unique<brawl::online::WindowNet>(window, netOptions);
+    window.net = net.get();
+    window.next = [&net] { return net->next(); };
+  }
   const int code = play(
       config, window,
       [&](brawl::World& w) {
+        if (net) net->setMenu(w);
         if (recorder) recorder->attach(w);
       },
       [&](brawl::World& w) {

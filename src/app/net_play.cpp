@@ -15,6 +15,7 @@
 #include "game/versus.h"
 #include "net/link.h"
 #include "net/session.h"
+#include "online/window_net.h"
 #include "platform/services.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
@@ -27,17 +28,6 @@ namespace {
 
 namespace vs = state::versus;
 using Clock = std::chrono::steady_clock;
-
-// A test's way to pose as another build in the handshake (the replays keep
-// the real id): the one place the network's build check can be tried.
-constexpr const char* kPretendBuild = "BRAWL_NET_PRETEND_BUILD";
-
-net::Hello self() {
-  net::Hello h{buildId(), sceneDataHash(sceneDataDir())};
-  if (const char* pretend = std::getenv(kPretendBuild); pretend && *pretend)
-    h.build = std::string(pretend).substr(0, net::kMaxId);
-  return h;
-}
 
 double cpuSeconds() {
   timespec t{};
@@ -277,139 +267,6 @@ int playHeadless(net::Session& session, const Common& c, const std::string& who)
   return exchange.stopped() ? 1 : 0;
 }
 
-// The lockstep in the window: the devices (or the autopilot) make the local
-// person's record of each step; a step runs once every person's record for it
-// is known, and the world stands still meanwhile.
-class WindowLockstep {
- public:
-  WindowLockstep(net::Session& s, std::optional<double> pilot) : s_(s), local_(s.localSlot()) {
-    const net::Start& st = s.start();
-    if (pilot && local_ >= 0) pilot_.emplace(*pilot, st.seed, local_);
-    // Slot 0's computer fighter is the autopilot, the same on every machine.
-    if (st.config.seats[0] == vs::Seat::Cpu) pilots_.emplace_back(st.config.skill[0], st.seed, 0);
-  }
-
-  bool step(World& w, const vs::SlotInput& devices) {
-    // Once the match is decided the world runs on by itself (its result
-    // screen); a match stopped early stands still under its message.
-    if (over_) return true;
-    if (!ended_.empty()) return false;
-    const auto n = static_cast<std::uint32_t>(w.time().frame + 1);
-    try {
-      if (ran_) afterStep(w, n - 1);
-      if (over_) return true;
-      if (!submitted_) {
-        vs::SlotInput own = devices;
-        own.pressed |= pending_;
-        pending_ = 0;
-        if (pilot_) own = withOwn([&] { pilot_->before(w); });
-        s_.service(0);  // the newest acknowledgement and records go with it
-        s_.submit(n + static_cast<std::uint32_t>(s_.delay()), own);
-        submitted_ = true;
-      } else {
-        // A press while the game waits counts for the next step.
-        pending_ |= devices.pressed;
-      }
-      if (!s_.ready(n, 0)) {
-        if (!waitingSince_) waitingSince_ = Clock::now();
-        return false;
-      }
-      waitingSince_.reset();
-      submitted_ = false;
-      const auto records = s_.records(n);
-      for (int s = 0; s < vs::kSlots; ++s) {
-        const auto i = static_cast<std::size_t>(s);
-        if (s_.handedOver(s, n) && !handed_[i]) {
-          handed_[i] = true;
-          pilots_.emplace_back(vs::kMiddleSkill, s_.start().seed, s);
-        }
-        if (vs::seat(s) == vs::Seat::Person && !handed_[i]) vs::input(s) = records[i];
-      }
-      for (Autopilot& p : pilots_) p.before(w);
-      ran_ = true;
-      return true;
-    } catch (const net::Ended& e) {
-      ended_ = e.why;
-      std::cerr << "brawl: " << e.why << "\n";
-      return false;
-    }
-  }
-
-  // The HUD's line: the delay and the round trip, whom it waits for, the end.
-  std::string line() const {
-    if (!ended_.empty()) return ended_;
-    if (over_) return "the match is over: close the window to leave";
-    if (waitingSince_ && Clock::now() - *waitingSince_ > std::chrono::milliseconds(100)) {
-      std::string whom;
-      for (int s : s_.missing(static_cast<std::uint32_t>(waitingFor_)))
-        whom += (whom.empty() ? "P" : ", P") + std::to_string(s + 1);
-      return "waiting for " + whom;
-    }
-    char text[96];
-    std::snprintf(text, sizeof text, "P%d  |  delay %d steps  |  round trip %.0f ms", local_ + 1,
-                  s_.delay(), s_.roundTripMs());
-    return text;
-  }
-
-  void leave() {
-    if (!over_ && ended_.empty()) s_.leave();
-  }
-
-  // Between two frames: listens to the wire, so that what comes is taken (and
-  // acknowledged) at once.
-  void idle(int ms) {
-    if (!over_ && ended_.empty()) {
-      try {
-        s_.service(ms);
-        return;
-      } catch (const net::Ended& e) {
-        ended_ = e.why;
-        std::cerr << "brawl: " << e.why << "\n";
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-
- private:
-  void afterStep(World& w, std::uint32_t n) {
-    ran_ = false;
-    waitingFor_ = n + 1;
-    for (Autopilot& p : pilots_) p.after(w);
-    if (pilot_)
-      withOwn([&] {
-        vs::input(local_).pressed = 0;
-        pilot_->after(w);
-      });
-    if (n % kExchangeHashEvery == 0) s_.hashed(n, matchHash(w));
-    if (vs::match().over) {
-      over_ = true;
-      s_.finish(n);
-    }
-  }
-  template <class F>
-  vs::SlotInput withOwn(F&& drive) {
-    auto& rec = vs::input(local_);
-    const vs::SlotInput world = rec;
-    rec = own_;
-    drive();
-    own_ = rec;
-    rec = world;
-    return own_;
-  }
-
-  net::Session& s_;
-  int local_;
-  std::optional<Autopilot> pilot_;
-  std::vector<Autopilot> pilots_;
-  vs::SlotInput own_{};
-  std::uint8_t pending_ = 0;
-  std::array<bool, vs::kSlots> handed_{};
-  bool submitted_ = false, ran_ = false, over_ = false;
-  std::uint64_t waitingFor_ = 1;
-  std::optional<Clock::time_point> waitingSince_;
-  std::string ended_;
-};
-
 // The match on `session` in the window; the exit code.
 int playWindow(net::Session& session, const Common& c, const std::string& who,
                const WindowPlayer& play) {
@@ -441,7 +298,7 @@ int playWindow(net::Session& session, const Common& c, const std::string& who,
     versus::begin(w, start.config);
     if (recorder) recorder->begin(w, config);
   };
-  WindowLockstep lockstep(session, pilot);
+  online::WindowLockstep lockstep(session, pilot);
   window.lockstep = [&](World& w, const vs::SlotInput& own) { return lockstep.step(w, own); };
   window.netLine = [&] { return lockstep.line(); };
   window.idle = [&](int ms) { lockstep.idle(ms); };
@@ -528,7 +385,7 @@ int runHost(const std::vector<std::string>& args, const WindowPlayer& play) {
   start.config = config;
   auto say = [](const std::string& line) { std::cerr << "brawl host: " << line << "\n"; };
   auto session = net::Session::host(
-      std::move(link), start, self(), say, [] { return true; }, why);
+      std::move(link), start, online::hello(), say, [] { return true; }, why);
   if (!session) {
     std::cerr << "brawl host: " << why << "\n";
     return 1;
@@ -545,17 +402,10 @@ int runJoin(const std::vector<std::string>& args, const WindowPlayer& play) {
       ->required();
   addCommon(app, c);
   if (auto code = parse(app, args)) return *code;
-  const auto colon = where.rfind(':');
-  int port = 0;
-  if (colon != std::string::npos) {
-    const std::string p = where.substr(colon + 1);
-    if (!p.empty() && p.size() <= 5 && p.find_first_not_of("0123456789") == std::string::npos)
-      port = std::stoi(p);
-  }
-  if (colon == std::string::npos || colon == 0 || port < 1 || port > 65535) {
-    std::cerr << usageError("brawl join",
-                            "HOST:PORT: an address and a port 1 to 65535, as the "
-                            "host showed (127.0.0.1:7777)");
+  std::string bad;
+  const auto to = online::parseHostPort(where, bad);
+  if (!to) {
+    std::cerr << usageError("brawl join", bad);
     return 2;
   }
   if (std::string no = windowProblem(c); !no.empty()) {
@@ -565,15 +415,15 @@ int runJoin(const std::vector<std::string>& args, const WindowPlayer& play) {
   if (!pilotOf(c, "brawl join")) return 2;
   std::string why;
   // The faults' draws are seeded by the port, so a test repeats.
-  auto link = net::Link::connect(where.substr(0, colon), static_cast<std::uint16_t>(port),
-                                 faultsOf(c, static_cast<std::uint64_t>(port) * 7919), 5000, why);
+  auto link = net::Link::connect(
+      to->host, to->port, faultsOf(c, static_cast<std::uint64_t>(to->port) * 7919), 5000, why);
   if (!link) {
     std::cerr << "brawl join: " << why << "\n";
     return 1;
   }
   auto say = [](const std::string& line) { std::cerr << "brawl join: " << line << "\n"; };
   auto session = net::Session::join(
-      std::move(link), self(), say, [] { return true; }, why);
+      std::move(link), online::hello(), say, [] { return true; }, why);
   if (!session) {
     std::cerr << "brawl join: " << why << "\n";
     return 1;

@@ -44,7 +44,8 @@ Screen::Screen(World& world, SDL_Renderer* renderer, const FontFiles& fonts)
 
 VersusScreens::Now Screen::versusNow() const {
   return {.touch = controls_.touchOnly() || controls_.device() == InputDevice::Touch,
-          .waiting = play_.running() ? play_.waiting() : std::nullopt};
+          .waiting = play_.running() ? play_.waiting() : std::nullopt,
+          .netJoiner = lockstep_ && versus_.net() && !versus_.net()->hosting()};
 }
 
 void Screen::beginVersus(const state::versus::Config& config, const VersusPlay::People& people) {
@@ -66,15 +67,21 @@ void Screen::versusAsk(VersusScreens::Ask ask) {
     case Ask::Back:
       versus_.closeJoin(world_.prefs());
       return;
+    case Ask::NetStart: {
+      // The others start from the same set-up: the arena is drawn here.
+      versus_.lobby().save(world_.prefs());
+      if (NetGame* net = versus_.net()) net->start(versus_.netConfig(drawArena()));
+      return;
+    }
     case Ask::Start:
     case Ask::Rematch: {
-      const VersusLobby& lobby = versus_.lobby();
-      int arena = lobby.arena();
-      if (arena == 0) {
-        // A draw of its own: the world's generator is the match's.
-        arenaDraw_ = arenaDraw_ * 6364136223846793005ull + 1442695040888963407ull;
-        arena = 1 + static_cast<int>((arenaDraw_ >> 33) % VersusLobby::kArenas);
+      if (lockstep_) {
+        // A network match's rematch is the host's, for everyone.
+        if (NetGame* net = versus_.net(); net && ask == Ask::Rematch) net->rematch();
+        return;
       }
+      const VersusLobby& lobby = versus_.lobby();
+      const int arena = drawArena();
       VersusPlay::People people = play_.people();
       std::array<bool, state::versus::kSlots> handed{};
       if (ask == Ask::Start) {
@@ -92,6 +99,10 @@ void Screen::versusAsk(VersusScreens::Ask ask) {
       return;
     }
     case Ask::Menu:
+      if (lockstep_) {
+        if (NetGame* net = versus_.net()) net->menu();
+        return;
+      }
       releaseAll();
       world_.setTimeScale(1.0);
       // Loading the menu ends the match (game/versus.h).
@@ -103,6 +114,16 @@ void Screen::versusAsk(VersusScreens::Ask ask) {
       if (auto place = play_.waiting()) play_.handOver(*place, pilots_);
       return;
   }
+}
+
+int Screen::drawArena() {
+  int arena = versus_.lobby().arena();
+  if (arena == 0) {
+    // A draw of its own: the world's generator is the match's.
+    arenaDraw_ = arenaDraw_ * 6364136223846793005ull + 1442695040888963407ull;
+    arena = 1 + static_cast<int>((arenaDraw_ >> 33) % VersusLobby::kArenas);
+  }
+  return arena;
 }
 
 void Screen::pauseForAll() {
@@ -248,10 +269,29 @@ void Screen::navigate(const FocusScreen& screen, Nav nav) {
 }
 
 void Screen::handle(const SDL_Event& e, const WindowSize& size) {
-  // A network match: the devices are followed, nothing else is done.
-  if (lockstep_) {
+  // A network match: the devices are followed, nothing else is done but
+  // the result's REMATCH and MENU.
+  if (lockstep_ && versus_.layer(versusNow()) != VersusScreens::Layer::Result) {
     controls_.track(e);
     return;
+  }
+  // The address field takes what is typed while it has the focus; the keys
+  // that move the focus or press still do.
+  if (versus_.fieldFocused(focus_)) {
+    if (e.type == SDL_TEXTINPUT) {
+      versus_.type(e.text.text);
+      return;
+    }
+    if (e.type == SDL_KEYDOWN) {
+      const SDL_Scancode key = e.key.keysym.scancode;
+      if (key == SDL_SCANCODE_BACKSPACE) {
+        versus_.erase();
+        return;
+      }
+      if (key != SDL_SCANCODE_UP && key != SDL_SCANCODE_DOWN && key != SDL_SCANCODE_TAB &&
+          key != SDL_SCANCODE_RETURN && key != SDL_SCANCODE_KP_ENTER && key != SDL_SCANCODE_ESCAPE)
+        return;
+    }
   }
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     releaseAll();
@@ -409,6 +449,15 @@ void Screen::step(double dt) {
   // The match ended by itself (the pause panel's MENU loaded the menu).
   if (play_.running() && !state::versus::on()) play_.stop();
   versus_.update(world_);
+  if (versus_.joinOpen()) versus_.lookAtNet();
+  // Typed characters come only while the address field has the focus.
+  if (const bool typing = versus_.fieldFocused(focus_); typing != textInput_) {
+    textInput_ = typing;
+    if (typing)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
   // Held directions repeat on the screen shown; a screen that comes or goes
   // (a panel opening, the match resuming) lets go of them.
   {

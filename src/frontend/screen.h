@@ -134,6 +134,9 @@ class Screen {
   // computer fighter (the game's autopilot; without it they stand still).
   void setPilots(PilotMaker pilots) { pilots_ = std::move(pilots); }
   VersusScreens& versus() { return versus_; }
+  // Versus over the network from the join screen (HOST, JOIN) and a network
+  // match's result (REMATCH, MENU); none: no HOST and JOIN.
+  void setNet(NetGame* net) { versus_.setNet(net); }
   VersusPlay& versusPlay() { return play_; }
   // Starts a versus match with these devices in their places and loads its
   // arena (the join screen's START and REMATCH; `brawl --versus`).
@@ -154,6 +157,8 @@ class Screen {
   VersusPlay play_;
   PilotMaker pilots_;
   std::uint64_t arenaDraw_ = 0;  // the next random arena's draw
+  int drawArena();               // the lobby's arena, a random one drawn
+  bool textInput_ = false;       // SDL's text input is on for the address field
   VersusScreens::Now versusNow() const;
   // What a press on a versus screen asked of the window.
   void versusAsk(VersusScreens::Ask ask);

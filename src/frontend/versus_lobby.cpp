@@ -98,17 +98,20 @@ std::optional<int> VersusLobby::placeOf(Device d) const {
 }
 
 std::optional<int> VersusLobby::join(Device d) {
-  if (placeOf(d)) return std::nullopt;
+  for (int i = 0; i < kPlaces; ++i)
+    if (joinAt(i, d)) return i;
+  return std::nullopt;
+}
+
+bool VersusLobby::joinAt(int place, Device d) {
+  if (place < 0 || place >= kPlaces || placeOf(d)) return false;
   const bool touchIn = std::ranges::any_of(
       places_, [](const Place& p) { return p.person && p.person->kind == DeviceKind::Touch; });
-  if (touchIn || (d.kind == DeviceKind::Touch && people() > 0)) return std::nullopt;
-  for (int i = 0; i < kPlaces; ++i) {
-    Place& p = places_[static_cast<std::size_t>(i)];
-    if (p.person) continue;
-    p.person = d;
-    return i;
-  }
-  return std::nullopt;
+  if (touchIn || (d.kind == DeviceKind::Touch && people() > 0)) return false;
+  Place& p = places_[static_cast<std::size_t>(place)];
+  if (p.person) return false;
+  p.person = d;
+  return true;
 }
 
 void VersusLobby::leave(int place) {

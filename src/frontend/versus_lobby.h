@@ -55,6 +55,8 @@ class VersusLobby {
   // every place is taken, or a touch screen would share the match (it plays
   // only alone: alone among people, with computer fighters).
   std::optional<int> join(Device d);
+  // The same, in this place; false when it is held or the device holds one.
+  bool joinAt(int place, Device d);
   void leave(int place);
   std::optional<int> placeOf(Device d) const;
   const Place& place(int i) const { return places_[static_cast<std::size_t>(i)]; }

@@ -31,7 +31,9 @@ struct Said {
       touchHint, touchAlone, run, jump, dash, hit, pause, stick, onScreen, leave, join, fights,
       nobody, sides, freeForAll, firstTo, arena, random, offWhileBalls, offWhileOneShot, back,
       start, twoFighters, oneSide, round, takesIt, nobodyTakes, wins, win, rematch, menu, unplugged,
-      plugBack, handOver;
+      plugBack, handOver, host, joinNet, hosting, giveOthers, portNote, open, openHow, joined,
+      joinedHow, you, hostPlace, takeYours, waitingFor, heldByJoiner, joinTitle, joinHow, joinKeys,
+      joinPad, connect, last, connecting, joinedAs, waitStart, hostRematch, youHost;
 };
 constexpr Said kSay{
     .title = {"VERSUS", "مواجهة"},
@@ -83,6 +85,35 @@ constexpr Said kSay{
                  "computer fighter.",
                  "أعد توصيلها واضغط زرًا فيها، أو سلّم المكان لمقاتل الحاسوب."},
     .handOver = {"COMPUTER FIGHTER", "مقاتل الحاسوب"},
+    .host = {"HOST", "استضافة"},
+    .joinNet = {"JOIN", "انضمام"},
+    .hosting = {"HOSTING OVER THE NETWORK", "استضافة عبر الشبكة"},
+    .giveOthers = {"Give the others:", "أعطِ الآخرين:"},
+    .portNote = {"Port 7777; when it is taken, the next free one up to 7786.",
+                 "المنفذ 7777؛ وإن كان مشغولًا فالتالي الحر حتى 7786."},
+    .open = {"OPEN", "مفتوح"},
+    .openHow = {"Waiting for a joiner over the network", "بانتظار منضم عبر الشبكة"},
+    .joined = {"JOINED", "انضم"},
+    .joinedHow = {"Joined over the network", "انضم عبر الشبكة"},
+    .you = {"YOU", "أنت"},
+    .hostPlace = {"HOST", "المضيف"},
+    .takeYours = {"Take your place: press HIT on your device", "خذ مكانك: اضغط زر الضرب في جهازك"},
+    .waitingFor = {"Waiting for a joiner in ", "بانتظار منضم في "},
+    .heldByJoiner = {"A joiner over the network holds this place",
+                     "منضم عبر الشبكة يشغل هذا المكان"},
+    .joinTitle = {"JOIN OVER THE NETWORK", "الانضمام عبر الشبكة"},
+    .joinHow = {"Type the host's address and port as its screen shows them (192.168.1.20:7777).",
+                "اكتب عنوان المضيف ومنفذه كما تظهر على شاشته (192.168.1.20:7777)."},
+    .joinKeys = {"Return connects, Escape goes back.", "Return يتصل، Escape يرجع."},
+    .joinPad = {"With a controller alone: LAST joins the address used last.",
+                "بوحدة التحكم وحدها: الأخير ينضم إلى آخر عنوان استُخدم."},
+    .connect = {"CONNECT", "اتصال"},
+    .last = {"LAST: ", "الأخير: "},
+    .connecting = {"Connecting to ", "جارٍ الاتصال بـ "},
+    .joinedAs = {"JOINED AS ", "انضممت بصفة "},
+    .waitStart = {"Waiting for the host to start the match", "بانتظار أن يبدأ المضيف المباراة"},
+    .hostRematch = {"The host starts the rematch", "المضيف يبدأ المباراة الأخرى"},
+    .youHost = {"Hosting: your place", "المضيف: مكانك"},
 };
 constexpr std::array<Words, 4> kEmptyWords{{{"COMPUTER: LOW", "الحاسوب: ضعيف"},
                                             {"COMPUTER: MIDDLE", "الحاسوب: متوسط"},
@@ -102,7 +133,9 @@ constexpr float kChoiceY = -178, kChoiceCaptionY = -116, kSidesX = -370;
 constexpr float kModifierY = -272, kModifierW = 272, kModifierStep = 290;
 constexpr float kBottomY = -375;
 // HOST and JOIN of a game over the network go between BACK and START.
-constexpr float kBackX = -600, kStartX = 600;
+constexpr float kBackX = -600, kStartX = 600, kHostX = -200, kNetJoinX = 200;
+// The address panel.
+constexpr float kFieldY = 60, kNetButtonsY = -150;
 
 Vec2 place(float x, float y) { return {rightToLeftLayout() ? -x : x, y}; }
 
@@ -194,6 +227,8 @@ std::string firstKey(const Bindings& b, Action a) {
   return name && *name ? name : "-";
 }
 
+}  // namespace
+
 // Draws in canvas units: labels, boxes and buttons.
 struct Painter {
   Gfx& g;
@@ -263,6 +298,8 @@ struct Painter {
   }
 };
 
+namespace {
+
 // Each fighter of the match with its round wins, a row each from `top`
 // down, at `k` times the scoreboard's size.
 void scoreRows(Painter& p, World& w, const std::vector<int>& slots, float top, float k) {
@@ -308,7 +345,7 @@ void VersusScreens::closeJoin(Prefs& prefs) {
 }
 
 VersusScreens::Took VersusScreens::deviceEvent(const SDL_Event& e, const VersusSets& sets) {
-  if (!joinOpen_) return Took::No;
+  if (!joinOpen_ || netMode_ == NetMode::Address || netMode_ == NetMode::Joined) return Took::No;
   if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
     if (auto p = lobby_.placeOf({DeviceKind::Controller, e.cdevice.which})) lobby_.leave(*p);
     return Took::No;
@@ -331,7 +368,7 @@ VersusScreens::Took VersusScreens::deviceEvent(const SDL_Event& e, const VersusS
       return Took::No;
     // Taken or not (every place held, a touch screen alone), a join button
     // only ever joins.
-    return lobby_.join(d) ? Took::Joined : Took::Nothing;
+    return takePlace(d) ? Took::Joined : Took::Nothing;
   }
   if (!act) return Took::No;
   const Device d = act->first;
@@ -343,7 +380,141 @@ VersusScreens::Took VersusScreens::deviceEvent(const SDL_Event& e, const VersusS
     return act->second == Action::AttckHand ? Took::Press : Took::No;
   }
   if (act->second != Action::AttckHand) return Took::No;
-  return lobby_.join(d) ? Took::Joined : Took::Nothing;
+  return takePlace(d) ? Took::Joined : Took::Nothing;
+}
+
+bool VersusScreens::takePlace(Device d) {
+  // Hosting, this machine is one person: its first device, in a place no
+  // joiner holds.
+  if (netMode_ != NetMode::Hosting) return lobby_.join(d).has_value();
+  if (lobby_.people() > 0) return false;
+  const std::uint8_t taken = net_ ? net_->seen().taken : 0;
+  for (int i = 0; i < VersusLobby::kPlaces; ++i)
+    if (!(taken >> i & 1) && lobby_.place(i).empty != Empty::Nobody) {
+      if (!lobby_.joinAt(i, d)) return false;
+      open_[static_cast<std::size_t>(i)] = false;
+      return true;
+    }
+  return false;
+}
+
+// ------------------------------------------------------------- network
+
+void VersusScreens::lookAtNet() {
+  if (!net_ || netMode_ == NetMode::Off || netMode_ == NetMode::Address) return;
+  net_->look();
+  const NetGame::Seen& seen = net_->seen();
+  if (!seen.live) {
+    // Refused, the host gone, a lobby that could not open: one line.
+    netLine_ = seen.line;
+    netMode_ = netMode_ == NetMode::Joined ? NetMode::Address : NetMode::Off;
+    open_.fill(false);
+    return;
+  }
+  if (netMode_ == NetMode::Hosting) net_->choose(netConfig(lobby_.arena()), hostPlace());
+}
+
+int VersusScreens::hostPlace() const {
+  for (int i = 0; i < VersusLobby::kPlaces; ++i)
+    if (lobby_.place(i).person) return i;
+  return -1;
+}
+
+vs::Config VersusScreens::netConfig(int arena) const {
+  vs::Config c = lobby_.config(arena);
+  const std::uint8_t taken = net_ ? net_->seen().taken : 0;
+  for (int i = 0; i < VersusLobby::kPlaces; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (open_[k] || (taken >> i & 1)) c.seats[k] = vs::Seat::Person;
+  }
+  return c;
+}
+
+std::string VersusScreens::netProblem() const {
+  if (hostPlace() < 0) return say(kSay.takeYours);
+  const vs::Config c = netConfig(1);
+  if (std::string why = vs::problem(c); !why.empty()) return problemWords(why);
+  const std::uint8_t taken = net_ ? net_->seen().taken : 0;
+  for (int i = 0; i < VersusLobby::kPlaces; ++i)
+    if (c.seats[static_cast<std::size_t>(i)] == vs::Seat::Person && i != hostPlace() &&
+        !(taken >> i & 1))
+      return say(kSay.waitingFor) + placeName(i);
+  return {};
+}
+
+void VersusScreens::type(const std::string& text) {
+  for (char c : text) {
+    // An address and a port: letters, digits, dots, dashes, colons, brackets.
+    const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                    c == ':' || c == '[' || c == ']';
+    if (ok && typed_.size() < kMaxTyped) typed_ += c;
+  }
+}
+
+void VersusScreens::erase() {
+  if (!typed_.empty()) typed_.pop_back();
+}
+
+bool VersusScreens::fieldFocused(const Focus& focus) const {
+  const FocusTarget* t = focus.target();
+  return joinOpen_ && netMode_ == NetMode::Address && t &&
+         t->id == idOf(Layer::Address, Item{Kind::Field, 0, {}});
+}
+
+VersusScreens::Ask VersusScreens::pressNet(const Item& item) {
+  switch (item.kind) {
+    case Kind::Host:
+      netLine_.clear();
+      if (!net_ || !net_->host()) {
+        netLine_ = net_ ? net_->seen().line : "";
+        return Ask::None;
+      }
+      netMode_ = NetMode::Hosting;
+      // The host is one person: its devices but the first leave their places.
+      for (int i = VersusLobby::kPlaces - 1; i >= 0; --i)
+        if (lobby_.place(i).person && hostPlace() != i) lobby_.leave(i);
+      open_.fill(false);
+      for (int i = 0; i < VersusLobby::kPlaces; ++i)
+        if (i != hostPlace() && lobby_.place(i).empty != Empty::Nobody && !lobby_.place(i).person) {
+          // The first free place waits for a joiner; the others keep their choice.
+          open_[static_cast<std::size_t>(i)] = true;
+          break;
+        }
+      return Ask::None;
+    case Kind::NetJoin:
+      netLine_.clear();
+      netMode_ = NetMode::Address;
+      if (typed_.empty() && net_) typed_ = net_->lastHost();
+      return Ask::None;
+    case Kind::LastHost:
+      if (net_) typed_ = net_->lastHost();
+      [[fallthrough]];
+    case Kind::Field:
+    case Kind::Connect:
+      netLine_.clear();
+      if (!net_) return Ask::None;
+      if (net_->join(typed_))
+        netMode_ = NetMode::Joined;
+      else
+        netLine_ = net_->seen().line;
+      return Ask::None;
+    case Kind::Back:
+      if (netMode_ == NetMode::Hosting || netMode_ == NetMode::Joined) {
+        if (net_) net_->close();
+        netMode_ = netMode_ == NetMode::Joined ? NetMode::Address : NetMode::Off;
+        open_.fill(false);
+        return Ask::None;
+      }
+      if (netMode_ == NetMode::Address) {
+        netMode_ = NetMode::Off;
+        return Ask::None;
+      }
+      return Ask::Back;
+    case Kind::Start:
+      return netMode_ == NetMode::Hosting ? Ask::NetStart : Ask::Start;
+    default:
+      return Ask::None;
+  }
 }
 
 // ------------------------------------------------------------- layers
@@ -358,7 +529,10 @@ void VersusScreens::update(const World& w) {
 }
 
 VersusScreens::Layer VersusScreens::layer(const Now& now) const {
-  if (joinOpen_) return Layer::Join;
+  if (joinOpen_)
+    return netMode_ == NetMode::Address  ? Layer::Address
+           : netMode_ == NetMode::Joined ? Layer::Joined
+                                         : Layer::Join;
   if (!vs::on()) return Layer::None;
   if (vs::match().over)
     return overAt_ >= 0 && now_ - overAt_ >= kResultAfter ? Layer::Result : Layer::None;
@@ -372,10 +546,17 @@ std::vector<VersusScreens::Item> VersusScreens::items(Layer layer, const Now& no
     case Layer::None:
       break;
     case Layer::Join: {
-      const bool touchMay = now.touch && lobby_.people() == 0;
+      const bool hosting = netMode_ == NetMode::Hosting;
+      const bool touchMay = now.touch && lobby_.people() == 0 && !hosting;
+      const std::uint8_t taken = hosting && net_ ? net_->seen().taken : 0;
       for (int i = 0; i < VersusLobby::kPlaces; ++i) {
         const float x = kCardX[i];
-        out.push_back({Kind::Place, i, {place(x, kPlaceButtonY), {300, 62}}});
+        Item it{Kind::Place, i, {place(x, kPlaceButtonY), {300, 62}}};
+        if (taken >> i & 1 && !lobby_.place(i).person) {
+          it.enabled = false;
+          it.reason = say(kSay.heldByJoiner);
+        }
+        out.push_back(it);
         if (touchMay && !lobby_.place(i).person)
           out.push_back({Kind::TouchJoin, i, {place(x, kPlaceButtonY + 78), {220, 56}}});
       }
@@ -394,20 +575,39 @@ std::vector<VersusScreens::Item> VersusScreens::items(Layer layer, const Now& no
         out.push_back(it);
       }
       out.push_back({Kind::Back, 0, {place(kBackX, kBottomY), {240, 76}}});
+      if (net_ && !hosting) {
+        out.push_back({Kind::Host, 0, {place(kHostX, kBottomY), {260, 76}}});
+        out.push_back({Kind::NetJoin, 0, {place(kNetJoinX, kBottomY), {260, 76}}});
+      }
       Item start{Kind::Start, 0, {place(kStartX, kBottomY), {280, 76}}};
-      if (std::string why = lobby_.problem(); !why.empty()) {
+      if (std::string why = hosting ? netProblem() : problemWords(lobby_.problem()); !why.empty()) {
         start.enabled = false;
-        start.reason = problemWords(why);
+        start.reason = why;
       }
       out.push_back(start);
       break;
     }
+    case Layer::Address:
+      out.push_back({Kind::Field, 0, {place(0, kFieldY), {760, 84}}});
+      out.push_back({Kind::Back, 0, {place(-330, kNetButtonsY), {240, 76}}});
+      if (net_ && !net_->lastHost().empty())
+        out.push_back({Kind::LastHost, 0, {place(0, kNetButtonsY), {360, 76}}});
+      out.push_back({Kind::Connect, 0, {place(330, kNetButtonsY), {280, 76}}});
+      break;
+    case Layer::Joined:
+      out.push_back({Kind::Back, 0, {place(0, kBottomY), {240, 76}}});
+      break;
     case Layer::Unplugged:
       out.push_back({Kind::HandOver, 0, {place(-170, -95), {320, 80}}});
       out.push_back({Kind::Menu, 0, {place(170, -95), {240, 80}}});
       break;
     case Layer::Result:
       out.push_back({Kind::Rematch, 0, {place(-160, -200), {300, 84}}});
+      // Over the network the host starts the rematch for everyone.
+      if (now.netJoiner) {
+        out.back().enabled = false;
+        out.back().reason = say(kSay.hostRematch);
+      }
       out.push_back({Kind::Menu, 0, {place(160, -200), {240, 84}}});
       break;
   }
@@ -425,7 +625,8 @@ std::optional<FocusScreen> VersusScreens::focusScreen(const Now& now) const {
         {.id = idOf(l, it),
          .rect = it.rect,
          .enabled = it.enabled,
-         .main = it.kind == Kind::Start || it.kind == Kind::Rematch || it.kind == Kind::HandOver,
+         .main = it.kind == Kind::Start || it.kind == Kind::Rematch || it.kind == Kind::HandOver ||
+                 it.kind == Kind::Field,
          // The result's MENU; a place waiting for its controller is not
          // left by a key pressed in passing.
          .back = it.kind == Kind::Back || (it.kind == Kind::Menu && l == Layer::Result),
@@ -441,13 +642,35 @@ std::optional<VersusScreens::Item> VersusScreens::itemOf(std::uint64_t id, const
 }
 
 VersusScreens::Ask VersusScreens::press(const Item& item) {
+  if (!item.enabled) return Ask::None;
   switch (item.kind) {
-    case Kind::Place:
-      if (lobby_.place(item.index).person)
-        lobby_.leave(item.index);
-      else
-        lobby_.stepEmpty(item.index, 1);
+    case Kind::Place: {
+      const int i = item.index;
+      bool& open = open_[static_cast<std::size_t>(i)];
+      if (lobby_.place(i).person) {
+        lobby_.leave(i);
+      } else if (netMode_ != NetMode::Hosting) {
+        lobby_.stepEmpty(i, 1);
+      } else if (open) {
+        // Open, then a computer fighter low, middle, high, nobody, open again.
+        open = false;
+        while (lobby_.place(i).empty != Empty::Low) lobby_.stepEmpty(i, 1);
+      } else if (lobby_.place(i).empty == Empty::Nobody) {
+        open = true;
+        lobby_.stepEmpty(i, 2);  // a fighter's place again (middle)
+      } else {
+        lobby_.stepEmpty(i, 1);
+      }
       return Ask::None;
+    }
+    case Kind::Host:
+    case Kind::NetJoin:
+    case Kind::Field:
+    case Kind::Connect:
+    case Kind::LastHost:
+    case Kind::Back:
+    case Kind::Start:
+      return pressNet(item);
     case Kind::TouchJoin:
       lobby_.join({DeviceKind::Touch});
       return Ask::None;
@@ -463,10 +686,6 @@ VersusScreens::Ask VersusScreens::press(const Item& item) {
     case Kind::Modifier:
       lobby_.toggle(static_cast<Modifier>(item.index));
       return Ask::None;
-    case Kind::Back:
-      return Ask::Back;
-    case Kind::Start:
-      return Ask::Start;
     case Kind::Rematch:
       return Ask::Rematch;
     case Kind::Menu:
@@ -481,7 +700,9 @@ VersusScreens::Ask VersusScreens::press(const Item& item) {
 
 void VersusScreens::draw(Gfx& g, TextRenderer& text, const View& v, World& w,
                          const VersusSets& sets, const Now& now, double realTime) {
-  if (joinOpen_) {
+  if (joinOpen_ && (netMode_ == NetMode::Address || netMode_ == NetMode::Joined)) {
+    drawNet(g, text, v, w, now);
+  } else if (joinOpen_) {
     drawJoin(g, text, v, w, sets, now, realTime);
   } else if (vs::on() && w.sceneIndex() != 0) {
     drawMatch(g, text, v, w, now);
@@ -494,11 +715,23 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
   Painter p{g, text, v};
   p.dim(150);
   p.box({{0, 0}, {1540, 860}}, hex(0x1c2a48, 248), 30);
-  p.label(say(kSay.title), {0, 390}, 56, kGold);
-  // How a device takes a place, from the keys bound now.
-  std::string how = say(kSay.howTo);
-  if (now.touch && lobby_.people() == 0) how += "  " + say(kSay.touchHint);
-  p.label(how, {0, 335}, 24, kMuted, 1460);
+  const bool hosting = netMode_ == NetMode::Hosting;
+  const std::uint8_t taken = hosting && net_ ? net_->seen().taken : 0;
+  if (hosting && net_) {
+    // What the others type, and how the port was chosen.
+    p.label(say(kSay.hosting), {0, 395}, 44, kGold);
+    std::string give;
+    for (const std::string& a : net_->seen().give) give += (give.empty() ? "" : "   ") + a;
+    p.label(say(kSay.giveOthers) + " " + give, {0, 345}, 30, kWhite, 1460);
+    p.label(net_->seen().portNote.empty() ? say(kSay.portNote) : net_->seen().portNote, {0, 310},
+            20, kMuted, 1460);
+  } else {
+    p.label(say(kSay.title), {0, 390}, 56, kGold);
+    // How a device takes a place, from the keys bound now.
+    std::string how = say(kSay.howTo);
+    if (now.touch && lobby_.people() == 0) how += "  " + say(kSay.touchHint);
+    p.label(how, {0, 335}, 24, kMuted, 1460);
+  }
 
   const std::vector<Item> all = items(Layer::Join, now);
   auto find = [&](Kind k, int i) {
@@ -525,7 +758,13 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
       p.label(
           inLanguage("TEAM ", "فريق ") + std::string(1, static_cast<char>('A' + lobby_.side(i))),
           place(x + 100, 250), 24, lobby_.side(i) == 0 ? hex(0x8ecae6) : hex(0xffb703));
-    if (pl.person) {
+    const bool joiner = (taken >> i & 1) && !pl.person;
+    const bool open = hosting && open_[static_cast<std::size_t>(i)] && !joiner;
+    if (joiner || open) {
+      p.label(say(joiner ? kSay.joinedHow : kSay.openHow), place(x, 200), 22,
+              joiner ? kWhite : kMuted, kCardW - 30);
+    } else if (pl.person) {
+      if (hosting) p.label(say(kSay.youHost), place(x, 228), 20, kGold, kCardW - 30);
       p.label(deviceName(*pl.person), place(x, 200), 26, kWhite, kCardW - 30);
       float y = 160;
       for (const auto& [what, keys] : keyLines(*pl.person, sets)) {
@@ -555,13 +794,15 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
       }
     }
     if (auto it = find(Kind::Place, i); it != all.end()) {
-      std::string label =
-          pl.person ? say(kSay.leave) : say(kEmptyWords[static_cast<std::size_t>(pl.empty)]);
+      std::string label = pl.person ? say(kSay.leave)
+                          : joiner  ? say(kSay.joined)
+                          : open    ? say(kSay.open)
+                                    : say(kEmptyWords[static_cast<std::size_t>(pl.empty)]);
       if (pl.person && pl.person->kind != DeviceKind::Touch) {
         const bool pad = pl.person->kind == DeviceKind::Controller;
         label += pad ? " (Back)" : " (" + firstKey(sets.of(pl.person->kind), Action::Pause) + ")";
       }
-      p.button(it->rect, label, pl.person ? hex(0xef476f) : kFace, true, 26);
+      p.button(it->rect, label, pl.person ? hex(0xef476f) : open ? kOn : kFace, it->enabled, 26);
     }
     if (auto it = find(Kind::TouchJoin, i); it != all.end())
       p.button(it->rect, say(kSay.join), kOn);
@@ -596,10 +837,112 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
       case Kind::Start:
         p.button(it.rect, say(kSay.start), hex(0xef476f), it.enabled, 40);
         break;
+      case Kind::Host:
+      case Kind::NetJoin:
+        p.button(it.rect, say(it.kind == Kind::Host ? kSay.host : kSay.joinNet), hex(0x118ab2),
+                 true, 34);
+        break;
       default:
         break;
     }
   }
+  if (!netLine_.empty()) p.label(netLine_, {0, -440}, 22, kGold, 1460);
+}
+
+void VersusScreens::drawNet(Gfx& g, TextRenderer& text, const View& v, World& w, const Now& now) {
+  Painter p{g, text, v};
+  p.dim(150);
+  p.box({{0, 0}, {1540, 860}}, hex(0x1c2a48, 248), 30);
+  if (netMode_ == NetMode::Address)
+    drawAddress(p, now);
+  else
+    drawJoined(p, w);
+}
+
+void VersusScreens::drawAddress(Painter& p, const Now& now) {
+  p.label(say(kSay.joinTitle), {0, 360}, 52, kGold);
+  p.label(say(kSay.joinHow), {0, 250}, 26, kWhite, 1400);
+  p.label(say(kSay.joinKeys), {0, 205}, 22, kMuted, 1400);
+  p.label(say(kSay.joinPad), {0, 170}, 22, kMuted, 1400);
+  for (const Item& it : items(Layer::Address, now)) {
+    switch (it.kind) {
+      case Kind::Field: {
+        // The field, its text and a caret; addresses read left to right.
+        p.box(it.rect, hex(0xf4f4f8), 12);
+        TextStyle st = p.style(36, kDark);
+        p.g.flush();
+        const P at = p.v.canvas({it.rect.center.x - it.rect.size.x / 2 + 24, it.rect.center.y});
+        const int width = typed_.empty() ? 0 : p.text.measure(typed_, st).x;
+        if (!typed_.empty()) p.text.draw(p.g, typed_, st, at.x, at.y, -1);
+        p.g.rect(at.x + static_cast<float>(width) + 4 * p.s(), at.y - 22 * p.s(), 3 * p.s(),
+                 44 * p.s(), kDark);
+        break;
+      }
+      case Kind::Back:
+        p.button(it.rect, say(kSay.back), hex(0x5c677d), true, 34);
+        break;
+      case Kind::LastHost:
+        p.button(it.rect, say(kSay.last) + (net_ ? net_->lastHost() : ""), kFace, true, 26);
+        break;
+      case Kind::Connect:
+        p.button(it.rect, say(kSay.connect), hex(0xef476f), true, 34);
+        break;
+      default:
+        break;
+    }
+  }
+  if (!netLine_.empty()) p.label(netLine_, {0, -40}, 26, hex(0xef476f), 1400);
+}
+
+void VersusScreens::drawJoined(Painter& p, World& w) {
+  const NetGame::Seen* seen = net_ ? &net_->seen() : nullptr;
+  if (!seen || seen->you < 0) {
+    p.label(say(kSay.connecting) + (seen ? seen->connecting : std::string()), {0, 200}, 36, kWhite,
+            1400);
+  } else {
+    p.label(say(kSay.joinedAs) + placeName(seen->you), {0, 360}, 52, versusColour(w, seen->you));
+    p.label(say(kSay.waitStart), {0, 300}, 26, kMuted, 1400);
+  }
+  if (seen && seen->choices) {
+    // The host's choices as they change.
+    const vs::Config& c = *seen->choices;
+    for (int i = 0; i < VersusLobby::kPlaces; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const float x = kCardX[i];
+      const RGBA col = versusColour(w, i);
+      p.box({place(x, 130), {kCardW, 220}}, hex(0x243a5e), 22, col);
+      p.badge(place(x - 110, 200), 24, i, col);
+      p.label(placeName(i), place(x - 30, 200), 40, col);
+      std::string who;
+      if (i == seen->host)
+        who = say(kSay.hostPlace);
+      else if (i == seen->you)
+        who = say(kSay.you);
+      else if (c.seats[k] == vs::Seat::Person)
+        who = say(seen->taken >> i & 1 ? kSay.joined : kSay.open);
+      else if (c.seats[k] == vs::Seat::Off)
+        who = say(kEmptyWords[3]);
+      else
+        who = say(kEmptyWords[c.skill[k] < 0.4 ? 0 : c.skill[k] < 0.75 ? 1 : 2]);
+      p.label(who, place(x, 110), 26, kWhite, kCardW - 30);
+      if (c.teams)
+        p.label(inLanguage("TEAM ", "فريق ") + std::string(1, static_cast<char>('A' + c.team[k])),
+                place(x, 60), 22, kMuted);
+    }
+    std::string mods;
+    const bool on[] = {c.modifiers.oneShot, c.modifiers.faster, c.modifiers.regen, c.modifiers.rpg,
+                       c.modifiers.balls};
+    for (int m = 0; m < kModifierCount; ++m)
+      if (on[m])
+        mods += (mods.empty() ? "" : ", ") + say(kModifierWords[static_cast<std::size_t>(m)]);
+    p.label(say(kSay.sides) + ": " + say(c.teams ? kSay.sides : kSay.freeForAll) + "    " +
+                say(kSay.firstTo) + " " + std::to_string(c.roundsToWin) + "    " + say(kSay.arena) +
+                ": " + (c.arena == 0 ? say(kSay.random) : std::to_string(c.arena)),
+            {0, -60}, 28, kWhite, 1400);
+    if (!mods.empty()) p.label(mods, {0, -120}, 24, kOn, 1400);
+  }
+  for (const Item& it : items(Layer::Joined, {}))
+    p.button(it.rect, say(kSay.back), hex(0x5c677d), true, 34);
 }
 
 void VersusScreens::drawMatch(Gfx& g, TextRenderer& text, const View& v, World& w, const Now& now) {

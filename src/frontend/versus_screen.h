@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "frontend/focus.h"
 #include "frontend/gfx.h"
 #include "frontend/hud.h"
+#include "frontend/net_game.h"
 #include "frontend/picture.h"
 #include "frontend/text.h"
 #include "frontend/versus_lobby.h"
@@ -25,10 +27,12 @@
 
 namespace brawl::fe {
 
+struct Painter;
+
 class VersusScreens {
  public:
   // Which of them is on top.
-  enum class Layer : std::uint8_t { None, Join, Unplugged, Result };
+  enum class Layer : std::uint8_t { None, Join, Unplugged, Result, Address, Joined };
   // What can be pointed at.
   enum class Kind : std::uint8_t {
     Place,      // an empty place's computer fighter, or LEAVE
@@ -41,7 +45,12 @@ class VersusScreens {
     Start,
     Rematch,
     Menu,
-    HandOver
+    HandOver,
+    Host,     // HOST: this machine's lobby for the others
+    NetJoin,  // JOIN: a host's address
+    Field,    // the address typed
+    Connect,
+    LastHost  // the address joined last (a controller types none)
   };
   struct Item {
     Kind kind;
@@ -51,12 +60,13 @@ class VersusScreens {
     std::string reason;  // why it is locked
   };
   // What a press asks of the window.
-  enum class Ask { None, Start, Back, Rematch, Menu, HandOver };
+  enum class Ask { None, Start, Back, Rematch, Menu, HandOver, NetStart };
 
   // What a layer depends on besides the model.
   struct Now {
     bool touch = false;          // the touch screen may take a place
     std::optional<int> waiting;  // a place whose controller is gone
+    bool netJoiner = false;      // a joiner's network match: the host rematches
   };
 
   // ---- the join screen
@@ -73,6 +83,31 @@ class VersusScreens {
   // No: not a device's own button; Nothing: one that could not join.
   enum class Took { No, Joined, Left, Press, Nothing };
   Took deviceEvent(const SDL_Event& e, const VersusSets& sets);
+
+  // ---- over the network (none given: no HOST and JOIN)
+  void setNet(NetGame* net) { net_ = net; }
+  NetGame* net() const { return net_; }
+  // Hosting: the join screen is the host's lobby; Address: JOIN's address
+  // is typed; Joined: a joiner waits for the host's start.
+  enum class NetMode : std::uint8_t { Off, Hosting, Address, Joined };
+  NetMode netMode() const { return netMode_; }
+  // Once a frame while the join screen is open: what the network says, and
+  // the host's choices told to it.
+  void lookAtNet();
+  // The set-up the host's lobby makes (arena 0: drawn at the start), the
+  // host's own place (-1: none yet) and what keeps it from starting.
+  state::versus::Config netConfig(int arena) const;
+  int hostPlace() const;
+  std::string netProblem() const;
+  // The address field: its text, and whether it is focused (it takes
+  // typed characters only then).
+  const std::string& typed() const { return typed_; }
+  // The network's one line: a refusal, an address that is none, the host gone.
+  const std::string& netLine() const { return netLine_; }
+  void type(const std::string& text);
+  void erase();
+  bool fieldFocused(const Focus& focus) const;
+  static constexpr std::size_t kMaxTyped = 64;
 
   // ---- in a match
   // Notes the match's moments (the round decided, the match over).
@@ -96,9 +131,19 @@ class VersusScreens {
  private:
   void drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w, const VersusSets& sets,
                 const Now& now, double realTime);
+  void drawNet(Gfx& g, TextRenderer& text, const View& v, World& w, const Now& now);
   void drawMatch(Gfx& g, TextRenderer& text, const View& v, World& w, const Now& now);
 
+  bool takePlace(Device d);
+  void drawAddress(Painter& p, const Now& now);
+  void drawJoined(Painter& p, World& w);
+  Ask pressNet(const Item& item);
+
   CachedPicture hud_;  // the round wins' shapes
+  NetGame* net_ = nullptr;
+  NetMode netMode_ = NetMode::Off;
+  std::array<bool, VersusLobby::kPlaces> open_{};  // hosting: a joiner's place
+  std::string typed_, netLine_;
   bool joinOpen_ = false;
   VersusLobby lobby_;
   double now_ = 0;

@@ -180,8 +180,10 @@ class WindowServices {
   // mixer plays at the files' own rate whatever the device's (SDL converts),
   // so that the music bus and the clips need no resampling.
   void startSound(Sdl& sdl) {
-    sdl.mixer = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                Mix_OpenAudioDevice(fe::kSoundRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
+    // Once for the window, whatever worlds it goes on to.
+    if (!sdl.mixer)
+      sdl.mixer = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                  Mix_OpenAudioDevice(fe::kSoundRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
     bool wasPaused = world_.audio().pausedAll();
     auto mixer = std::make_unique<fe::MixerAudio>(world_, sdl.mixer, soundDataDir());
     sound_ = mixer.get();
@@ -212,6 +214,7 @@ class WindowApp {
     if (options.replay) screen_.setReplay(options.replay);
     if (options.lockstep) screen_.setLockstep(options.lockstep, options.netLine);
     screen_.setPilots(options.pilots);
+    screen_.setNet(options.net);
     // A versus match from the command line: the halves of the keyboard play
     // the people's places the autopilot does not (over the network the
     // lockstep plays this machine's one place).
@@ -267,6 +270,8 @@ class WindowApp {
       cpuBefore = cpu;
       if (options_.frameStats) stats_.add(cost);
       pace(frameStart);
+      if (options_.next && running_)
+        if ((next_ = options_.next())) running_ = false;
     }
     screen_.releaseAll();
     if (options_.frameStats) {
@@ -279,6 +284,9 @@ class WindowApp {
     }
     return result_;
   }
+
+  // The world the window goes on to, if it is to.
+  std::optional<WindowNext> takeNext() { return std::move(next_); }
 
  private:
   fe::WindowSize size() const {
@@ -464,6 +472,7 @@ class WindowApp {
   int storedFullscreen_ = 0;
   int windowW_ = 0, windowH_ = 0;
   int result_ = 0;
+  std::optional<WindowNext> next_;
 };
 
 }  // namespace
@@ -496,8 +505,23 @@ int runWindow(const WorldInMaking& making, const WindowOptions& given) {
   if (auto failed = openWindow(sdl, options)) return *failed;
   World* world = making.world();
   if (!world) return 1;
-  WindowServices services(*world, options.advertSeconds);
-  return WindowApp(*world, options, sdl, fonts, services).run();
+  for (;;) {
+    std::optional<WindowNext> next;
+    int code = 0;
+    {
+      WindowServices services(*world, options.advertSeconds);
+      WindowApp app(*world, options, sdl, fonts, services);
+      code = app.run();
+      next = app.takeNext();
+    }
+    if (!next || !next->world) return code;
+    // The same window, its size as it is now.
+    world = next->world;
+    const int w = options.width, h = options.height;
+    options = std::move(next->options);
+    options.width = w;
+    options.height = h;
+  }
 }
 
 int runWindow(World& world, const WindowOptions& options) {

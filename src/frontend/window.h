@@ -15,6 +15,11 @@ namespace brawl {
 
 class Prefs;
 class World;
+struct WindowNext;
+
+namespace fe {
+class NetGame;
+}
 
 struct WindowOptions {
   int width = 1280;
@@ -56,6 +61,18 @@ struct WindowOptions {
   // What a frame leaves of its 1/60 s, `ms`, spent listening to the network
   // rather than asleep (what comes is taken at once).
   std::function<void(int ms)> idle;
+  // Versus over the network from the versus screen (HOST, JOIN) and a
+  // network match's REMATCH and MENU; none: the screen has no HOST and JOIN.
+  fe::NetGame* net = nullptr;
+  // Another world for the same window (a network match starting, its
+  // rematch, the menu again): asked after every frame; once it gives one,
+  // the window goes on with that world and its options.
+  std::function<std::optional<WindowNext>()> next;
+};
+
+struct WindowNext {
+  World* world = nullptr;  // the caller's, alive while the window shows it
+  WindowOptions options;
 };
 
 // Runs the game loop on `world` (already set up, first scene loaded) until the

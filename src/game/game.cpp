@@ -53,14 +53,14 @@ std::unique_ptr<World> makeGame(const GameConfig& config) {
   options.seed = config.seed;
   options.clockStartTicks = config.clockStartTicks;
   std::filesystem::path dataDir = config.prefsDir ? *config.prefsDir : defaultDataDir();
-  options.prefs = openSqlitePrefs(dataDir, warn);
+  options.prefs = config.openPrefs ? config.openPrefs() : openSqlitePrefs(dataDir, warn);
   if (config.prefsOpened) config.prefsOpened(*options.prefs);
   auto world = std::make_unique<World>(std::move(options));
   // Analytics stay in the player's data folder, one JSON line per event.
   World* w = world.get();
   w->analytics().setClock([w] { return w->clock().now(); });
   // A second copy of the game on the folder writes nothing there, events neither.
-  if (w->prefs().saveStatus().problem != SaveProblem::InUse)
+  if (!config.openPrefs && w->prefs().saveStatus().problem != SaveProblem::InUse)
     w->analytics().setSink(appendLinesTo(dataDir / kAnalyticsFile, warn));
   w->onSceneLoaded([w](int index, std::uint64_t) {
     w->analytics().logEvent("screen_view", {{"scene", std::int64_t{index}}});

@@ -31,6 +31,9 @@ struct GameConfig {
   std::filesystem::path dataDir = sceneDataDir();  // scene data
   // The preferences store's folder; none: the player's own (defaultDataDir()).
   std::optional<std::filesystem::path> prefsDir;
+  // Where the store comes from instead (a network match's world beside the
+  // menu's, which keeps the folder): nothing is written to the folder then.
+  std::function<std::unique_ptr<Prefs>()> openPrefs;
   std::uint64_t seed = 1;
   std::int64_t clockStartTicks = 0;  // 0: the real local clock
   int firstScene = 0;

@@ -236,8 +236,12 @@ JoinMeeting::JoinMeeting(std::unique_ptr<Link> link, const Hello& self, Say say)
   link_->send(0, self, true);
 }
 
-JoinMeeting::JoinMeeting(std::unique_ptr<Link> link, int slot, Say say)
-    : link_(std::move(link)), say_(std::move(say)), slot_(slot), began_(Clock::now()) {}
+JoinMeeting::JoinMeeting(std::unique_ptr<Link> link, int slot, Say say, std::optional<Start> early)
+    : link_(std::move(link)),
+      say_(std::move(say)),
+      slot_(slot),
+      began_(Clock::now()),
+      early_(std::move(early)) {}
 
 JoinMeeting::~JoinMeeting() = default;
 
@@ -247,7 +251,14 @@ std::unique_ptr<Session> JoinMeeting::look(int waitMs) {
     ended_ = "the host did not answer";
     return nullptr;
   }
-  for (Link::Event& e : link_->poll(waitMs)) {
+  std::vector<Link::Event> events;
+  if (early_) {
+    events.push_back({Link::Event::Type::Received, 0, *early_});
+    early_.reset();
+  } else {
+    events = link_->poll(waitMs);
+  }
+  for (Link::Event& e : events) {
     if (e.type == Link::Event::Type::Gone) {
       ended_ = "the host has gone";
       return nullptr;
@@ -497,6 +508,8 @@ void Session::take(int peer, const Link::Event& e) {
     if (s->why == StopWhy::HostLeft) throw Ended{"the host has left the match"};
   } else if (const auto* p = std::get_if<Ping>(&e.message)) {
     link_->send(0, Pong{p->id}, true);
+  } else if (const auto* st = std::get_if<Start>(&e.message); st && over_) {
+    next_ = *st;  // the rematch, for the meeting after this match
   } else {
     ++refused_;
   }

@@ -97,8 +97,10 @@ class JoinMeeting {
   using Say = std::function<void(const std::string&)>;
   // Connected already; says who it is.
   JoinMeeting(std::unique_ptr<Link> link, const Hello& self, Say say);
-  // Again after a match (waiting for a rematch): its place is kept.
-  JoinMeeting(std::unique_ptr<Link> link, int slot, Say say);
+  // Again after a match (waiting for a rematch): its place is kept, and a
+  // start that came meanwhile (`early`) is taken first.
+  JoinMeeting(std::unique_ptr<Link> link, int slot, Say say,
+              std::optional<Start> early = std::nullopt);
   ~JoinMeeting();
   JoinMeeting(const JoinMeeting&) = delete;
   JoinMeeting& operator=(const JoinMeeting&) = delete;
@@ -118,6 +120,7 @@ class JoinMeeting {
   int slot_ = -1;
   Clock::time_point began_;
   std::optional<Lobby> choices_;
+  std::optional<Start> early_;
   std::string ended_;
 };
 
@@ -177,6 +180,8 @@ class Session {
   // After the match: the wire back for the next meeting (a rematch), and on
   // the host each joiner's place (-1: gone). The session is done with then.
   std::unique_ptr<Link> release() { return std::move(link_); }
+  // A joiner: the host's next start, come while this match was seen out.
+  const std::optional<Start>& nextStart() const { return next_; }
   HostMeeting::Seats seats() const;
 
   std::uint64_t bytesSent() const { return link_->bytesSent(); }
@@ -234,6 +239,7 @@ class Session {
   std::map<std::uint32_t, std::uint64_t> ownHashes_;
   std::uint64_t refused_ = 0;  // well-formed but not allowed: another's place, a changed record
   bool over_ = false;
+  std::optional<Start> next_;
   Say say_;
 };
 

@@ -148,7 +148,9 @@
   KEY(std::string_view, VersusTeams, "") /* "" free-for-all, "0011" */  \
   KEY(std::int32_t, VersusRounds, 3)                                    \
   KEY(std::int32_t, VersusArena, 0) /* 0: random */                     \
-  KEY(std::string_view, VersusModes, "") /* "regen,faster" */
+  KEY(std::string_view, VersusModes, "") /* "regen,faster" */           \
+  /* Versus over the network: the address joined last, "HOST:PORT" */  \
+  KEY(std::string_view, VersusLastHost, "")
 
 // The wallet reads an absent "Coin" as a starting purse of 83,886,080.
 #define BRAWL_KEY_READERS(READER) \
