@@ -210,6 +210,16 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "folder of the preferences store (default: the player's)")
       ->type_name("DIR");
   addWindowOptions(app, window, screenshot);
+  brawl::online::WindowNet::Options netOptions;
+  app.add_option("--host-port", netOptions.port,
+                 "the versus screen's HOST: the first UDP port tried, the next 9 after it while "
+                 "taken (default 7777)")
+      ->type_name("P")
+      ->check(CLI::Range(1, 65526));
+  app.add_option("--host-bind", netOptions.bind,
+                 "the versus screen's HOST: the address to listen on (default 0.0.0.0, every "
+                 "interface; 127.0.0.1 for this machine alone)")
+      ->type_name("ADDRESS");
   std::string inputFile, recordFile;
   app.add_option("--input", inputFile,
                  "play a `brawl sim` input script instead of the controls (see brawl sim --help)")
@@ -294,7 +304,6 @@ int main(int argc, char** argv) {
   // script, a demo, a recording or a match from the command line).
   std::unique_ptr<brawl::online::WindowNet> net;
   if (!script && !pilotOption->count() && !recorder && !versus) {
-    brawl::online::WindowNet::Options netOptions;
     netOptions.dataDir = config.dataDir;
     netOptions.say = [](const std::string& line) { std::cerr << "brawl: " << line << "\n"; };
     net = std::make_unique<brawl::online::WindowNet>(window, netOptions);

@@ -33,7 +33,7 @@ struct Said {
       start, twoFighters, oneSide, round, takesIt, nobodyTakes, wins, win, rematch, menu, unplugged,
       plugBack, handOver, host, joinNet, hosting, giveOthers, portNote, open, openHow, joined,
       joinedHow, you, hostPlace, takeYours, waitingFor, heldByJoiner, joinTitle, joinHow, joinKeys,
-      joinPad, connect, last, connecting, joinedAs, waitStart, hostRematch, youHost;
+      joinPad, connect, last, connecting, joinedAs, waitStart, hostRematch, youHost, openIt;
 };
 constexpr Said kSay{
     .title = {"VERSUS", "مواجهة"},
@@ -113,7 +113,8 @@ constexpr Said kSay{
     .joinedAs = {"JOINED AS ", "انضممت بصفة "},
     .waitStart = {"Waiting for the host to start the match", "بانتظار أن يبدأ المضيف المباراة"},
     .hostRematch = {"The host starts the rematch", "المضيف يبدأ المباراة الأخرى"},
-    .youHost = {"Hosting: your place", "المضيف: مكانك"},
+    .youHost = {"YOU", "أنت"},
+    .openIt = {"Its button turns to OPEN for a joiner", "زره يتحول إلى مفتوح لمنضم"},
 };
 constexpr std::array<Words, 4> kEmptyWords{{{"COMPUTER: LOW", "الحاسوب: ضعيف"},
                                             {"COMPUTER: MIDDLE", "الحاسوب: متوسط"},
@@ -764,8 +765,8 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
       p.label(say(joiner ? kSay.joinedHow : kSay.openHow), place(x, 200), 22,
               joiner ? kWhite : kMuted, kCardW - 30);
     } else if (pl.person) {
-      if (hosting) p.label(say(kSay.youHost), place(x, 228), 20, kGold, kCardW - 30);
-      p.label(deviceName(*pl.person), place(x, 200), 26, kWhite, kCardW - 30);
+      p.label(hosting ? say(kSay.youHost) + ": " + deviceName(*pl.person) : deviceName(*pl.person),
+              place(x, 200), 26, hosting ? kGold : kWhite, kCardW - 30);
       float y = 160;
       for (const auto& [what, keys] : keyLines(*pl.person, sets)) {
         p.label(what, place(x - kCardW / 2 + 22, y), 22, kMuted, 110, -1);
@@ -774,7 +775,10 @@ void VersusScreens::drawJoin(Gfx& g, TextRenderer& text, const View& v, World& w
       }
     } else {
       p.label(say(off ? kSay.nobody : kSay.fights), place(x, 200), 22, kMuted, kCardW - 30);
-      if (touchIn) {
+      if (hosting) {
+        // This machine is one person: its other devices take no place.
+        p.label(say(kSay.openIt), place(x, 120), 22, kMuted, kCardW - 30);
+      } else if (touchIn) {
         p.label(say(kSay.touchAlone), place(x, 120), 22, kMuted, kCardW - 30);
       } else {
         // The keys that take it, on key caps, lit in turn.

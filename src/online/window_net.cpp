@@ -14,6 +14,7 @@
 #include "sim/replay.h"
 #include "sim/sim.h"
 #include "state/keys.h"
+#include "state/shared.h"
 
 namespace brawl::online {
 
@@ -346,6 +347,9 @@ void WindowNet::begin(std::unique_ptr<net::Session> session) {
   config.warn = options_.say;
   const vs::Config setUp = st.config;
   config.beforeFirstScene = [setUp](World& w) { versus::begin(w, setUp); };
+  // The shared state is the process's: the menu's values would make this
+  // machine's first state another's.
+  state::resetAll();
   match_ = makeGame(config);
   lockstep_ = std::make_unique<WindowLockstep>(*session_, std::nullopt);
   options_.say("the match starts: you are P" + std::to_string(session_->localSlot() + 1) +
@@ -439,6 +443,10 @@ std::optional<WindowNext> WindowNet::next() {
     }
     lockstep_.reset();
     session_.reset();
+    // The menu starts again from the player's store, the match's shared state
+    // gone.
+    state::resetAll();
+    menu_->loadSceneNow(0);
     return WindowNext{menu_, menuOptions_};
   }
   if (pending_) return std::exchange(pending_, std::nullopt);
