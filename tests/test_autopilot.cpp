@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
 #include "sim/balance.h"
@@ -21,6 +24,7 @@
 #include "sim_fixture.h"
 #include "state/combatants.h"
 #include "state/shared.h"
+#include "state/versus.h"
 #include "state/weapons.h"
 
 namespace brawl {
@@ -130,6 +134,138 @@ TEST(Autopilot, HopsAboutWhileAGunIsPointedItsWay) {
   EXPECT_GT(riseUnder(true), 1.0f);
   EXPECT_LT(riseUnder(false), 0.3f) << "on a flat floor it runs at the unarmed one";
   EXPECT_EQ(AutopilotSkill::at(0.2).dodge, 0.0) << "a careless player stands to be shot";
+}
+
+// A versus match of four people's places on arena 1 (no hole), past the
+// countdown, with no weapon lying about; nobody moves but slot 0's autopilot,
+// of the highest skill (no random moves, no slips).
+struct VersusStage {
+  TempFolder prefs{"brawl-autopilot-"};
+  std::unique_ptr<World> w;
+  Autopilot pilot{1.0, 5, 0};
+
+  VersusStage() {
+    state::resetAll();
+    state::versus::Config c;
+    c.seats.fill(state::versus::Seat::Person);
+    c.arena = 1;
+    GameConfig config;
+    config.prefsDir = prefs.path();
+    config.clockStartTicks = 1;
+    config.firstScene = c.arena;
+    config.beforeFirstScene = [c](World& world) { versus::begin(world, c); };
+    w = makeGame(config);
+    for (int i = 0; i < 60 * 10 && !state::versus::match().fighting; ++i) step(false);
+    EXPECT_TRUE(state::versus::match().fighting);
+    for (const auto& row : state::kWeapons)
+      for (GameObject* o : w->findAllWithTag(row.tag))
+        if (!o->parent()) w->destroyNow(*o);
+    // It sees itself whole once, so that a bar cut down later reads worn down.
+    step(true);
+  }
+  ~VersusStage() {
+    w.reset();
+    state::resetAll();
+  }
+  GameObject& body(int slot) { return *w->findWithTag(state::combatant(slot).bodyTag); }
+  void step(bool piloted) {
+    if (piloted) pilot.before(*w);
+    w->frame(1.0 / 60.0);
+    if (piloted) pilot.after(*w);
+  }
+  // Slot `slot` standing at `x` on the floor whose top is at `floor`.
+  void put(int slot, float x, float floor) {
+    placed[static_cast<std::size_t>(slot)] = Vec2{x, floor + 1.0f};
+    hold(slot);
+  }
+  // The autopilot looks at where everyone was put, held there meanwhile, so
+  // that what it does next comes from this picture, not the one before (and
+  // not so long that it takes itself for stuck against a wall).
+  void settle() {
+    for (int i = 0; i < 10; ++i) {
+      step(true);
+      for (int s = 0; s < 4; ++s) hold(s);
+    }
+  }
+  void hold(int slot) {
+    const auto& at = placed[static_cast<std::size_t>(slot)];
+    if (!at) return;
+    body(slot).setPosition(*at);
+    if (Body* b = body(slot).body()) b->setVelocity({0.0f, 0.0f});
+  }
+  std::array<std::optional<Vec2>, 4> placed{};
+  // Out of the round for good, as a fighter that fell.
+  void down(int slot) {
+    *state::combatant(slot).health = 0.0f;
+    body(slot).setActive(false);
+    placed[static_cast<std::size_t>(slot)].reset();
+  }
+};
+
+// Unarmed and nearly beaten, 5 off an opponent on one floor: it backs off from
+// someone less worn down while others still stand, and goes at it otherwise.
+TEST(Autopilot, BacksOffOnlyWhereRunningCanPayOff) {
+  struct Case {
+    const char* what;
+    float foeHealth;
+    bool othersStand;
+    bool backsOff;
+  };
+  const Case cases[] = {
+      {"a fresh opponent, two more about", 180.0f, true, true},
+      {"one more worn down than itself", 2.0f, true, false},
+      {"the last opponent left: running only puts off the end", 180.0f, false, false}};
+  constexpr float kGround = -8.0f;
+  for (const Case& c : cases) {
+    VersusStage g;
+    g.put(0, -10.0f, kGround);
+    g.put(1, -5.0f, kGround);
+    for (int s : {2, 3}) {
+      g.put(s, 14.0f + static_cast<float>(s), kGround);
+      if (!c.othersStand) g.down(s);
+    }
+    *state::combatant(0).health = 4.0f;
+    *state::combatant(1).health = c.foeHealth;
+    g.settle();
+    const float before = g.body(1).position().x - g.body(0).position().x;
+    for (int i = 0; i < 45; ++i) g.step(true);
+    const float after = g.body(1).position().x - g.body(0).position().x;
+    if (c.backsOff)
+      EXPECT_GT(after, before + 1.0f) << c.what;
+    else
+      EXPECT_LT(after, before - 1.0f) << c.what;
+  }
+}
+
+// Its target right below it: it leaves its floor by the nearer end, not the
+// one on the target's side, nor into the wall that ends a ledge.
+TEST(Autopilot, DropsOffTheNearerEndOfItsFloorToATargetRightBelow) {
+  struct Case {
+    const char* what;
+    float x, floor;  // where it stands
+    float targetX;   // on the ground below
+    float endX;      // the nearer open end of its floor
+  };
+  const Case cases[] = {
+      {"a platform whose right end is nearer", -8.0f, -4.5f, -8.6f, -7.0f},
+      {"a ledge against the left wall", -17.6f, 2.0f, -17.9f, -14.5f},
+  };
+  constexpr float kGround = -8.0f;
+  for (const Case& c : cases) {
+    VersusStage g;
+    g.put(0, c.x, c.floor);
+    g.put(1, c.targetX, kGround);
+    for (int s : {2, 3}) g.put(s, 14.0f + static_cast<float>(s), kGround);
+    g.settle();
+    bool pastEnd = false, down = false;
+    for (int i = 0; i < 150 && !down; ++i) {
+      g.step(true);
+      pastEnd = pastEnd || g.body(0).position().x > c.endX;
+      down = g.body(0).position().y < kGround + 2.0f;
+    }
+    EXPECT_TRUE(down) << c.what;
+    EXPECT_TRUE(pastEnd) << c.what;
+  }
 }
 
 TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {
