@@ -340,32 +340,38 @@ TEST(Balance, AnIdlePlayerKillsNobody) {
 }
 
 TEST(Balance, BadArgumentsPrintUsageAndExitTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--arenas", "0"},
-      {"--arenas", "3-1"},
-      {"--layouts", "E"},
-      {"--modes", "chess"},
-      {"--skills", "2"},
-      {"--seeds", "0"},
-      {"-j", "0"},
-      {"--limit", "-5"},
-      {"--level", "x"},
-      {"--level", "101"},
-      {"--bogus"},
-      {"extra"},
+  // Each bad command line and what its one line must name.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--arenas", "0"}, "--arenas: \"0\": not from 1 to 10"},
+      {{"--arenas", "3-1"}, "--arenas"},
+      {{"--arenas", ","}, "--arenas"},
+      {{"--layouts", "E"}, "--layouts: \"E\": not from A to D"},
+      {{"--modes", "chess"}, "--modes"},
+      {{"--skills", "2"}, "--skills"},
+      {{"--seeds", "0"}, "--seeds"},
+      {{"-j", "0"}, "--jobs"},
+      {{"--limit", "-5"}, "--limit"},
+      {{"--level", "x"}, "--level"},
+      {{"--level", "101"}, "--level"},
+      // A negative first seed wrapped into the unsigned seeds and ran.
+      {{"--first-seed", "-1"}, "--first-seed"},
+      {{"--first-seed", "18446744073709551616"}, "--first-seed"},
+      {{"--bogus"}, "--bogus"},
+      {{"extra"}, "extra"},
       // Bounded runs: a billion seeds grew to 21 GB before refusing nothing; a
       // limit that is no number ran matches without end.
-      {"--seeds", "1000000000"},
-      {"--seeds", "1000"},
-      {"--limit", "nan"},
-      {"--limit", "inf"},
-      {"--limit", "1e9"},
-      {"-j", "100000"}};
-  for (const auto& args : cases) {
+      {{"--seeds", "1000000000"}, "--seeds"},
+      {{"--seeds", "1000"}, "--seeds"},
+      {{"--limit", "nan"}, "--limit"},
+      {{"--limit", "inf"}, "--limit"},
+      {{"--limit", "1e9"}, "--limit"},
+      {{"-j", "100000"}, "--jobs"}};
+  for (const auto& [args, named] : cases) {
     std::ostringstream out, err;
     EXPECT_EQ(runBalance(args, out, err), 2) << args[0] << " " << args.back();
     EXPECT_NE(err.str().find("Usage: brawl balance"), std::string::npos) << err.str();
     const std::string said = err.str();
+    EXPECT_NE(said.find(named), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_LT(said.size(), 300u) << "no 309-digit range: " << said;
     EXPECT_TRUE(out.str().empty());
