@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
+#include "game/versus.h"
 #include "platform/world.h"
 #include "sim/autopilot.h"
 #include "sim/balance.h"
@@ -21,6 +24,7 @@
 #include "sim_fixture.h"
 #include "state/combatants.h"
 #include "state/shared.h"
+#include "state/versus.h"
 #include "state/weapons.h"
 
 namespace brawl {
@@ -132,6 +136,138 @@ TEST(Autopilot, HopsAboutWhileAGunIsPointedItsWay) {
   EXPECT_EQ(AutopilotSkill::at(0.2).dodge, 0.0) << "a careless player stands to be shot";
 }
 
+// A versus match of four people's places on arena 1 (no hole), past the
+// countdown, with no weapon lying about; nobody moves but slot 0's autopilot,
+// of the highest skill (no random moves, no slips).
+struct VersusStage {
+  TempFolder prefs{"brawl-autopilot-"};
+  std::unique_ptr<World> w;
+  Autopilot pilot{1.0, 5, 0};
+
+  VersusStage() {
+    state::resetAll();
+    state::versus::Config c;
+    c.seats.fill(state::versus::Seat::Person);
+    c.arena = 1;
+    GameConfig config;
+    config.prefsDir = prefs.path();
+    config.clockStartTicks = 1;
+    config.firstScene = c.arena;
+    config.beforeFirstScene = [c](World& world) { versus::begin(world, c); };
+    w = makeGame(config);
+    for (int i = 0; i < 60 * 10 && !state::versus::match().fighting; ++i) step(false);
+    EXPECT_TRUE(state::versus::match().fighting);
+    for (const auto& row : state::kWeapons)
+      for (GameObject* o : w->findAllWithTag(row.tag))
+        if (!o->parent()) w->destroyNow(*o);
+    // It sees itself whole once, so that a bar cut down later reads worn down.
+    step(true);
+  }
+  ~VersusStage() {
+    w.reset();
+    state::resetAll();
+  }
+  GameObject& body(int slot) { return *w->findWithTag(state::combatant(slot).bodyTag); }
+  void step(bool piloted) {
+    if (piloted) pilot.before(*w);
+    w->frame(1.0 / 60.0);
+    if (piloted) pilot.after(*w);
+  }
+  // Slot `slot` standing at `x` on the floor whose top is at `floor`.
+  void put(int slot, float x, float floor) {
+    placed[static_cast<std::size_t>(slot)] = Vec2{x, floor + 1.0f};
+    hold(slot);
+  }
+  // The autopilot looks at where everyone was put, held there meanwhile, so
+  // that what it does next comes from this picture, not the one before (and
+  // not so long that it takes itself for stuck against a wall).
+  void settle() {
+    for (int i = 0; i < 10; ++i) {
+      step(true);
+      for (int s = 0; s < 4; ++s) hold(s);
+    }
+  }
+  void hold(int slot) {
+    const auto& at = placed[static_cast<std::size_t>(slot)];
+    if (!at) return;
+    body(slot).setPosition(*at);
+    if (Body* b = body(slot).body()) b->setVelocity({0.0f, 0.0f});
+  }
+  std::array<std::optional<Vec2>, 4> placed{};
+  // Out of the round for good, as a fighter that fell.
+  void down(int slot) {
+    *state::combatant(slot).health = 0.0f;
+    body(slot).setActive(false);
+    placed[static_cast<std::size_t>(slot)].reset();
+  }
+};
+
+// Unarmed and nearly beaten, 5 off an opponent on one floor: it backs off from
+// someone less worn down while others still stand, and goes at it otherwise.
+TEST(Autopilot, BacksOffOnlyWhereRunningCanPayOff) {
+  struct Case {
+    const char* what;
+    float foeHealth;
+    bool othersStand;
+    bool backsOff;
+  };
+  const Case cases[] = {
+      {"a fresh opponent, two more about", 180.0f, true, true},
+      {"one more worn down than itself", 2.0f, true, false},
+      {"the last opponent left: running only puts off the end", 180.0f, false, false}};
+  constexpr float kGround = -8.0f;
+  for (const Case& c : cases) {
+    VersusStage g;
+    g.put(0, -10.0f, kGround);
+    g.put(1, -5.0f, kGround);
+    for (int s : {2, 3}) {
+      g.put(s, 14.0f + static_cast<float>(s), kGround);
+      if (!c.othersStand) g.down(s);
+    }
+    *state::combatant(0).health = 4.0f;
+    *state::combatant(1).health = c.foeHealth;
+    g.settle();
+    const float before = g.body(1).position().x - g.body(0).position().x;
+    for (int i = 0; i < 45; ++i) g.step(true);
+    const float after = g.body(1).position().x - g.body(0).position().x;
+    if (c.backsOff)
+      EXPECT_GT(after, before + 1.0f) << c.what;
+    else
+      EXPECT_LT(after, before - 1.0f) << c.what;
+  }
+}
+
+// Its target right below it: it leaves its floor by the nearer end, not the
+// one on the target's side, nor into the wall that ends a ledge.
+TEST(Autopilot, DropsOffTheNearerEndOfItsFloorToATargetRightBelow) {
+  struct Case {
+    const char* what;
+    float x, floor;  // where it stands
+    float targetX;   // on the ground below
+    float endX;      // the nearer open end of its floor
+  };
+  const Case cases[] = {
+      {"a platform whose right end is nearer", -8.0f, -4.5f, -8.6f, -7.0f},
+      {"a ledge against the left wall", -17.6f, 2.0f, -17.9f, -14.5f},
+  };
+  constexpr float kGround = -8.0f;
+  for (const Case& c : cases) {
+    VersusStage g;
+    g.put(0, c.x, c.floor);
+    g.put(1, c.targetX, kGround);
+    for (int s : {2, 3}) g.put(s, 14.0f + static_cast<float>(s), kGround);
+    g.settle();
+    bool pastEnd = false, down = false;
+    for (int i = 0; i < 150 && !down; ++i) {
+      g.step(true);
+      pastEnd = pastEnd || g.body(0).position().x > c.endX;
+      down = g.body(0).position().y < kGround + 2.0f;
+    }
+    EXPECT_TRUE(down) << c.what;
+    EXPECT_TRUE(pastEnd) << c.what;
+  }
+}
+
 TEST(Balance, OneMatchIsDecidedAndItsDeathsAddUp) {
   BalanceMatch m;
   m.arena = 1;
@@ -204,32 +340,38 @@ TEST(Balance, AnIdlePlayerKillsNobody) {
 }
 
 TEST(Balance, BadArgumentsPrintUsageAndExitTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--arenas", "0"},
-      {"--arenas", "3-1"},
-      {"--layouts", "E"},
-      {"--modes", "chess"},
-      {"--skills", "2"},
-      {"--seeds", "0"},
-      {"-j", "0"},
-      {"--limit", "-5"},
-      {"--level", "x"},
-      {"--level", "101"},
-      {"--bogus"},
-      {"extra"},
+  // Each bad command line and what its one line must name.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--arenas", "0"}, "--arenas: \"0\": not from 1 to 10"},
+      {{"--arenas", "3-1"}, "--arenas"},
+      {{"--arenas", ","}, "--arenas"},
+      {{"--layouts", "E"}, "--layouts: \"E\": not from A to D"},
+      {{"--modes", "chess"}, "--modes"},
+      {{"--skills", "2"}, "--skills"},
+      {{"--seeds", "0"}, "--seeds"},
+      {{"-j", "0"}, "--jobs"},
+      {{"--limit", "-5"}, "--limit"},
+      {{"--level", "x"}, "--level"},
+      {{"--level", "101"}, "--level"},
+      // A negative first seed wrapped into the unsigned seeds and ran.
+      {{"--first-seed", "-1"}, "--first-seed"},
+      {{"--first-seed", "18446744073709551616"}, "--first-seed"},
+      {{"--bogus"}, "--bogus"},
+      {{"extra"}, "extra"},
       // Bounded runs: a billion seeds grew to 21 GB before refusing nothing; a
       // limit that is no number ran matches without end.
-      {"--seeds", "1000000000"},
-      {"--seeds", "1000"},
-      {"--limit", "nan"},
-      {"--limit", "inf"},
-      {"--limit", "1e9"},
-      {"-j", "100000"}};
-  for (const auto& args : cases) {
+      {{"--seeds", "1000000000"}, "--seeds"},
+      {{"--seeds", "1000"}, "--seeds"},
+      {{"--limit", "nan"}, "--limit"},
+      {{"--limit", "inf"}, "--limit"},
+      {{"--limit", "1e9"}, "--limit"},
+      {{"-j", "100000"}, "--jobs"}};
+  for (const auto& [args, named] : cases) {
     std::ostringstream out, err;
     EXPECT_EQ(runBalance(args, out, err), 2) << args[0] << " " << args.back();
     EXPECT_NE(err.str().find("Usage: brawl balance"), std::string::npos) << err.str();
     const std::string said = err.str();
+    EXPECT_NE(said.find(named), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_LT(said.size(), 300u) << "no 309-digit range: " << said;
     EXPECT_TRUE(out.str().empty());

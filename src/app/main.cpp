@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(brawl::checkNotBelowZero, "N>=0"));
   app.add_option("--seed", config.seed, "random seed (default 1)")
       ->type_name("S")
-      ->check(CLI::Validator(brawl::checkNotBelowZero, "S>=0"));
+      ->check(CLI::Validator(brawl::checkSeed, "S>=0"));
   app.add_option("--data-dir", dataDir, "folder of the preferences store (default: the player's)")
       ->type_name("DIR");
   addWindowOptions(app, window, screenshot);

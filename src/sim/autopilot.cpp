@@ -86,10 +86,14 @@ bool hazardAhead(World& w, std::string_view tag, Vec2 me, float dir, float reach
 // Which way the floor underfoot ends sooner: the way down to the level below.
 float nearerEdge(World& w, Vec2 me, std::uint32_t mask) {
   if (!mask) return 0.0f;
+  // A wall ends the floor too, but nobody drops through it.
+  bool walled[2] = {false, false};
   for (float k = 0.5f; k <= 12.0f; k += 0.5f)
     for (float s : {-1.0f, 1.0f}) {
+      bool& shut = walled[s > 0.0f];
       const Vec2 at = me + Vec2{s * k, 0.0f};
-      if (!w.physics().lineCast(at, at - Vec2{0.0f, 1.6f}, mask)) return s;
+      shut = shut || blocked(w, me, at, mask);
+      if (!shut && !w.physics().lineCast(at, at - Vec2{0.0f, 1.6f}, mask)) return s;
     }
   return 0.0f;
 }
@@ -305,7 +309,16 @@ void Autopilot::look(World& w) {
   // Two worn-down people would only run from each other: the stronger one
   // stands.
   const bool outmatched = chosenShare > health;
-  if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f && outmatched) {
+  // With one opponent left nobody else wears it down: running only puts off
+  // the end (and the chase never ends between two who run alike).
+  int opponents = 0;
+  for (const state::Combatant& c : state::kCombatants) {
+    const GameObject* o = w.findWithTag(c.bodyTag);
+    if (c.slot != self.slot && c.living() && c.side() != self.side() && o && o->activeInHierarchy())
+      ++opponents;
+  }
+  const bool duel = breaksStandoffs_ && opponents == 1;
+  if (!armed && haveThreat_ && health < skill_.fleeBelow && nearest < 7.0f && outmatched && !duel) {
     goal_ = Goal::Flee;
     target_ = threat_;
     return;
@@ -428,8 +441,9 @@ void Autopilot::drive(World& w) {
         dash = ax > 2.5f && ax < 5.5f && std::abs(d.y) < 1.0f && facing;
       }
       jump = jump || (d.y > 1.8f && std::abs(d.x) < 6.0f);
-      // Right above it: off the nearer end of this floor, down to it.
-      if (d.y < -2.0f && ax < 3.0f && !fire) {
+      // Right above it: off the nearer end of this floor, down to it, and on
+      // to that end once set off (the end may lie farther from it than 3).
+      if (d.y < -2.0f && ax < (dropDir_ != 0.0f ? 8.0f : 3.0f) && !fire) {
         if (dropDir_ == 0.0f && grounded) dropDir_ = nearerEdge(w, me, mask);
         if (dropDir_ != 0.0f) dir = dropDir_;
       } else {

@@ -72,10 +72,10 @@ class Autopilot {
   int slot_ = 0;
   bool record_ = false;  // drives the slot's input record
   // Armed, with a wall between it and its target near by, it goes at it; right
-  // above an item it cannot reach from there, it lets the item be; it backs
-  // off only from someone less worn down than itself. The
-  // player's autopilot keeps its measured play: there the computer fighters'
-  // roaming breaks such a standoff; in versus nobody else may.
+  // above an item it cannot reach from there, it lets the item be; with one
+  // opponent left it backs off no more. The player's autopilot keeps its
+  // measured play: there the computer fighters' roaming breaks such a
+  // standoff; in versus nobody else may.
   bool breaksStandoffs_ = false;
 
   AutopilotSkill skill_;

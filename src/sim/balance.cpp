@@ -424,7 +424,9 @@ std::string fixed(double v, int digits = 1) {
 }
 
 // Lists: "1-10", "1,3,5", "A-D", "low,high".
-std::vector<int> parseRange(const std::string& text, int lo, int hi, bool letters) {
+// `option` names the list in what is said of a bad one.
+std::vector<int> parseRange(const std::string& option, const std::string& text, int lo, int hi,
+                            bool letters) {
   std::vector<int> out;
   std::stringstream ss(text);
   std::string part;
@@ -438,21 +440,24 @@ std::vector<int> parseRange(const std::string& text, int lo, int hi, bool letter
       used = 0;
     }
     if (used == 0 || used != t.size() || v < lo || v > hi)
-      throw CLI::ValidationError("\"" + t + "\": not from " + std::to_string(lo) + " to " +
-                                 std::to_string(hi));
+      throw CLI::ValidationError(
+          option, "\"" + t + "\": not from " +
+                      (letters ? std::string(1, static_cast<char>('A' + lo)) + " to " +
+                                     std::string(1, static_cast<char>('A' + hi))
+                               : std::to_string(lo) + " to " + std::to_string(hi)));
     return v;
   };
   while (std::getline(ss, part, ',')) {
     const auto dash = part.find('-', 1);
     if (dash != std::string::npos) {
       const int a = one(part.substr(0, dash)), b = one(part.substr(dash + 1));
-      if (a > b) throw CLI::ValidationError("\"" + part + "\": an empty range");
+      if (a > b) throw CLI::ValidationError(option, "\"" + part + "\": an empty range");
       for (int v = a; v <= b; ++v) out.push_back(v);
     } else {
       out.push_back(one(part));
     }
   }
-  if (out.empty()) throw CLI::ValidationError("an empty list");
+  if (out.empty()) throw CLI::ValidationError(option, "an empty list");
   return out;
 }
 
@@ -857,7 +862,9 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
   app.add_option("--seeds", o.seeds, "seeds per arena, layout, mode and skill (default 13)")
       ->type_name("N")
       ->check(CLI::Validator(checkCount(kMaxBalanceMatches), "N>0"));
-  app.add_option("--first-seed", o.firstSeed, "the first seed (default 1)")->type_name("S");
+  app.add_option("--first-seed", o.firstSeed, "the first seed (default 1)")
+      ->type_name("S")
+      ->check(CLI::Validator(checkSeed, "S>=0"));
   app.add_option("--layouts", layouts, "spawn layouts A to D, e.g. A-D or A,C (default A-D)")
       ->type_name("LIST");
   app.add_option("--modes", modes,
@@ -899,8 +906,8 @@ int runBalance(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
-    o.arenas = parseRange(arenas, 1, 10, false);
-    o.layouts = parseRange(layouts, 0, 3, true);
+    o.arenas = parseRange("--arenas", arenas, 1, 10, false);
+    o.layouts = parseRange("--layouts", layouts, 0, 3, true);
     o.modes.clear();
     std::stringstream ms(modes);
     for (std::string m; std::getline(ms, m, ',');) {

@@ -942,6 +942,13 @@ std::function<std::string(const std::string&)> checkCount(long long most) {
   };
 }
 
+std::string checkSeed(const std::string& text) {
+  std::uint64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec == std::errc() && end == text.data() + text.size()) return {};
+  return "must be a whole number, 0 or more";
+}
+
 std::string usageError(const std::string& program, const std::string& what) {
   return program + ": " + bounds::oneLine(what) + "\nUsage: " + program + " [OPTIONS] (" + program +
          " --help lists them)\n";

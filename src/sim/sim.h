@@ -130,6 +130,9 @@ std::string checkNotBelowZero(const std::string& text);
 std::string checkAboveZero(const std::string& text);
 // A whole number from 1 to `most`.
 std::function<std::string(const std::string&)> checkCount(long long most);
+// A seed: a whole number that fits 64 bits, 0 or more (a negative one would
+// wrap into the unsigned seed).
+std::string checkSeed(const std::string& text);
 // One line for a bad command line: what is wrong, cut, and where the help is.
 std::string usageError(const std::string& program, const std::string& what);
 
