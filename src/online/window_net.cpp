@@ -315,11 +315,20 @@ void WindowNet::close() {
 }
 
 void WindowNet::begin(std::unique_ptr<net::Session> session) {
+  // The world is made once the window has finished the frame it is in (see
+  // next()): the shared state is the process's, and a frame of the world
+  // before would change the new one's.
+  lockstep_.reset();
+  session_ = std::move(session);
+  starting_ = true;
+  options_.say("the match starts: you are P" + std::to_string(session_->localSlot() + 1) +
+               ", delay " + std::to_string(session_->delay()) + " steps");
+}
+
+void WindowNet::makeMatch() {
   // The world is made as every machine makes it: the host's seed, clock,
   // arena and set-up, the player's settings copied beside the menu's store.
   if (match_) retired_ = std::move(match_);
-  lockstep_.reset();
-  session_ = std::move(session);
   const net::Start& st = session_->start();
   GameConfig config;
   if (options_.dataDir) config.dataDir = *options_.dataDir;
@@ -352,9 +361,6 @@ void WindowNet::begin(std::unique_ptr<net::Session> session) {
   state::resetAll();
   match_ = makeGame(config);
   lockstep_ = std::make_unique<WindowLockstep>(*session_, std::nullopt);
-  options_.say("the match starts: you are P" + std::to_string(session_->localSlot() + 1) +
-               ", delay " + std::to_string(session_->delay()) + " steps");
-  pending_ = WindowNext{match_.get(), matchOptions()};
 }
 
 WindowOptions WindowNet::matchOptions() {
@@ -399,6 +405,15 @@ void WindowNet::afterMatch() {
 }
 
 void WindowNet::idle(int ms) {
+  if (session_ && !lockstep_) {
+    // The match's world is about to be made: what comes is taken meanwhile.
+    try {
+      session_->service(0);
+    } catch (const net::Ended&) {
+      // Its lockstep hears of it again at the first step.
+    }
+    return;
+  }
   if (session_) {
     lockstep_->idle(ms);
     afterMatch();
@@ -449,7 +464,11 @@ std::optional<WindowNext> WindowNet::next() {
     menu_->loadSceneNow(0);
     return WindowNext{menu_, menuOptions_};
   }
-  if (pending_) return std::exchange(pending_, std::nullopt);
+  if (starting_ && session_) {
+    starting_ = false;
+    makeMatch();
+    return WindowNext{match_.get(), matchOptions()};
+  }
   // The window has gone on from the world before: it may go.
   retired_.reset();
   return std::nullopt;

@@ -113,6 +113,7 @@ class WindowNet final : public fe::NetGame {
 
  private:
   void begin(std::unique_ptr<net::Session> session);
+  void makeMatch();
   void afterMatch();
   void idle(int ms);
   WindowOptions matchOptions();
@@ -129,7 +130,7 @@ class WindowNet final : public fe::NetGame {
   std::unique_ptr<net::Session> session_;
   std::unique_ptr<WindowLockstep> lockstep_;
   std::unique_ptr<World> match_, retired_;
-  std::optional<WindowNext> pending_;
+  bool starting_ = false;  // a session whose world is yet to be made
   bool backToMenu_ = false;
   state::versus::Config chosen_;  // the host's choices, the arena as chosen
   int hostSlot_ = -1;
