@@ -318,6 +318,43 @@ TEST(NetworkWindow, HostAndJoinFromTheVersusScreenStartOneMatchRematchAndGoBack)
   close(fromJoiner[0]);
 }
 
+TEST(NetworkWindow, AJoinerFromTheVersusScreenPlaysAHeadlessHostsMatchInStep) {
+  // The host is `brawl host`, a process made fresh: the joiner's world,
+  // made in a process that has shown its menu, must step as the host's does
+  // (its state is compared every 60 steps; a difference stops the match).
+  const std::string port = std::to_string(kPort + 3);
+  const pid_t host = fork();
+  ASSERT_GE(host, 0);
+  if (host == 0) {
+    execl(BRAWL_EXE, BRAWL_EXE, "host", "--headless", "--bind", "127.0.0.1", "--port", port.c_str(),
+          "--versus", "human,human,cpu,off", "--rounds", "1", "--versus-modes", "oneshot",
+          "--autopilot", "high", "--seed", "3", "--scene", "4", nullptr);
+    _exit(127);
+  }
+  online::WindowNet::Options o;
+  o.connectMs = 3000;
+  Side side(o);
+  side.openVersus();
+  side.press(Kind::NetJoin);
+  side.type("127.0.0.1:" + port);
+  // The host may still be starting: JOIN again until it answers.
+  const auto end = Clock::now() + kBound;
+  int status = 0;
+  bool hostGone = false;
+  while (!side.onMatch() && Clock::now() < end && !hostGone) {
+    if (side.versus().netMode() == VersusScreens::NetMode::Address) side.tap(SDL_SCANCODE_RETURN);
+    side.frame();
+    hostGone = waitpid(host, &status, WNOHANG) == host;
+  }
+  ASSERT_FALSE(hostGone) << "the host stopped before the match";
+  ASSERT_TRUE(side.onMatch()) << side.versus().netLine();
+  const bool result = side.until([&] { return side.resultUp() || side.net.lockstep()->ended(); }) &&
+                      side.resultShown();
+  EXPECT_TRUE(result) << side.options.netLine();
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the host's match did not end well";
+}
+
 TEST(NetworkWindow, AMalformedAddressIsRefusedBeforeAnyConnection) {
   // A host listens on the port the bad addresses would name: nobody comes.
   std::string why;
