@@ -396,6 +396,7 @@ TEST(NetCommandLine, BadOnesPrintUsageAndExitTwo) {
       "host --headless --teams 0111",
       "host --headless --net-loss 150",
       "host --headless --net-delay -5",
+      "host --headless --seed -1",  // would wrap into the unsigned seed
       "host --headless --autopilot clever",
       "host --headless --screenshot x.png",
       "host --bind 127.0.0.1 --dump x.json",  // a window has no dump
@@ -403,6 +404,7 @@ TEST(NetCommandLine, BadOnesPrintUsageAndExitTwo) {
       "join 127.0.0.1",
       "join 127.0.0.1:99999",
       "join :7777 --headless",
+      "join example.com:7777 --headless",     // names are never looked up
       "join 127.0.0.1:27799 --input x.json",  // the window's devices play
   };
   for (const std::string& args : bad) {

@@ -77,15 +77,13 @@ void addCommon(CLI::App& app, Common& c) {
                "others let it)");
   app.add_option("--net-delay", c.delay, "test: hold back what this process sends by MS")
       ->type_name("MS")
-      ->check(CLI::Validator(checkNotBelowZero, "MS>=0"))
-      ->check(CLI::Range(0.0, 2000.0));
+      ->check(CLI::Validator(checkBetween(0, 2000), "MS"));
   app.add_option("--net-jitter", c.jitter, "test: and by up to MS more, at random")
       ->type_name("MS")
-      ->check(CLI::Validator(checkNotBelowZero, "MS>=0"))
-      ->check(CLI::Range(0.0, 2000.0));
+      ->check(CLI::Validator(checkBetween(0, 2000), "MS"));
   app.add_option("--net-loss", c.loss, "test: drop PERCENT of the input packets this process sends")
       ->type_name("PERCENT")
-      ->check(CLI::Range(0.0, 100.0));
+      ->check(CLI::Validator(checkBetween(0, 100), "PERCENT"));
 }
 
 // What the window does not take, or "".
@@ -342,7 +340,9 @@ int runHost(const std::vector<std::string>& args, const WindowPlayer& play) {
   app.add_option("--scene", scene, "the arena every round is fought in (default 1)")
       ->type_name("N")
       ->check(CLI::Range(1, net::kMaxArena));
-  app.add_option("--seed", seed, "random seed (default 1)")->type_name("S");
+  app.add_option("--seed", seed, "random seed (default 1)")
+      ->type_name("S")
+      ->check(CLI::Validator(checkSeed, "S>=0"));
   VersusArgs va;
   addVersusOptions(app, va, "--scene is its arena (default 1)", false, false);
   addCommon(app, c);

@@ -43,6 +43,10 @@ using Clock = std::chrono::steady_clock;
 // contacted).
 std::vector<std::string> localAddresses();
 
+// Whether `text` is an address a link can be given: a numeric IPv4 address or
+// "localhost" (names are never looked up).
+bool isAddress(const std::string& text);
+
 class Link {
  public:
   struct Event {

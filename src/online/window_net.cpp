@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "game/versus.h"
+#include "net/link.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/world.h"
@@ -38,16 +39,12 @@ std::optional<HostPort> parseHostPort(const std::string& text, std::string& why)
     if (!p.empty() && p.size() <= 5 && p.find_first_not_of("0123456789") == std::string::npos)
       port = std::stoi(p);
   }
-  std::string host = colon == std::string::npos ? text : text.substr(0, colon);
-  // An IPv6 address comes in brackets: [::1]:7777.
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
-  const bool clean = !host.empty() && host.size() <= 253 &&
-                     host.find_first_not_of(
-                         "0123456789abcdefghijklmnopqrstuvwxyz"
-                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ.-:") == std::string::npos;
-  if (colon == std::string::npos || !clean || port < 1 || port > 65535) {
-    why = "HOST:PORT: an address and a port 1 to 65535, as the host showed (127.0.0.1:7777)";
+  const std::string host = colon == std::string::npos ? text : text.substr(0, colon);
+  // Checked here, before anything is opened: a name would need a name server.
+  if (colon == std::string::npos || !net::isAddress(host) || port < 1 || port > 65535) {
+    why =
+        "HOST:PORT: a numeric IPv4 address (or localhost) and a port 1 to 65535, as the host "
+        "showed (127.0.0.1:7777)";
     return std::nullopt;
   }
   return HostPort{host, static_cast<std::uint16_t>(port)};

@@ -14,6 +14,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 #include "game/game.h"
 #include "game/versus.h"
@@ -932,6 +933,20 @@ CLI::Option* addVersusOptions(CLI::App& app, VersusArgs& va, const std::string& 
 
 std::string checkNotBelowZero(const std::string& text) { return checkNumber(text, true); }
 std::string checkAboveZero(const std::string& text) { return checkNumber(text, false); }
+
+std::function<std::string(const std::string&)> checkBetween(double least, double most) {
+  return [least, most](const std::string& text) -> std::string {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    // NaN fails both comparisons, an infinity the second.
+    if (end != begin && *end == '\0' && errno == 0 && v >= least && v <= most) return {};
+    std::ostringstream say;
+    say << "must be a number from " << least << " to " << most;
+    return say.str();
+  };
+}
 
 std::function<std::string(const std::string&)> checkCount(long long most) {
   return [most](const std::string& text) -> std::string {

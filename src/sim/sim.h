@@ -128,6 +128,8 @@ std::string netInputProblem(const std::filesystem::path& inputFile);
 // number of that kind, else the complaint. For CLI::Validator.
 std::string checkNotBelowZero(const std::string& text);
 std::string checkAboveZero(const std::string& text);
+// A number from `least` to `most`.
+std::function<std::string(const std::string&)> checkBetween(double least, double most);
 // A whole number from 1 to `most`.
 std::function<std::string(const std::string&)> checkCount(long long most);
 // A seed: a whole number that fits 64 bits, 0 or more (a negative one would

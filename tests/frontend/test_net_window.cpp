@@ -366,9 +366,9 @@ TEST(NetworkWindow, AMalformedAddressIsRefusedBeforeAnyConnection) {
   Side side(o);
   side.openVersus();
   side.press(Kind::NetJoin);
-  for (const std::string& bad :
-       std::vector<std::string>{"", "127.0.0.1", "127.0.0.1:", ":" + port, "127.0.0.1:0",
-                                "127.0.0.1:99999", "127.0.0.1:" + port + "x", "[]:" + port}) {
+  for (const std::string& bad : std::vector<std::string>{
+           "", "127.0.0.1", "127.0.0.1:", ":" + port, "127.0.0.1:0", "127.0.0.1:99999",
+           "127.0.0.1:" + port + "x", "[]:" + port, "example.com:" + port, "[::1]:" + port}) {
     while (!side.versus().typed().empty()) side.tap(SDL_SCANCODE_BACKSPACE);
     side.type(bad);
     side.tap(SDL_SCANCODE_RETURN);
