@@ -299,6 +299,7 @@ int playWindow(net::Session& session, const Common& c, const std::string& who,
   online::WindowLockstep lockstep(session, pilot);
   window.lockstep = [&](World& w, const vs::SlotInput& own) { return lockstep.step(w, own); };
   window.netLine = [&] { return lockstep.line(); };
+  window.netStopped = [&] { return lockstep.endedWhy(); };
   window.idle = [&](int ms) { lockstep.idle(ms); };
   std::cerr << who << ": the match starts: you are P" << session.localSlot() + 1 << ", delay "
             << session.delay() << " steps\n";

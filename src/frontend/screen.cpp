@@ -45,7 +45,8 @@ Screen::Screen(World& world, SDL_Renderer* renderer, const FontFiles& fonts)
 VersusScreens::Now Screen::versusNow() const {
   return {.touch = controls_.touchOnly() || controls_.device() == InputDevice::Touch,
           .waiting = play_.running() ? play_.waiting() : std::nullopt,
-          .netJoiner = lockstep_ && versus_.net() && !versus_.net()->hosting()};
+          .netJoiner = lockstep_ && versus_.net() && !versus_.net()->hosting(),
+          .netStopped = lockstep_ && netStopped_ ? netStopped_() : std::string()};
 }
 
 void Screen::beginVersus(const state::versus::Config& config, const VersusPlay::People& people) {
@@ -100,7 +101,15 @@ void Screen::versusAsk(VersusScreens::Ask ask) {
     }
     case Ask::Menu:
       if (lockstep_) {
-        if (NetGame* net = versus_.net()) net->menu();
+        if (NetGame* net = versus_.net()) {
+          net->menu();
+        } else {
+          // A window opened for one network match (brawl host, brawl join)
+          // has no menu to go back to: leaving the match closes it.
+          SDL_Event quit{};
+          quit.type = SDL_QUIT;
+          SDL_PushEvent(&quit);
+        }
         return;
       }
       releaseAll();

@@ -100,11 +100,13 @@ class Screen {
   // the local person's record, and it says whether the step may run now
   // (false: the world waits for the others). Nothing else of the window
   // reaches the world (no clicks, no pause, no settings): every machine's world
-  // must be given the same. `line` is the HUD's word on the network.
+  // must be given the same. `line` is the HUD's word on the network;
+  // `stopped` why the match stopped before its result ("" while it goes on).
   void setLockstep(std::function<bool(World&, const state::versus::SlotInput&)> step,
-                   std::function<std::string()> line) {
+                   std::function<std::string()> line, std::function<std::string()> stopped = {}) {
     lockstep_ = std::move(step);
     netLine_ = std::move(line);
+    netStopped_ = std::move(stopped);
   }
 
   // Takes up a scene loaded since the last call (its look, camera, backdrop).
@@ -193,6 +195,7 @@ class Screen {
   void stepReplay(double dt);
   std::function<bool(World&, const state::versus::SlotInput&)> lockstep_;
   std::function<std::string()> netLine_;
+  std::function<std::string()> netStopped_;
   void stepLockstep(double dt);
   // The camera and the drawn effects follow a step of the world.
   void afterWorld(double dt);

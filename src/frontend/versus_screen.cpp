@@ -33,7 +33,8 @@ struct Said {
       start, twoFighters, oneSide, round, takesIt, nobodyTakes, wins, win, rematch, menu, unplugged,
       plugBack, handOver, host, joinNet, hosting, giveOthers, portNote, open, openHow, joined,
       joinedHow, you, hostPlace, takeYours, waitingFor, heldByJoiner, joinTitle, joinHow, joinKeys,
-      joinPad, connect, last, connecting, joinedAs, waitStart, hostRematch, youHost, openIt;
+      joinPad, connect, last, connecting, joinedAs, waitStart, hostRematch, youHost, openIt,
+      stopped;
 };
 constexpr Said kSay{
     .title = {"VERSUS", "مواجهة"},
@@ -115,6 +116,7 @@ constexpr Said kSay{
     .hostRematch = {"The host starts the rematch", "المضيف يبدأ المباراة الأخرى"},
     .youHost = {"YOU", "أنت"},
     .openIt = {"Its button turns to OPEN for a joiner", "زره يتحول إلى مفتوح لمنضم"},
+    .stopped = {"THE MATCH HAS STOPPED", "توقفت المباراة"},
 };
 constexpr std::array<Words, 4> kEmptyWords{{{"COMPUTER: LOW", "الحاسوب: ضعيف"},
                                             {"COMPUTER: MIDDLE", "الحاسوب: متوسط"},
@@ -535,6 +537,9 @@ VersusScreens::Layer VersusScreens::layer(const Now& now) const {
            : netMode_ == NetMode::Joined ? Layer::Joined
                                          : Layer::Join;
   if (!vs::on()) return Layer::None;
+  // A network match stopped before its result (the host gone, out of sync):
+  // nothing is left to play, only the way back.
+  if (!now.netStopped.empty()) return Layer::Result;
   if (vs::match().over)
     return overAt_ >= 0 && now_ - overAt_ >= kResultAfter ? Layer::Result : Layer::None;
   if (now.waiting) return Layer::Unplugged;
@@ -603,6 +608,10 @@ std::vector<VersusScreens::Item> VersusScreens::items(Layer layer, const Now& no
       out.push_back({Kind::Menu, 0, {place(170, -95), {240, 80}}});
       break;
     case Layer::Result:
+      if (!now.netStopped.empty()) {
+        out.push_back({Kind::Menu, 0, {place(0, -150), {240, 84}}});
+        break;
+      }
       out.push_back({Kind::Rematch, 0, {place(-160, -200), {300, 84}}});
       // Over the network the host starts the rematch for everyone.
       if (now.netJoiner) {
@@ -1014,7 +1023,14 @@ void VersusScreens::drawMatch(Gfx& g, TextRenderer& text, const View& v, World& 
     scoreRows(p, w, slots, 45, 1.0f);
     p.label(say(kSay.firstTo) + " " + std::to_string(need), {0, -130}, 22, kMuted);
   }
-  if (l == Layer::Result && m.winner) {
+  if (l == Layer::Result && !now.netStopped.empty()) {
+    p.dim(150);
+    p.box({{0, 0}, {900, 460}}, hex(0x1c2a48, 248), 30);
+    p.label(say(kSay.stopped), {0, 130}, 52, kGold, 820);
+    // The network's own words: what stopped it.
+    p.label(now.netStopped, {0, 40}, 30, kWhite, 820);
+    for (const Item& it : items(l, now)) p.button(it.rect, say(kSay.menu), kFace, true, 36);
+  } else if (l == Layer::Result && m.winner) {
     p.dim(150);
     p.box({{0, 0}, {900, 560}}, hex(0x1c2a48, 248), 30);
     const int winner = *m.winner;

@@ -67,6 +67,7 @@ class VersusScreens {
     bool touch = false;          // the touch screen may take a place
     std::optional<int> waiting;  // a place whose controller is gone
     bool netJoiner = false;      // a joiner's network match: the host rematches
+    std::string netStopped;      // why a network match stopped before its result
   };
 
   // ---- the join screen

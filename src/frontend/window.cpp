@@ -212,7 +212,8 @@ class WindowApp {
     if (options.scriptBefore) screen_.setScript(options.scriptBefore, options.scriptAfter);
     if (options.recordBefore) screen_.setStepObserver(options.recordBefore, options.recordAfter);
     if (options.replay) screen_.setReplay(options.replay);
-    if (options.lockstep) screen_.setLockstep(options.lockstep, options.netLine);
+    if (options.lockstep)
+      screen_.setLockstep(options.lockstep, options.netLine, options.netStopped);
     screen_.setPilots(options.pilots);
     screen_.setNet(options.net);
     // A versus match from the command line: the halves of the keyboard play

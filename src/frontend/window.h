@@ -58,6 +58,9 @@ struct WindowOptions {
   // world. `netLine` is the HUD's word on the network.
   std::function<bool(World&, const state::versus::SlotInput& own)> lockstep;
   std::function<std::string()> netLine;
+  // Why the network match stopped before its result (the host gone, out of
+  // sync): "" while it goes on. The result's place then offers MENU alone.
+  std::function<std::string()> netStopped;
   // What a frame leaves of its 1/60 s, `ms`, spent listening to the network
   // rather than asleep (what comes is taken at once).
   std::function<void(int ms)> idle;

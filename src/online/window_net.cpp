@@ -368,6 +368,7 @@ WindowOptions WindowNet::matchOptions() {
     return &w == match_.get() && lockstep_ && lockstep_->step(w, own);
   };
   o.netLine = [this] { return lockstep_ ? lockstep_->line() : std::string(); };
+  o.netStopped = [this] { return lockstep_ ? lockstep_->endedWhy() : std::string(); };
   o.idle = [this](int ms) { idle(ms); };
   return o;
 }

@@ -51,6 +51,8 @@ class WindowLockstep {
   // The match is decided (and the others seen through to its end), or stopped.
   bool over() const { return over_; }
   bool ended() const { return !ended_.empty(); }
+  // What ended it before its result ("" while it goes on or once decided).
+  const std::string& endedWhy() const { return ended_; }
 
  private:
   void afterStep(World& w, std::uint32_t n);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +86,7 @@ struct Side {
       if (shown != &menu.world()) {
         firstState = matchHash(*shown);
         match = std::make_unique<fe::Screen>(*shown, menu.canvas.renderer(), testing::fonts());
-        match->setLockstep(options.lockstep, options.netLine);
+        match->setLockstep(options.lockstep, options.netLine, options.netStopped);
         match->setNet(&net);
         match->noticeScene();
       }
@@ -106,10 +107,16 @@ struct Side {
     frame();
   }
   VersusScreens& versus() { return screen().versus(); }
+  // What the screen knows of the network match: whether it stopped.
+  VersusScreens::Now now() const {
+    VersusScreens::Now n;
+    if (match && options.netStopped) n.netStopped = options.netStopped();
+    return n;
+  }
   std::optional<VersusScreens::Item> focused() {
     const fe::FocusTarget* t = screen().focus().target();
     if (!t || !screen().focusScreen()) return std::nullopt;
-    return versus().itemOf(t->id, {});
+    return versus().itemOf(t->id, now());
   }
   bool focusOn(Kind kind, int index = 0) {
     for (int i = 0; i < 40; ++i) {
@@ -138,7 +145,7 @@ struct Side {
     }
     return true;
   }
-  bool resultShown() { return versus().layer({}) == VersusScreens::Layer::Result; }
+  bool resultShown() { return versus().layer(now()) == VersusScreens::Layer::Result; }
   // The result is up (and drawn, as the window draws every frame: the focus
   // is on what was drawn).
   bool resultUp() {
@@ -349,10 +356,51 @@ TEST(NetworkWindow, AJoinerFromTheVersusScreenPlaysAHeadlessHostsMatchInStep) {
   ASSERT_FALSE(hostGone) << "the host stopped before the match";
   ASSERT_TRUE(side.onMatch()) << side.versus().netLine();
   const bool result = side.until([&] { return side.resultUp() || side.net.lockstep()->ended(); }) &&
-                      side.resultShown();
+                      !side.net.lockstep()->ended();
   EXPECT_TRUE(result) << side.options.netLine();
   ASSERT_EQ(waitpid(host, &status, 0), host);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the host's match did not end well";
+}
+
+TEST(NetworkWindow, AJoinerWhoseHostVanishesMidMatchIsOfferedTheWayBackToItsMenu) {
+  // The host is killed mid-match: it says nothing more, and after 5 s of
+  // silence the joiner's match stops with nothing left to play.
+  const std::string port = std::to_string(kPort + 4);
+  const pid_t host = fork();
+  ASSERT_GE(host, 0);
+  if (host == 0) {
+    execl(BRAWL_EXE, BRAWL_EXE, "host", "--headless", "--realtime", "--bind", "127.0.0.1", "--port",
+          port.c_str(), "--versus", "human,human,off,off", "--rounds", "9", "--autopilot", "low",
+          "--scene", "3", nullptr);
+    _exit(127);
+  }
+  online::WindowNet::Options o;
+  o.connectMs = 3000;
+  Side side(o);
+  side.openVersus();
+  side.press(Kind::NetJoin);
+  side.type("127.0.0.1:" + port);
+  const auto end = Clock::now() + kBound;
+  while (!side.onMatch() && Clock::now() < end) {
+    if (side.versus().netMode() == VersusScreens::NetMode::Address) side.tap(SDL_SCANCODE_RETURN);
+    side.frame();
+  }
+  ASSERT_TRUE(side.onMatch()) << side.versus().netLine();
+  for (int i = 0; i < 60; ++i) side.frame();
+  EXPECT_FALSE(side.resultShown()) << "a match under way shows no way out";
+  kill(host, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  ASSERT_TRUE(side.until([&] { return side.resultUp(); })) << side.options.netLine();
+  EXPECT_NE(side.options.netStopped().find("host"), std::string::npos) << side.options.netStopped();
+  auto it = side.focused();
+  ASSERT_TRUE(it);
+  EXPECT_EQ(it->kind, Kind::Menu) << "MENU is all it offers";
+  side.tap(SDL_SCANCODE_RETURN);
+  side.frame();
+  EXPECT_FALSE(side.onMatch());
+  EXPECT_EQ(side.shown, &side.menu.world());
+  EXPECT_FALSE(vs::on());
 }
 
 TEST(NetworkWindow, AMalformedAddressIsRefusedBeforeAnyConnection) {
