@@ -325,72 +325,84 @@ TEST(NetworkWindow, HostAndJoinFromTheVersusScreenStartOneMatchRematchAndGoBack)
   close(fromJoiner[0]);
 }
 
+// A fresh `brawl host --headless` process on `port` with `options`, and a
+// joiner's window that JOINs it from the versus screen (again until it
+// answers: the host may still be starting). False when no match began.
+struct HeadlessHost {
+  pid_t pid = -1;
+  HeadlessHost(const std::string& port, std::vector<std::string> options) {
+    std::vector<std::string> args{BRAWL_EXE,   "host",   "--headless", "--bind",
+                                  "127.0.0.1", "--port", port};
+    args.insert(args.end(), options.begin(), options.end());
+    pid = fork();
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(BRAWL_EXE, argv.data());
+      _exit(127);
+    }
+  }
+  bool joinedBy(Side& side, const std::string& port) {
+    side.openVersus();
+    side.press(Kind::NetJoin);
+    side.type("127.0.0.1:" + port);
+    const auto end = Clock::now() + kBound;
+    int status = 0;
+    while (!side.onMatch() && Clock::now() < end) {
+      if (side.versus().netMode() == VersusScreens::NetMode::Address) side.tap(SDL_SCANCODE_RETURN);
+      side.frame();
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;  // it stopped before the match
+        return false;
+      }
+    }
+    return side.onMatch();
+  }
+  // How it ended: 0 when it exited well.
+  int wait() {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+online::WindowNet::Options joinerOptions() {
+  online::WindowNet::Options o;
+  o.connectMs = 3000;
+  return o;
+}
+
 TEST(NetworkWindow, AJoinerFromTheVersusScreenPlaysAHeadlessHostsMatchInStep) {
   // The host is `brawl host`, a process made fresh: the joiner's world,
   // made in a process that has shown its menu, must step as the host's does
   // (its state is compared every 60 steps; a difference stops the match).
   const std::string port = std::to_string(kPort + 3);
-  const pid_t host = fork();
-  ASSERT_GE(host, 0);
-  if (host == 0) {
-    execl(BRAWL_EXE, BRAWL_EXE, "host", "--headless", "--bind", "127.0.0.1", "--port", port.c_str(),
-          "--versus", "human,human,cpu,off", "--rounds", "1", "--versus-modes", "oneshot",
-          "--autopilot", "high", "--seed", "3", "--scene", "4", nullptr);
-    _exit(127);
-  }
-  online::WindowNet::Options o;
-  o.connectMs = 3000;
-  Side side(o);
-  side.openVersus();
-  side.press(Kind::NetJoin);
-  side.type("127.0.0.1:" + port);
-  // The host may still be starting: JOIN again until it answers.
-  const auto end = Clock::now() + kBound;
-  int status = 0;
-  bool hostGone = false;
-  while (!side.onMatch() && Clock::now() < end && !hostGone) {
-    if (side.versus().netMode() == VersusScreens::NetMode::Address) side.tap(SDL_SCANCODE_RETURN);
-    side.frame();
-    hostGone = waitpid(host, &status, WNOHANG) == host;
-  }
-  ASSERT_FALSE(hostGone) << "the host stopped before the match";
-  ASSERT_TRUE(side.onMatch()) << side.versus().netLine();
+  HeadlessHost host(port, {"--versus", "human,human,cpu,off", "--rounds", "1", "--versus-modes",
+                           "oneshot", "--autopilot", "high", "--seed", "3", "--scene", "4"});
+  ASSERT_GT(host.pid, 0);
+  Side side(joinerOptions());
+  ASSERT_TRUE(host.joinedBy(side, port)) << side.versus().netLine();
   const bool result = side.until([&] { return side.resultUp() || side.net.lockstep()->ended(); }) &&
                       !side.net.lockstep()->ended();
   EXPECT_TRUE(result) << side.options.netLine();
-  ASSERT_EQ(waitpid(host, &status, 0), host);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the host's match did not end well";
+  EXPECT_EQ(host.wait(), 0) << "the host's match did not end well";
 }
 
 TEST(NetworkWindow, AJoinerWhoseHostVanishesMidMatchIsOfferedTheWayBackToItsMenu) {
   // The host is killed mid-match: it says nothing more, and after 5 s of
   // silence the joiner's match stops with nothing left to play.
   const std::string port = std::to_string(kPort + 4);
-  const pid_t host = fork();
-  ASSERT_GE(host, 0);
-  if (host == 0) {
-    execl(BRAWL_EXE, BRAWL_EXE, "host", "--headless", "--realtime", "--bind", "127.0.0.1", "--port",
-          port.c_str(), "--versus", "human,human,off,off", "--rounds", "9", "--autopilot", "low",
-          "--scene", "3", nullptr);
-    _exit(127);
-  }
-  online::WindowNet::Options o;
-  o.connectMs = 3000;
-  Side side(o);
-  side.openVersus();
-  side.press(Kind::NetJoin);
-  side.type("127.0.0.1:" + port);
-  const auto end = Clock::now() + kBound;
-  while (!side.onMatch() && Clock::now() < end) {
-    if (side.versus().netMode() == VersusScreens::NetMode::Address) side.tap(SDL_SCANCODE_RETURN);
-    side.frame();
-  }
-  ASSERT_TRUE(side.onMatch()) << side.versus().netLine();
+  HeadlessHost host(port, {"--realtime", "--versus", "human,human,off,off", "--rounds", "9",
+                           "--autopilot", "low", "--scene", "3"});
+  ASSERT_GT(host.pid, 0);
+  Side side(joinerOptions());
+  ASSERT_TRUE(host.joinedBy(side, port)) << side.versus().netLine();
   for (int i = 0; i < 60; ++i) side.frame();
   EXPECT_FALSE(side.resultShown()) << "a match under way shows no way out";
-  kill(host, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(host, &status, 0), host);
+  kill(host.pid, SIGKILL);
+  EXPECT_EQ(host.wait(), 128 + SIGKILL);
   ASSERT_TRUE(side.until([&] { return side.resultUp(); })) << side.options.netLine();
   EXPECT_NE(side.options.netStopped().find("host"), std::string::npos) << side.options.netStopped();
   auto it = side.focused();
