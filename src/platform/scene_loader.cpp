@@ -6,8 +6,8 @@
 
 #include "platform/bounds.h"
 #include "platform/json_values.h"
+#include "platform/object_reader.h"
 #include "platform/spec_checks.h"
-#include "platform/spec_reader.h"
 #include "platform/template_table.h"
 
 namespace brawl {
@@ -86,7 +86,7 @@ const json& SceneData::expandedTemplate(const std::string& name, std::vector<std
   TemplateSource source = [&](const std::string& n) -> const json& {
     return expandedTemplate(n, stack);
   };
-  SpecReader reader(catalogues_, source, &templateObjects_);
+  ObjectReader reader(catalogues_, source, &templateObjects_);
   try {
     ObjectSpec spec = reader.object(t.raw, "", name, true);
     std::function<bool(const std::string&)> known = [&](const std::string& n) {
@@ -126,7 +126,7 @@ SceneFile SceneData::parseScene(std::string_view text, const fs::path& file, int
     if (it == raw_.end()) fail("", "", "no template named " + inQuotes(n));
     return it->second->raw;
   };
-  SpecReader reader(catalogues_, source);
+  ObjectReader reader(catalogues_, source);
   try {
     bool haveObjects = false;
     keysOf(j, "", "", [&](const std::string& k, const json& v, const std::string& f) {

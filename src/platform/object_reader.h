@@ -19,10 +19,10 @@ namespace brawl::loader {
 // The raw JSON of a template by name, checked; throws Fault or SceneError.
 using TemplateSource = std::function<const nlohmann::json&(const std::string& name)>;
 
-class SpecReader {
+class ObjectReader {
  public:
   // `shared`: a count of objects made that several readers add to, or null.
-  SpecReader(const Catalogues& cat, TemplateSource templates, std::size_t* shared = nullptr)
+  ObjectReader(const Catalogues& cat, TemplateSource templates, std::size_t* shared = nullptr)
       : cat_(cat), templates_(std::move(templates)), shared_(shared) {}
 
   // `label` names the object in errors until its name is known; only a root

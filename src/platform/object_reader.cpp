@@ -1,4 +1,4 @@
-#include "platform/spec_reader.h"
+#include "platform/object_reader.h"
 
 #include <algorithm>
 #include <functional>
@@ -177,8 +177,8 @@ json mergeOver(const json& base, const json& over) {
 
 }  // namespace
 
-ObjectSpec SpecReader::object(const json& in, const std::string& parentPath,
-                              const std::string& label, bool root) const {
+ObjectSpec ObjectReader::object(const json& in, const std::string& parentPath,
+                                const std::string& label, bool root) const {
   auto pathOf = [&](const std::string& n) { return parentPath.empty() ? n : parentPath + "/" + n; };
   std::string path = pathOf(label);
   if (!in.is_object()) fail(path, "", "expected object, got " + jsonKindName(in));
@@ -241,8 +241,8 @@ ObjectSpec SpecReader::object(const json& in, const std::string& parentPath,
   return spec;
 }
 
-void SpecReader::readKey(ObjectSpec& spec, const std::string& k, const json& v,
-                         const std::string& path, bool root) const {
+void ObjectReader::readKey(ObjectSpec& spec, const std::string& k, const json& v,
+                           const std::string& path, bool root) const {
   if (k == "name") {
     // read above
   } else if (k == "tag") {
@@ -305,22 +305,23 @@ void SpecReader::readKey(ObjectSpec& spec, const std::string& k, const json& v,
   }
 }
 
-AudioSourcePart SpecReader::audio(const json& v, const std::string& path,
-                                  const std::string& field) const {
+AudioSourcePart ObjectReader::audio(const json& v, const std::string& path,
+                                    const std::string& field) const {
   AudioSourcePart a = readPart(audioKeys(), v, path, field);
   if (!a.clip.empty() && !cat_.clips.count(a.clip))
     fail(path, field + ".clip", "no clip " + inQuotes(a.clip) + " in clips.json");
   return a;
 }
 
-Widget SpecReader::widget(const json& v, const std::string& path, const std::string& field) const {
+Widget ObjectReader::widget(const json& v, const std::string& path,
+                            const std::string& field) const {
   Widget w = readPart(widgetKeys(), v, path, field);
   if (w.minValue > w.maxValue) fail(path, field + ".min", "min is above max");
   return w;
 }
 
-void SpecReader::checkOperation(const std::string& op, const std::string& path,
-                                const std::string& field) {
+void ObjectReader::checkOperation(const std::string& op, const std::string& path,
+                                  const std::string& field) {
   auto dot = op.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == op.size())
     fail(path, field, "expected \"Type.Operation\", got " + inQuotes(op));
@@ -329,8 +330,8 @@ void SpecReader::checkOperation(const std::string& op, const std::string& path,
   if (!type->op(op.substr(dot + 1))) fail(path, field, "no operation " + inQuotes(op));
 }
 
-std::pair<std::string, std::string> SpecReader::binding(const json& v, const std::string& path,
-                                                        const std::string& field) const {
+std::pair<std::string, std::string> ObjectReader::binding(const json& v, const std::string& path,
+                                                          const std::string& field) const {
   if (v.is_string()) {
     checkOperation(v.get<std::string>(), path, field);
     return {"", v.get<std::string>()};
@@ -351,8 +352,8 @@ std::pair<std::string, std::string> SpecReader::binding(const json& v, const std
   return {target, op};
 }
 
-ComponentSpec SpecReader::component(const json& v, const std::string& path,
-                                    const std::string& field) const {
+ComponentSpec ObjectReader::component(const json& v, const std::string& path,
+                                      const std::string& field) const {
   ComponentSpec c;
   keysOf(v, path, field, [&](const std::string& k, const json& x, const std::string& f) {
     if (k == "type")
