@@ -101,7 +101,7 @@ struct Link::Impl {
 
 bool isAddress(const std::string& text) {
   ENetAddress a{};
-  return enetReady() && parseAddress(text, a);
+  return parseAddress(text, a);
 }
 
 Link::Link(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

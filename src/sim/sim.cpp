@@ -806,13 +806,19 @@ int run(const SimOptions& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-std::string checkNumber(const std::string& text, bool zeroToo) {
+// The whole of `text` as a finite number, or nothing.
+std::optional<double> wholeNumber(const std::string& text) {
   const char* begin = text.c_str();
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(begin, &end);
-  const bool number = end != begin && *end == '\0' && errno == 0 && std::isfinite(v);
-  if (number && (zeroToo ? v >= 0 : v > 0)) return {};
+  if (end == begin || *end != '\0' || errno != 0 || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string checkNumber(const std::string& text, bool zeroToo) {
+  const std::optional<double> v = wholeNumber(text);
+  if (v && (zeroToo ? *v >= 0 : *v > 0)) return {};
   return zeroToo ? "must be a number, 0 or more" : "must be a number above 0";
 }
 
@@ -936,12 +942,8 @@ std::string checkAboveZero(const std::string& text) { return checkNumber(text, f
 
 std::function<std::string(const std::string&)> checkBetween(double least, double most) {
   return [least, most](const std::string& text) -> std::string {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(begin, &end);
-    // NaN fails both comparisons, an infinity the second.
-    if (end != begin && *end == '\0' && errno == 0 && v >= least && v <= most) return {};
+    if (const std::optional<double> v = wholeNumber(text); v && *v >= least && *v <= most)
+      return {};
     std::ostringstream say;
     say << "must be a number from " << least << " to " << most;
     return say.str();
